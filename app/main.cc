@@ -6,7 +6,11 @@
 
 #include <unistd.h>
 
+#include <utility>
+
+#include "settings/settings_files.h"
 #include "ui/main_window.h"
+#include "webview/web_view.h"
 
 int main(int argc, char** argv) {
   // The embedded browser is Chromium, which refuses to start as root while
@@ -18,7 +22,17 @@ int main(int argc, char** argv) {
   // before the application object is made.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  calvane::MainWindow window(calvane::MainWindowOptions::forProgram());
+  // The settings live beside the executable; the web view is the real
+  // embedded browser.
+  calvane::MainWindowOptions options;
+  options.programFolder = calvane::programDirectory();
+  options.makeWebView = [](QWidget* window) {
+    return calvane::createWebView(window);
+  };
+  options.navigatorFor = [](QWidget* view) {
+    return calvane::navigatorFor(view);
+  };
+  calvane::MainWindow window(std::move(options));
   window.show();
   return app.exec();
 }

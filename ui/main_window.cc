@@ -37,13 +37,13 @@
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
 #include "ui/site_link.h"
-#include "ui/web_view.h"
+#include "version.h"
 
 namespace calvane {
 namespace {
 
 // Texts of the window (GBK).
-constexpr std::string_view kProgramTitle = "Calvane V1.8";
+constexpr std::string_view kProgramTitle = kProgramNameAndVersion;
 constexpr std::string_view kIdleStatus =
     "\xC7\xEB\xD4\xDA\xC9\xCF\xC3\xE6\xCA\xE4\xC8\xEB\xD2\xAA\xD7\xAA\xBB\xBB"
     "\xB5\xC4\xCE\xC4\xB1\xBE\xA1\xFC\xA1\xFC";  // 请在上面输入要转换的文本↑↑
@@ -217,14 +217,6 @@ QFont pageFont(int pixelSize) {
   // Chinese character on screen too.
   font.setHintingPreference(QFont::PreferFullHinting);
   return font;
-}
-
-MainWindowOptions MainWindowOptions::forProgram() {
-  MainWindowOptions options;
-  options.programFolder = programDirectory();
-  options.makeWebView = [](QWidget* window) { return createWebView(window); };
-  options.navigatorFor = [](QWidget* view) { return calvane::navigatorFor(view); };
-  return options;
 }
 
 MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)

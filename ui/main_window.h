@@ -58,10 +58,6 @@ struct MainWindowOptions {
   // Least time between two rounds of event handling during a conversion;
   // 0 handles events after every placed character.
   int pumpIntervalMs = 10;
-
-  // The program's own options: the folder of the executable and the real
-  // embedded browser.
-  [[nodiscard]] static MainWindowOptions forProgram();
 };
 
 // The font of the source and result boxes at the given pixel height:

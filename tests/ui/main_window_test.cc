@@ -37,6 +37,7 @@
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
 #include "ui/web_pages.h"
+#include "version.h"
 
 namespace calvane {
 namespace {
@@ -275,7 +276,7 @@ void MainWindowTest::cleanup() {
 
 void MainWindowTest::windowFrameAndControls() {
   auto window = makeWindow();
-  QCOMPARE(window->windowTitle(), u("Calvane V1.8"));
+  QCOMPARE(window->windowTitle(), QString::fromLatin1(kProgramNameAndVersion));
   // No frame on this platform: the client area is the whole outer size.
   QCOMPARE(window->size(), QSize(826, 583));
   QCOMPARE(window->minimumSize(), window->maximumSize());
@@ -856,7 +857,7 @@ void MainWindowTest::firstStartInAnEmptyFolder() {
   QCOMPARE(borders(window.get())->currentIndex(), 0);
   QVERIFY(!traditional(window.get())->isChecked());
   QTRY_COMPARE(QApplication::focusWidget(), columns(window.get()));
-  QCOMPARE(window->windowTitle(), u("Calvane V1.8"));
+  QCOMPARE(window->windowTitle(), QString::fromLatin1(kProgramNameAndVersion));
   for (const NamedBorder& b : builtInBorders())
     QCOMPARE(stored(keys::kBuiltInSection, b.name), toQString(b.text));
   QVERIFY(!QFile::exists(customPath()));

@@ -13,7 +13,7 @@
 
 #include "tests/ui/ui_test_registry.h"
 #include "ui/web_pages.h"
-#include "ui/web_view.h"
+#include "webview/web_view.h"
 
 namespace calvane {
 namespace {

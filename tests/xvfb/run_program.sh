@@ -70,7 +70,7 @@ pid=$!
 box="$(window_named '^信息：$')"
 [ -n "$box" ] || fail "no message box at the first start"
 press "$box" Return
-main="$(window_named '^Calvane V1\.8$')"
+main="$(window_named '^Calvane V[0-9.]+$')"
 [ -n "$main" ] || fail "no main window"
 press "$main" Escape
 expect_exit "$pid"

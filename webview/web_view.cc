@@ -1,4 +1,4 @@
-#include "ui/web_view.h"
+#include "webview/web_view.h"
 
 #include <QPointer>
 #include <QWebEngineView>

@@ -7,8 +7,8 @@
 // error page), so the window works the same without a network.
 //
 // A Qt widget: GUI thread only; owned by its parent.
-#ifndef CALVANE_UI_WEB_VIEW_H_
-#define CALVANE_UI_WEB_VIEW_H_
+#ifndef CALVANE_WEBVIEW_WEB_VIEW_H_
+#define CALVANE_WEBVIEW_WEB_VIEW_H_
 
 #include "ui/web_pages.h"
 
@@ -28,4 +28,4 @@ namespace calvane {
 
 }  // namespace calvane
 
-#endif  // CALVANE_UI_WEB_VIEW_H_
+#endif  // CALVANE_WEBVIEW_WEB_VIEW_H_
