@@ -1,14 +1,19 @@
 // calvane: the desktop program. No command-line arguments of its own; the
-// settings files live beside the executable.
+// settings files live beside the executable, or in the user's folder once
+// installed (settings/install_layout.h).
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QString>
 
 #include <unistd.h>
 
 #include <utility>
 
 #include "settings/settings_files.h"
+#include "ui/publisher.h"
 #include "ui/main_window.h"
 #include "webview/web_view.h"
 
@@ -22,6 +27,17 @@ int main(int argc, char** argv) {
   // before the application object is made.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
+  // The desktop entry's name lets the desktop match the window to its menu
+  // entry and icon; the icon itself is built in, for a program that runs from
+  // its build folder.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(
+      calvane::kApplicationId.data(),
+      static_cast<qsizetype>(calvane::kApplicationId.size())));
+  QIcon icon;
+  for (const char* size : {"48", "128", "256"}) {
+    icon.addFile(QStringLiteral(":/icons/calvane-%1.png").arg(size));
+  }
+  QApplication::setWindowIcon(icon);
   // The settings live beside the executable; the web view is the real
   // embedded browser.
   calvane::MainWindowOptions options;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/install_layout.h"
 #include "settings/locked_file.h"
 #include "text/gbk_codec.h"
 
@@ -69,7 +70,8 @@ GbkText chooseSettingsFolder(
     std::string_view directory,
     std::initializer_list<std::string_view> fileNames) {
   const std::string own = gbkToUtf8(directory);
-  if (canCreateFilesIn(own.empty() ? std::string("/") : own)) {
+  if (!installedPrefix(own) &&
+      canCreateFilesIn(own.empty() ? std::string("/") : own)) {
     return GbkText(directory);
   }
   const std::string config = userConfigFolder();

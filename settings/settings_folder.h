@@ -1,5 +1,6 @@
-// Which folder the two settings files live in: the program's own folder when
-// files can be made there, otherwise the user's configuration folder.
+// Which folder the settings files live in: the user's configuration folder
+// for an installed program (install_layout.h), otherwise the program's own
+// folder when files can be made there, and the user's folder when not.
 //
 // Thread-compatible; reads the environment (XDG_CONFIG_HOME, HOME).
 #ifndef CALVANE_SETTINGS_SETTINGS_FOLDER_H_
@@ -28,8 +29,10 @@ namespace calvane {
 
 // The folder (GBK, without a trailing "/") in which the files named
 // fileNames (GBK) live for a program in directory:
-//  - directory itself when files can be made in it;
-//  - otherwise userConfigFolder(), made when missing (with mode 0700 for
+//  - directory itself when the program there is not installed and files can
+//    be made in it (a build run from its build folder);
+//  - otherwise, for an installed program always, even when root could write
+//    into its folder, userConfigFolder(), made when missing (mode 0700 for
 //    each new level), and every one of fileNames that exists in directory
 //    but not yet there is copied over first, so settings that came with a
 //    folder that has become read-only are not lost;

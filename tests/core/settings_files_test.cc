@@ -21,6 +21,7 @@
 
 #include "gtest/gtest.h"
 #include "settings/ini_store.h"
+#include "settings/install_layout.h"
 #include "settings/settings_folder.h"
 #include "tests/core/test_util.h"
 
@@ -151,6 +152,40 @@ TEST_F(SettingsFilesTest, UnwritableFolderMovesBothFilesToTheUserFolder) {
   ScopedEnv blocked("XDG_CONFIG_HOME", (root_ / "plain-file").c_str());
   fixSettingsPaths(gbk(unwritable[1]));
   expectPathsIn(root_ / "missing");
+}
+
+// An installed program (bin/ beside share/applications/<id>.desktop) keeps
+// its settings in the user folder although its own folder is writable, as
+// it is for root; the same tree without the desktop entry, a folder named
+// "bin" that is a build or a copy, keeps them beside the executable.
+TEST_F(SettingsFilesTest, InstalledProgramUsesTheUserFolder) {
+  const fs::path prefix = root_ / "前缀";
+  const fs::path bin = prefix / "bin";
+  const fs::path entry = prefix / desktopEntryPath();
+  ASSERT_TRUE(desktopEntryPath().starts_with("share/applications/"));
+  fs::create_directories(bin);
+  fs::create_directories(entry);  // a folder where the entry should be
+  struct Case {
+    fs::path folder;
+    std::optional<std::string> prefix;
+  } const notYet[] = {{bin, std::nullopt},
+                      {bin.string() + "/", std::nullopt},
+                      {prefix, std::nullopt},
+                      {"/bin", std::nullopt}};
+  for (const Case& c : notYet) {
+    EXPECT_EQ(installedPrefix(c.folder.string()), c.prefix) << c.folder;
+  }
+  fixSettingsPaths(gbk(bin.string()));
+  expectPathsIn(bin);
+
+  fs::remove(entry);
+  std::ofstream(entry) << "[Desktop Entry]\n";
+  EXPECT_EQ(installedPrefix(bin.string()), prefix.string());
+  std::ofstream(bin / "Calvane配置.ini") << "[x]\r\ny=1\r\n";
+  fixSettingsPaths(gbk(bin.string()));
+  expectPathsIn(userFolder());
+  // Settings left beside the executable by an older run come along.
+  EXPECT_EQ(readFile(userFolder() / "Calvane配置.ini"), "[x]\r\ny=1\r\n");
 }
 
 TEST_F(SettingsFilesTest, UserFolderComesFromTheEnvironment) {

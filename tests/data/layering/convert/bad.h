@@ -1,0 +1,3 @@
+// Planted fault: a layer below includes one above.
+#include "settings/ini_store.h"
+#include "text/gbk_text.h"

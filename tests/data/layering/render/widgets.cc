@@ -1,0 +1,3 @@
+// Planted fault: the renderer includes the window.
+#include <QImage>
+#include "ui/main_window.h"

@@ -1,0 +1,3 @@
+// Planted fault: Qt in the core.
+#include <QString>
+#include <string>
