@@ -3,7 +3,7 @@
 # the dependencies worked out from the binaries plus the CJK font, lintian
 # finds no error in it, and calvane-convert runs from the package unpacked
 # into a temporary folder (dpkg-deb -x), converting the sample text exactly
-# as the build's own converter does.
+# as the build's own converter does, with no path of the build compiled in.
 # Usage: deb_package.sh <build folder> <source folder> <version>
 set -euo pipefail
 build="$(realpath "$1")"
@@ -31,6 +31,11 @@ grep -v '^running with root privileges' "$scratch/lintian" >&2 || true
 [ "$status" -eq 0 ] || fail "lintian reports errors"
 
 dpkg-deb -x "$deb" "$scratch/root"
+# Nothing of the build or the source tree is compiled in: what the program
+# ships, it finds from where it was installed.
+if grep -rlF -e "$build" -e "$source" "$scratch/root"; then
+  fail "the files above name the build or source folder"
+fi
 sample="$source/tests/data/sample.txt"
 "$scratch/root/usr/bin/calvane-convert" --columns 5 --chars 8 "$sample" \
   >"$scratch/pages.txt" || fail "the packaged calvane-convert failed"
