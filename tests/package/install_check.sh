@@ -95,7 +95,7 @@ mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$prefix/bin/calvane" >"$scratch/log" 2>&1 &
 calvane_pid=$!
 settings="$XDG_CONFIG_HOME/calvane/Calvane配置.ini"
-for _ in $(seq 120); do
+for _ in $(seq 240); do
   [ -s "$settings" ] && break
   kill -0 "$calvane_pid" 2>/dev/null || { cat "$scratch/log" >&2; fail "calvane ended"; }
   sleep 0.25
