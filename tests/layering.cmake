@@ -5,7 +5,8 @@
 #
 # Each layer and the layers whose headers it may include (its own among
 # them); app/ and cli/ are front ends and may include anything. Generated
-# headers: "version.h" for the Qt layers; "ui/publisher.h" is the ui layer's.
+# headers: "version.h", a leaf that needs nothing, for the layers above the
+# core (a PDF names its producer); "ui/publisher.h" is the ui layer's own.
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_text     text)
@@ -16,6 +17,7 @@ set(allowed_ui       text convert settings render ui)
 set(allowed_webview  text convert settings render ui webview)
 set(layers text convert settings render ui webview)
 set(core text convert settings)
+set(generated_render version.h)
 set(generated_ui version.h)
 set(generated_webview version.h)
 
