@@ -97,11 +97,9 @@ constexpr uint64_t kEvenBits = 0x5555555555555555ULL;
 // one-byte character or a trail) starts on a character, so its leads are
 // the bytes at even distance from the run's start. A lead as the block's
 // last byte makes the next block's first byte its trail.
-GbkText toTraditional(std::string_view text) {
+void toTraditionalInPlace(char* text, std::size_t n) {
   const PairTable& table = pairTable();
-  std::string out(text);
-  unsigned char* p = reinterpret_cast<unsigned char*>(out.data());
-  const std::size_t n = out.size();
+  unsigned char* p = reinterpret_cast<unsigned char*>(text);
   std::size_t i = 0;
   bool startsWithTrail = false;
   // One byte beyond the block, so a lead at its end always has its trail.
@@ -132,6 +130,11 @@ GbkText toTraditional(std::string_view text) {
     convertPair(table, p + i);
     i += 2;
   }
+}
+
+GbkText toTraditional(std::string_view text) {
+  std::string out(text);
+  toTraditionalInPlace(out.data(), out.size());
   return GbkText(std::move(out));
 }
 

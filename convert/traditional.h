@@ -35,6 +35,10 @@ extern const int kChangedConversionEntries;
 // The text with every simplified character replaced by its traditional form.
 [[nodiscard]] GbkText toTraditional(std::string_view text);
 
+// The same on text[0, size) in place.
+// REQUIRES: text[0] starts a character.
+void toTraditionalInPlace(char* text, std::size_t size);
+
 }  // namespace calvane
 
 #endif  // CALVANE_CONVERT_TRADITIONAL_H_

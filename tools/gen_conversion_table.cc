@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "text/gbk_codec.h"
+#include "tools/write_generated.h"
 
 namespace calvane {
 namespace {
@@ -290,29 +291,6 @@ std::string render(const Table& table, int& changed) {
   return out;
 }
 
-// Writes beside the target and renames, so a failed write never leaves a
-// half-written table behind.
-bool writeFile(const std::string& path, const std::string& contents) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << contents;
-    if (!out.flush()) {
-      std::fprintf(stderr, "gen_conversion_table: cannot write %s\n",
-                   temporary.c_str());
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "gen_conversion_table: cannot write %s\n",
-                 path.c_str());
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 int run(const char* inputPath, const char* outputPath) {
   std::ifstream in(inputPath, std::ios::binary);
   if (!in) {
@@ -329,7 +307,7 @@ int run(const char* inputPath, const char* outputPath) {
   if (!enforceProperties(table)) return 1;
   int changed = 0;
   const std::string source = render(table, changed);
-  if (!writeFile(outputPath, source)) return 1;
+  if (!writeGenerated("gen_conversion_table", outputPath, source)) return 1;
   std::printf("%d changed entries\n", changed);
   return 0;
 }
