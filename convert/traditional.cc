@@ -6,9 +6,7 @@
 #include <string>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "convert/lead_bytes.h"
 
 namespace calvane {
 namespace {
@@ -61,41 +59,9 @@ inline void convertPair(const PairTable& table, unsigned char* q) {
   std::memcpy(q, &table.to[x], 2);
 }
 
-// Bit k set where byte k of the 64 at p is 0x80 or above.
-inline uint64_t highBytes(const unsigned char* p) {
-  uint64_t mask = 0;
-#if defined(__SSE2__)
-  for (int k = 0; k < 4; ++k) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(bytes))}
-            << (16 * k);
-  }
-#else
-  for (int word = 0; word < 8; ++word) {
-    uint64_t w;
-    std::memcpy(&w, p + 8 * word, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-      w = __builtin_bswap64(w);
-    }
-    // Gathers the top bit of every byte into the top byte, byte k at bit k.
-    const uint64_t tops = (w >> 7) & 0x0101010101010101ULL;
-    mask |= ((tops * 0x0102040810204080ULL) >> 56) << (8 * word);
-  }
-#endif
-  return mask;
-}
-
-constexpr uint64_t kEvenBits = 0x5555555555555555ULL;
-
 }  // namespace
 
-// Chinese text switches between one- and two-byte characters every few
-// characters, so a walk that branches on every lead byte mispredicts all
-// the time. Instead the lead bytes of 64 bytes at once come out of bit
-// arithmetic: a run of bytes 0x80..0xFF that follows a byte below 0x80 (a
-// one-byte character or a trail) starts on a character, so its leads are
-// the bytes at even distance from the run's start. A lead as the block's
+// The lead bytes come 64 at a time (lead_bytes.h). A lead as the block's
 // last byte makes the next block's first byte its trail.
 void toTraditionalInPlace(char* text, std::size_t n) {
   const PairTable& table = pairTable();
@@ -104,15 +70,7 @@ void toTraditionalInPlace(char* text, std::size_t n) {
   bool startsWithTrail = false;
   // One byte beyond the block, so a lead at its end always has its trail.
   while (n - i > 64) {
-    uint64_t high = highBytes(p + i);
-    if (startsWithTrail) high &= ~uint64_t{1};
-    const uint64_t runStarts = high & ~(high << 1);
-    const uint64_t evenStarts = runStarts & kEvenBits;
-    // Adding a run's lowest bit clears the run, so the bits that change
-    // (within high) are the runs that start at an even position.
-    const uint64_t evenRuns = ((high + evenStarts) ^ high) & high;
-    const uint64_t leads =
-        (evenRuns & kEvenBits) | (high & ~evenRuns & ~kEvenBits);
+    const uint64_t leads = lead_bytes::leads(p + i, startsWithTrail);
     for (uint64_t m = leads; m != 0; m &= m - 1) {
       convertPair(table, p + i + std::countr_zero(m));
     }

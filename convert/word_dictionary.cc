@@ -1,9 +1,12 @@
 #include "convert/word_dictionary.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <string_view>
+
+#include "convert/lead_bytes.h"
 
 namespace calvane {
 namespace {
@@ -17,12 +20,6 @@ inline uint16_t load16(const unsigned char* p) {
 inline uint32_t load32(const unsigned char* p) {
   uint32_t x;
   std::memcpy(&x, p, 4);
-  return x;
-}
-
-inline uint64_t load64(const unsigned char* p) {
-  uint64_t x;
-  std::memcpy(&x, p, 8);
   return x;
 }
 
@@ -58,7 +55,7 @@ const WordDictionary& WordDictionary::hongKong() {
 }
 
 WordDictionary::WordDictionary(const WordTable& table)
-    : characters_(65536), bigrams_(std::size_t{1} << (kBigramBits - 6)) {
+    : characters_(65536), bigramBits_(std::size_t{1} << (kBigramBits - 6)) {
   for (uint32_t x = 0; x < 65536; ++x) {
     characters_[x] = {static_cast<uint16_t>(x), 0};
   }
@@ -103,7 +100,16 @@ WordDictionary::WordDictionary(const WordTable& table)
   }
   assert(p == end && given == nodes);
 
-  // The bigram bits: every first character with every character after it.
+  // Every first character with every character after it: a bit for the
+  // filter, and the node it leads to in the table behind it.
+  std::size_t bigramCount = 0;
+  for (std::size_t n = 1; n < firstLevelEnd; ++n) {
+    bigramCount += childBegin_[n + 1] - childBegin_[n];
+  }
+  while ((std::size_t{1} << bigramSlotBits_) < bigramCount + bigramCount / 2) {
+    ++bigramSlotBits_;
+  }
+  bigramNodes_.assign(std::size_t{1} << bigramSlotBits_, 0);
   for (std::size_t n = 1; n < firstLevelEnd; ++n) {
     for (uint32_t c = childBegin_[n]; c < childBegin_[n + 1]; ++c) {
       const unsigned char bytes[4] = {
@@ -111,23 +117,45 @@ WordDictionary::WordDictionary(const WordTable& table)
           static_cast<unsigned char>(edge_[n]),
           static_cast<unsigned char>(edge_[c] >> 8),
           static_cast<unsigned char>(edge_[c])};
-      const uint32_t h = (load32(bytes) * 0x9E3779B1u) >> (32 - kBigramBits);
-      bigrams_[h >> 6] |= uint64_t{1} << (h & 63);
+      const uint32_t bigram = load32(bytes);
+      const uint32_t h = bigramHash(bigram);
+      bigramBits_[h >> (32 - kBigramBits + 6)] |=
+          uint64_t{1} << ((h >> (32 - kBigramBits)) & 63);
+      std::size_t slot = h >> (32 - bigramSlotBits_);
+      while (bigramNodes_[slot] != 0) {
+        slot = (slot + 1) & (bigramNodes_.size() - 1);
+      }
+      bigramNodes_[slot] = uint64_t{bigram} << 32 | c;
     }
   }
   maxKeyChars_ = std::max<std::size_t>(1, table.maxKeyChars);
 }
 
-inline bool WordDictionary::mayStartKey(uint32_t bigram) const {
-  const uint32_t h = (bigram * 0x9E3779B1u) >> (32 - kBigramBits);
-  return (bigrams_[h >> 6] >> (h & 63)) & 1;
+inline uint32_t WordDictionary::bigramNode(uint32_t bigram) const {
+  const uint32_t h = bigramHash(bigram);
+  if (((bigramBits_[h >> (32 - kBigramBits + 6)] >>
+        ((h >> (32 - kBigramBits)) & 63)) &
+       1) == 0) {
+    return 0;
+  }
+  const std::size_t mask = bigramNodes_.size() - 1;
+  for (std::size_t slot = h >> (32 - bigramSlotBits_);;
+       slot = (slot + 1) & mask) {
+    const uint64_t entry = bigramNodes_[slot];
+    if (entry == 0) return 0;
+    if (entry >> 32 == bigram) return static_cast<uint32_t>(entry);
+  }
 }
 
 bool WordDictionary::longestKey(const unsigned char* text, std::size_t i,
                                 std::size_t size, bool final, uint32_t node,
                                 std::size_t& length, uint32_t& value) const {
   length = 0;
-  for (std::size_t at = i + 2;; at += 2) {
+  if (valueOf_[node] != kNoValue) {
+    length = 4;
+    value = valueOf_[node];
+  }
+  for (std::size_t at = i + 4;; at += 2) {
     const uint32_t begin = childBegin_[node];
     std::size_t count = childBegin_[node + 1] - begin;
     if (count == 0) return true;
@@ -149,57 +177,74 @@ bool WordDictionary::longestKey(const unsigned char* text, std::size_t i,
   }
 }
 
+inline std::size_t WordDictionary::convertAt(unsigned char* text,
+                                             std::size_t i, std::size_t size,
+                                             bool final) const {
+  const CharacterEntry e = characters_[load16(text + i)];
+  if (e.first != 0) {
+    if (i + 4 > size) {
+      // The next character is not all there: no key yet, or never.
+      if (!final) return 0;
+    } else if (const uint32_t node = bigramNode(load32(text + i))) {
+      std::size_t length;
+      uint32_t value;
+      if (!longestKey(text, i, size, final, node, length, value)) return 0;
+      if (length != 0) {
+        // The key through the character step, then the characters of the
+        // value that differ from that.
+        for (std::size_t k = i; k < i + length; k += 2) {
+          std::memcpy(text + k, &characters_[load16(text + k)].to, 2);
+        }
+        const unsigned char* d = trie_ + value;
+        for (int m = *d++ - 1; m > 0; --m, d += 3) {
+          std::memcpy(text + i + 2 * d[0], d + 1, 2);
+        }
+        return length;
+      }
+    }
+  }
+  std::memcpy(text + i, &e.to, 2);
+  return 2;
+}
+
 // Most characters start no key, or none with the character after them, so
 // the walk costs one table load (and for about half the characters one load
-// from the bigram bits) per character; the trie is searched at about one
-// position in ten of ordinary text.
+// from the bigram bits) per character; the bigram table and the trie are
+// searched at about one position in ten of ordinary text. The characters
+// come from the lead bytes of 64 bytes at a time (lead_bytes.h); those
+// inside a phrase just written are passed over.
 std::size_t WordDictionary::convertInPlace(char* textChars, std::size_t size,
                                            bool final) const {
   auto* const text = reinterpret_cast<unsigned char*>(textChars);
-  const CharacterEntry* const characters = characters_.data();
-  std::size_t i = 0;
+  std::size_t i = 0;  // the next character not yet converted
+  std::size_t block = 0;
+  bool startsWithTrail = false;
+  // One byte beyond the block, so a lead at its end always has its trail.
+  while (size - block > 64) {
+    const uint64_t leads = lead_bytes::leads(text + block, startsWithTrail);
+    for (uint64_t m = leads; m != 0; m &= m - 1) {
+      const std::size_t at = block + std::countr_zero(m);
+      if (at < i) continue;
+      const std::size_t step = convertAt(text, at, size, final);
+      if (step == 0) return at;
+      i = at + step;
+    }
+    startsWithTrail = (leads >> 63) != 0;
+    block += 64;
+  }
+  i = std::max(i, block + (startsWithTrail ? 1 : 0));
   while (i < size) {
     if (text[i] < 0x80) {
-      // Runs of one-byte characters eight at a time.
-      while (i + 8 <= size &&
-             (load64(text + i) & 0x8080808080808080ULL) == 0) {
-        i += 8;
-      }
-      while (i < size && text[i] < 0x80) ++i;
+      ++i;
       continue;
     }
     if (i + 1 == size) {
-      if (!final) return i;  // its trail may come
-      return size;           // a lone lead byte stays
+      // A lone lead byte stays, unless its trail may yet come.
+      return final ? size : i;
     }
-    const CharacterEntry e = characters[load16(text + i)];
-    if (e.first != 0) {
-      if (i + 4 > size) {
-        // The next character is not all there: no key yet, or never.
-        if (!final) return i;
-      } else if (mayStartKey(load32(text + i))) {
-        std::size_t length;
-        uint32_t value;
-        if (!longestKey(text, i, size, final, e.first, length, value)) {
-          return i;
-        }
-        if (length != 0) {
-          // The key through the character step, then the characters of
-          // the value that differ from that.
-          for (std::size_t k = i; k < i + length; k += 2) {
-            std::memcpy(text + k, &characters[load16(text + k)].to, 2);
-          }
-          const unsigned char* d = trie_ + value;
-          for (int m = *d++ - 1; m > 0; --m, d += 3) {
-            std::memcpy(text + i + 2 * d[0], d + 1, 2);
-          }
-          i += length;
-          continue;
-        }
-      }
-    }
-    std::memcpy(text + i, &e.to, 2);
-    i += 2;
+    const std::size_t step = convertAt(text, i, size, final);
+    if (step == 0) return i;
+    i += step;
   }
   return size;
 }

@@ -15,7 +15,7 @@
 // matches inside a character.
 //
 // The three dictionaries are built on first use from the generated tables
-// (about 1.3 MiB for the standard one, about a millisecond) and are constant
+// (about 1.8 MiB for the standard one, about a millisecond) and are constant
 // afterwards: all member functions are thread-safe.
 #ifndef CALVANE_CONVERT_WORD_DICTIONARY_H_
 #define CALVANE_CONVERT_WORD_DICTIONARY_H_
@@ -67,17 +67,28 @@ class WordDictionary {
   static constexpr int kBigramBits = 20;
 
   // The length in bytes and the value offset of the longest key at text[i],
-  // whose first character leads to node `first`; length 0 when none does;
-  // nothing decided (returns false) when the key might go on past size.
+  // whose first two characters lead to `node`; length 0 when none; nothing
+  // decided (returns false) when a key might go on past size.
   bool longestKey(const unsigned char* text, std::size_t i, std::size_t size,
-                  bool final, uint32_t first, std::size_t& length,
+                  bool final, uint32_t node, std::size_t& length,
                   uint32_t& value) const;
-  bool mayStartKey(uint32_t bigram) const;
+  // Converts the character at text[i] and any key that starts there; returns
+  // how many bytes that took, 0 when it is not decided.
+  std::size_t convertAt(unsigned char* text, std::size_t i, std::size_t size,
+                        bool final) const;
+  // The node of two characters, given as the memory image of their four
+  // bytes; 0 when no key starts with them.
+  uint32_t bigramNode(uint32_t bigram) const;
+  static uint32_t bigramHash(uint32_t bigram) { return bigram * 0x9E3779B1u; }
 
   std::vector<CharacterEntry> characters_;  // 65,536
-  // One bit per hash of the first two characters of every key: a clear bit
-  // rules out every key at a position without touching the trie.
-  std::vector<uint64_t> bigrams_;
+  // The first two characters of every key: one bit per hash (128 KiB), a
+  // clear bit ruling out every key at a position at the cost of one load;
+  // behind it an open-addressed table (linear probing, at most two thirds full)
+  // of the four bytes' memory image << 32 | the node they lead to.
+  std::vector<uint64_t> bigramBits_;
+  std::vector<uint64_t> bigramNodes_;
+  int bigramSlotBits_ = 4;
   // The keys as a trie in breadth-first order, so the children of node n are
   // the nodes childBegin_[n] .. childBegin_[n + 1] - 1, sorted by edge_ (a
   // character as lead << 8 | trail). Node 0 is the root; a node where a key
