@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "settings/settings_files.h"
-#include "ui/publisher.h"
 #include "ui/main_window.h"
+#include "ui/publisher.h"
 #include "webview/web_view.h"
 
 int main(int argc, char** argv) {
@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
     icon.addFile(QStringLiteral(":/icons/calvane-%1.png").arg(size));
   }
   QApplication::setWindowIcon(icon);
-  // The settings live beside the executable; the web view is the real
-  // embedded browser.
+  // The settings live beside the executable (in the user's folder once
+  // installed); the web view is the real embedded browser.
   calvane::MainWindowOptions options;
   options.programFolder = calvane::programDirectory();
   options.makeWebView = [](QWidget* window) {

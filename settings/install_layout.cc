@@ -21,7 +21,8 @@ std::string_view desktopEntryPath() { return kDesktopEntryPath; }
 std::optional<std::string> installedPrefix(std::string_view programFolder) {
   constexpr std::string_view kBin = "/bin";
   if (!programFolder.ends_with(kBin)) return std::nullopt;
-  std::string prefix(programFolder.substr(0, programFolder.size() - kBin.size()));
+  std::string prefix(
+      programFolder.substr(0, programFolder.size() - kBin.size()));
   const std::string entry = prefix + "/" + std::string(kDesktopEntryPath);
   struct stat st;
   if (::stat(entry.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
