@@ -37,9 +37,18 @@ export QT_QPA_PLATFORM=xcb
 fail() { echo "run_program.sh: $*" >&2; cat "$scratch/log" >&2 || true; exit 1; }
 
 # The id of the first window whose title matches the pattern, waiting for it
-# (Chromium's first start in a fresh profile can take a while).
+# (Chromium's first start in a fresh profile can take a while). A search
+# that meets a window closing under it dies of an X error (BadWindow), so
+# each try is a fresh search and a failed one is tried again.
 window_named() {
-  timeout 120 xdotool search --sync --onlyvisible --name "$1" | head -n 1
+  local id=""
+  for _ in $(seq 1 600); do
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)" ||
+      true
+    [ -n "$id" ] && break
+    sleep 0.2
+  done
+  echo "$id"
 }
 # Gives the window the keyboard and presses key in it.
 press() {
