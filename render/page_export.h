@@ -1,0 +1,94 @@
+// PageExport: writes vertical pages, one at a time, to a PDF file (or
+// standard output), or to a series of PNG or SVG files, one per page.
+//
+// Nothing the user has is touched before the export is complete: a PDF goes
+// to a temporary file (QSaveFile) that replaces the target only at finish();
+// every picture of a series goes to a temporary file of its own beside the
+// target, and all are renamed into place at finish(), once the page count
+// (and so the width of the numbers) is known and every target has been
+// checked. A failure or cancel() removes the temporary files and leaves
+// existing files as they were. Only pictures are held in memory, one page
+// at a time.
+//
+// Series are named after the given path: "pages.png" becomes
+// "pages-001.png", "pages-002.png", ..., with at least three digits and more
+// when there are more pages; a path without the format's extension gets it.
+//
+// Errors are values: each step returns false and error() gives a message
+// in Chinese naming the file. Not thread-safe; use one export on one
+// thread. REQUIRES a QGuiApplication.
+#ifndef CALVANE_RENDER_PAGE_EXPORT_H_
+#define CALVANE_RENDER_PAGE_EXPORT_H_
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "convert/page_grid.h"
+#include "render/page_picture.h"
+#include "render/render_options.h"
+
+namespace calvane {
+
+// The name of page `index` (from 1) of `count` in the series for path.
+// REQUIRES: 1 <= index <= count.
+[[nodiscard]] QString seriesFileName(const QString& path, PictureFormat format,
+                                     int64_t index, int64_t count);
+
+class PageExport {
+ public:
+  // path: the file (PDF) or the name the series is made from; "-" is
+  // standard output (PDF only). traditional picks the default family.
+  PageExport(PictureFormat format, QString path, RenderOptions options,
+             bool traditional);
+  // Cancels an export that was not finished.
+  ~PageExport();
+
+  PageExport(const PageExport&) = delete;
+  PageExport& operator=(const PageExport&) = delete;
+
+  // Adds one page of vertical page text (GBK, whole lines; a page of a
+  // PageShape has linesPerPage(shape) lines). False on failure, with error().
+  bool addPageText(std::string_view pageText, int32_t linesPerPage);
+  bool addPage(const GridPage& page);
+
+  // Puts the output in place. False on failure, with error(); nothing new
+  // is left behind then.
+  bool finish();
+  // Stops: every temporary file is removed; existing files stay as they were.
+  void cancel();
+
+  [[nodiscard]] const QString& error() const { return error_; }
+  [[nodiscard]] int64_t pageCount() const { return pages_; }
+  // After finish(): the files written, in page order (empty for standard
+  // output).
+  [[nodiscard]] const QStringList& files() const { return files_; }
+
+ private:
+  class Output;
+  class PdfOutput;
+  class SeriesOutput;
+
+  bool fail(const QString& message);
+  // Opens the output on first use, on the thread that writes.
+  bool open();
+
+  PictureFormat format_;
+  QString path_;
+  RenderOptions options_;
+  bool traditional_;
+  std::unique_ptr<PageComposer> composer_;
+  std::unique_ptr<Output> output_;
+  GridPage grid_;
+  PagePicture picture_;
+  int64_t pages_ = 0;
+  QString error_;
+  QStringList files_;
+  bool done_ = false;
+};
+
+}  // namespace calvane
+
+#endif  // CALVANE_RENDER_PAGE_EXPORT_H_

@@ -1,0 +1,31 @@
+#include "render/page_placement.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace calvane {
+
+PagePlacement placePageOn(QSizeF picture, QSizeF paper) {
+  PagePlacement p;
+  p.paper = paper;
+  const double roomX = std::max(paper.width() - 2 * kPaperMargin, 1.0);
+  const double roomY = std::max(paper.height() - 2 * kPaperMargin, 1.0);
+  if (picture.width() > roomX) p.scale = roomX / picture.width();
+  if (picture.height() > roomY) p.scale = std::min(p.scale, roomY / picture.height());
+  p.origin = QPointF((paper.width() - picture.width() * p.scale) / 2,
+                     (paper.height() - picture.height() * p.scale) / 2);
+  return p;
+}
+
+PagePlacement placePage(QSizeF picture, double cellSize, Paper paper,
+                        bool landscape) {
+  assert(cellSize > 0);
+  if (const std::optional<QSizeF> size = paperSize(paper, landscape))
+    return placePageOn(picture, *size);
+  PagePlacement p;
+  p.paper = picture + QSizeF(2 * cellSize, 2 * cellSize);
+  p.origin = QPointF(cellSize, cellSize);
+  return p;
+}
+
+}  // namespace calvane

@@ -1,0 +1,459 @@
+#include "render/pdf_writer.h"
+
+#include <QByteArray>
+#include <QPainterPath>
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "render/cff_font.h"
+#include "version.h"
+
+namespace calvane {
+namespace {
+
+constexpr int kCatalog = 1;
+constexpr int kPageTree = 2;
+constexpr int kInfo = 3;
+constexpr int kFirstFreeObject = 4;
+// zlib's level for page contents and fonts: most of the size for little
+// time; the higher levels gain a few per cent at several times the cost.
+constexpr int kCompression = 6;
+constexpr int kToUnicodeEntriesPerBlock = 100;
+
+// v with at most three decimals and no trailing zeros.
+void appendNumber(std::string* s, double v) {
+  if (std::abs(v) < 0.0005) v = 0;
+  char buffer[32];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 3);
+  assert(ec == std::errc());
+  const char* last = end;
+  while (last[-1] == '0') --last;
+  if (last[-1] == '.') --last;
+  s->append(buffer, static_cast<std::size_t>(last - buffer));
+}
+
+void appendNumbers(std::string* s, std::initializer_list<double> values) {
+  for (double v : values) {
+    appendNumber(s, v);
+    s->push_back(' ');
+  }
+}
+
+void appendInt(std::string* s, int64_t v) { s->append(std::to_string(v)); }
+
+void appendRef(std::string* s, int object) {
+  appendInt(s, object);
+  s->append(" 0 R");
+}
+
+void appendHex4(std::string* s, uint32_t v) {
+  char buffer[5];
+  std::snprintf(buffer, sizeof buffer, "%04X", v & 0xFFFF);
+  s->append(buffer, 4);
+}
+
+// c as UTF-16BE hex digits.
+void appendUtf16Hex(std::string* s, char32_t c) {
+  if (c < 0x10000) {
+    appendHex4(s, static_cast<uint32_t>(c));
+    return;
+  }
+  const uint32_t v = static_cast<uint32_t>(c) - 0x10000;
+  appendHex4(s, 0xD800 + (v >> 10));
+  appendHex4(s, 0xDC00 + (v & 0x3FF));
+}
+
+void appendColour(std::string* s, const QColor& colour, const char* op) {
+  appendNumbers(s, {colour.redF(), colour.greenF(), colour.blueF()});
+  s->append(op);
+  s->push_back('\n');
+}
+
+// A PostScript name for the font: its family and style without spaces, and
+// only the characters a PDF name needs no escape for.
+[[nodiscard]] std::string postScriptName(const QRawFont& font) {
+  std::string name;
+  const QString full = font.familyName() + u'-' + font.styleName();
+  for (const QChar c : full) {
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+        (c >= u'0' && c <= u'9') || c == u'-') {
+      name.push_back(static_cast<char>(c.unicode()));
+    }
+  }
+  if (name.empty() || name == "-") name = "Font";
+  return name.substr(0, 100);
+}
+
+// Six capital letters that name one subset of a font (FNV-1a of its glyphs),
+// so that different subsets of one font never share a name.
+[[nodiscard]] std::string subsetTag(uint16_t font,
+                                    const std::vector<uint32_t>& glyphs) {
+  uint64_t h = 0xcbf29ce484222325ull ^ font;
+  for (uint32_t g : glyphs) {
+    h ^= g;
+    h *= 0x100000001b3ull;
+  }
+  std::string tag;
+  for (int i = 0; i < 6; ++i) {
+    tag.push_back(static_cast<char>('A' + h % 26));
+    h /= 26;
+  }
+  return tag;
+}
+
+[[nodiscard]] std::string deflate(std::string_view data) {
+  const QByteArray packed = qCompress(
+      reinterpret_cast<const uchar*>(data.data()),
+      static_cast<qsizetype>(data.size()), kCompression);
+  // qCompress puts the length in front of the zlib stream.
+  return std::string(packed.constData() + 4, static_cast<std::size_t>(packed.size() - 4));
+}
+
+}  // namespace
+
+struct PdfWriter::Subset {
+  uint16_t font = 0;
+  int type0 = 0, cidFont = 0, descriptor = 0, fontFile = 0, toUnicode = 0;
+  // CID i shows glyphs[i] as text[i]; CID 0 is the missing glyph.
+  std::vector<uint32_t> glyphs{0};
+  std::vector<char32_t> text{0};
+  std::unordered_map<uint64_t, uint16_t> cidOf;
+
+  uint16_t cid(uint32_t glyph, char32_t c) {
+    const uint64_t key = uint64_t{glyph} << 32 | c;
+    const auto [it, added] =
+        cidOf.try_emplace(key, static_cast<uint16_t>(glyphs.size()));
+    if (added) {
+      glyphs.push_back(glyph);
+      text.push_back(c);
+    }
+    return it->second;
+  }
+};
+
+PdfWriter::PdfWriter(QIODevice* out, const PageComposer& composer,
+                     const RenderOptions& options)
+    : out_(out), composer_(composer), options_(options) {
+  assert(out_ != nullptr && out_->isWritable());
+  offsets_.assign(kFirstFreeObject, -1);
+  // The binary comment line tells transfer programs that the file is binary.
+  write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+}
+
+PdfWriter::~PdfWriter() = default;
+
+int PdfWriter::newObject() {
+  offsets_.push_back(-1);
+  return static_cast<int>(offsets_.size()) - 1;
+}
+
+void PdfWriter::write(std::string_view bytes) {
+  if (!error_.isEmpty()) return;
+  const qint64 n = out_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  if (n != static_cast<qint64>(bytes.size())) {
+    error_ = out_->errorString();
+    if (error_.isEmpty()) error_ = QStringLiteral("write error");
+    return;
+  }
+  written_ += n;
+}
+
+void PdfWriter::beginObject(int object) {
+  offsets_[static_cast<std::size_t>(object)] = written_;
+  std::string head;
+  appendInt(&head, object);
+  head.append(" 0 obj\n");
+  write(head);
+}
+
+void PdfWriter::writeStream(int object, std::string_view dictionary,
+                            std::string_view data, bool compress) {
+  const std::string packed = compress ? deflate(data) : std::string();
+  const std::string_view body = compress ? std::string_view(packed) : data;
+  beginObject(object);
+  std::string head = "<< ";
+  head.append(dictionary);
+  head.append(" /Length ");
+  appendInt(&head, static_cast<int64_t>(body.size()));
+  if (compress) head.append(" /Filter /FlateDecode");
+  head.append(" >>\nstream\n");
+  write(head);
+  write(body);
+  write("\nendstream\nendobj\n");
+}
+
+PdfWriter::Subset& PdfWriter::subsetOf(uint16_t font) {
+  if (subsets_.size() <= font) subsets_.resize(font + 1u);
+  std::unique_ptr<Subset>& subset = subsets_[font];
+  if (!subset) {
+    subset = std::make_unique<Subset>();
+    subset->font = font;
+    subset->type0 = newObject();
+    subset->cidFont = newObject();
+    subset->descriptor = newObject();
+    subset->fontFile = newObject();
+    subset->toUnicode = newObject();
+  }
+  return *subset;
+}
+
+bool PdfWriter::addPage(const PagePicture& picture,
+                        const PagePlacement& placement) {
+  assert(!finished_);
+  if (!error_.isEmpty()) return false;
+  const double paperHeight = placement.paper.height();
+  std::string& c = content_;
+  c.clear();
+  appendColour(&c, options_.paperColour, "rg");
+  appendNumbers(&c, {0, 0, placement.paper.width(), paperHeight});
+  c.append("re f\n");
+  // From here on coordinates are the picture's: points from its top left,
+  // y downwards.
+  c.append("q ");
+  appendNumbers(&c, {placement.scale, 0, 0, -placement.scale,
+                     placement.origin.x(), paperHeight - placement.origin.y()});
+  c.append("cm\n");
+  for (const bool frame : {true, false}) {
+    const PicturePaths& paths = frame ? picture.frame : picture.text;
+    const QColor& colour = frame ? options_.frameColour : options_.textColour;
+    if (paths.rects.empty() && paths.strokes.empty()) continue;
+    appendColour(&c, colour, "rg");
+    for (const QRectF& r : paths.rects) {
+      appendNumbers(&c, {r.x(), r.y(), r.width(), r.height()});
+      c.append("re\n");
+    }
+    if (!paths.rects.empty()) c.append("f\n");
+    if (paths.strokes.empty()) continue;
+    appendColour(&c, colour, "RG");
+    for (const BoxStroke& stroke : paths.strokes) {
+      appendNumber(&c, stroke.width);
+      c.append(stroke.roundCaps ? " w 1 J\n" : " w 0 J\n");
+      for (int i = 0; i < stroke.path.elementCount(); ++i) {
+        const QPainterPath::Element e = stroke.path.elementAt(i);
+        if (e.isCurveTo()) {
+          const QPainterPath::Element e1 = stroke.path.elementAt(i + 1);
+          const QPainterPath::Element e2 = stroke.path.elementAt(i + 2);
+          appendNumbers(&c, {e.x, e.y, e1.x, e1.y, e2.x, e2.y});
+          c.append("c\n");
+          i += 2;
+        } else {
+          appendNumbers(&c, {e.x, e.y});
+          c.append(e.isMoveTo() ? "m\n" : "l\n");
+        }
+      }
+      c.append("S\n");
+    }
+  }
+
+  // The glyphs, in reading order; the text matrix turns y upwards again.
+  std::vector<uint16_t> fontsUsed;
+  if (!picture.glyphs.empty()) {
+    c.append("BT\n");
+    int currentFont = -1;
+    int currentColour = -1;
+    for (const PictureGlyph& g : picture.glyphs) {
+      Subset& subset = subsetOf(g.font);
+      if (g.font != currentFont) {
+        currentFont = g.font;
+        c.append("/F");
+        appendInt(&c, g.font);
+        c.push_back(' ');
+        appendNumber(&c, picture.fontSize);
+        c.append(" Tf\n");
+        if (std::find(fontsUsed.begin(), fontsUsed.end(), g.font) == fontsUsed.end())
+          fontsUsed.push_back(g.font);
+      }
+      if (static_cast<int>(g.frame) != currentColour) {
+        currentColour = g.frame;
+        appendColour(&c, g.frame ? options_.frameColour : options_.textColour, "rg");
+      }
+      c.append("1 0 0 -1 ");
+      appendNumbers(&c, {g.x, g.y});
+      c.append("Tm <");
+      appendHex4(&c, subset.cid(g.glyph, g.text));
+      c.append("> Tj\n");
+    }
+    c.append("ET\n");
+  }
+  c.append("Q\n");
+
+  const int page = newObject();
+  const int contents = newObject();
+  std::string dict = "<< /Type /Page /Parent ";
+  appendRef(&dict, kPageTree);
+  dict.append(" /MediaBox [0 0 ");
+  appendNumbers(&dict, {placement.paper.width(), paperHeight});
+  dict.append("] /Resources << /ProcSet [/PDF /Text]");
+  if (!fontsUsed.empty()) {
+    dict.append(" /Font <<");
+    for (const uint16_t f : fontsUsed) {
+      dict.append(" /F");
+      appendInt(&dict, f);
+      dict.push_back(' ');
+      appendRef(&dict, subsetOf(f).type0);
+    }
+    dict.append(" >>");
+  }
+  dict.append(" >> /Contents ");
+  appendRef(&dict, contents);
+  dict.append(" >>\nendobj\n");
+  beginObject(page);
+  write(dict);
+  writeStream(contents, "", c, true);
+  pages_.push_back(page);
+  return error_.isEmpty();
+}
+
+void PdfWriter::writeFont(Subset& subset) {
+  const QRawFont& font = composer_.font(subset.font);
+  const QList<QPointF> advances = font.advancesForGlyphIndexes(
+      QList<quint32>(subset.glyphs.begin(), subset.glyphs.end()));
+  std::vector<CffGlyph> glyphs(subset.glyphs.size());
+  QRectF bounds;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    glyphs[i].outline = font.pathForGlyph(subset.glyphs[i]);
+    glyphs[i].advance = i < static_cast<std::size_t>(advances.size())
+                            ? advances[static_cast<qsizetype>(i)].x()
+                            : PageComposer::kUnitsPerEm;
+    bounds |= glyphs[i].outline.boundingRect();
+  }
+  const std::string name =
+      subsetTag(subset.font, subset.glyphs) + "+" + postScriptName(font);
+  const QByteArray cff = buildCidCff(name, glyphs);
+
+  std::string d = "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+                  " /Encoding /Identity-H /DescendantFonts [";
+  appendRef(&d, subset.cidFont);
+  d.append("] /ToUnicode ");
+  appendRef(&d, subset.toUnicode);
+  d.append(" >>\nendobj\n");
+  beginObject(subset.type0);
+  write(d);
+
+  // Widths: 1000 unless listed, in runs of consecutive CIDs.
+  d = "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /" + name +
+      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+      " /FontDescriptor ";
+  appendRef(&d, subset.descriptor);
+  d.append(" /DW 1000 /W [");
+  for (std::size_t i = 0; i < glyphs.size();) {
+    if (std::lround(glyphs[i].advance) == 1000) {
+      ++i;
+      continue;
+    }
+    appendInt(&d, static_cast<int64_t>(i));
+    d.append(" [");
+    while (i < glyphs.size() && std::lround(glyphs[i].advance) != 1000) {
+      appendInt(&d, std::lround(glyphs[i].advance));
+      d.push_back(' ');
+      ++i;
+    }
+    d.append("] ");
+  }
+  d.append("] >>\nendobj\n");
+  beginObject(subset.cidFont);
+  write(d);
+
+  // Outlines are y-down; the descriptor's box is y-up.
+  d = "<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 /FontBBox [";
+  appendNumbers(&d, {std::floor(bounds.left()), std::floor(-bounds.bottom()),
+                     std::ceil(bounds.right()), std::ceil(-bounds.top())});
+  d.append("] /ItalicAngle 0 /Ascent ");
+  appendInt(&d, std::lround(font.ascent()));
+  d.append(" /Descent ");
+  appendInt(&d, -std::lround(font.descent()));
+  d.append(" /CapHeight ");
+  appendInt(&d, std::lround(font.capHeight()));
+  d.append(" /StemV 80 /FontFile3 ");
+  appendRef(&d, subset.fontFile);
+  d.append(" >>\nendobj\n");
+  beginObject(subset.descriptor);
+  write(d);
+
+  writeStream(subset.fontFile, "/Subtype /CIDFontType0C",
+              std::string_view(cff.constData(), static_cast<std::size_t>(cff.size())),
+              true);
+
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  for (std::size_t first = 1; first < subset.text.size();
+       first += kToUnicodeEntriesPerBlock) {
+    const std::size_t last =
+        std::min(first + kToUnicodeEntriesPerBlock, subset.text.size());
+    appendInt(&cmap, static_cast<int64_t>(last - first));
+    cmap.append(" beginbfchar\n");
+    for (std::size_t cid = first; cid < last; ++cid) {
+      cmap.push_back('<');
+      appendHex4(&cmap, static_cast<uint32_t>(cid));
+      cmap.append("> <");
+      appendUtf16Hex(&cmap, subset.text[cid]);
+      cmap.append(">\n");
+    }
+    cmap.append("endbfchar\n");
+  }
+  cmap.append(
+      "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+  writeStream(subset.toUnicode, "", cmap, true);
+}
+
+bool PdfWriter::finish() {
+  assert(!finished_);
+  finished_ = true;
+  for (const std::unique_ptr<Subset>& subset : subsets_) {
+    if (subset) writeFont(*subset);
+  }
+  std::string d = "<< /Type /Pages /Count ";
+  appendInt(&d, static_cast<int64_t>(pages_.size()));
+  d.append(" /Kids [");
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    d.push_back(i % 10 == 0 ? '\n' : ' ');
+    appendRef(&d, pages_[i]);
+  }
+  d.append("] >>\nendobj\n");
+  beginObject(kPageTree);
+  write(d);
+
+  d = "<< /Type /Catalog /Pages ";
+  appendRef(&d, kPageTree);
+  d.append(" >>\nendobj\n");
+  beginObject(kCatalog);
+  write(d);
+
+  d = "<< /Producer (";
+  d.append(kProgramNameAndVersion);
+  d.append(") >>\nendobj\n");
+  beginObject(kInfo);
+  write(d);
+
+  const int64_t xref = written_;
+  d = "xref\n0 ";
+  appendInt(&d, static_cast<int64_t>(offsets_.size()));
+  d.append("\n0000000000 65535 f \n");
+  for (std::size_t i = 1; i < offsets_.size(); ++i) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010lld 00000 n \n",
+                  static_cast<long long>(std::max<int64_t>(offsets_[i], 0)));
+    d.append(entry);
+  }
+  d.append("trailer\n<< /Size ");
+  appendInt(&d, static_cast<int64_t>(offsets_.size()));
+  d.append(" /Root ");
+  appendRef(&d, kCatalog);
+  d.append(" /Info ");
+  appendRef(&d, kInfo);
+  d.append(" >>\nstartxref\n");
+  appendInt(&d, xref);
+  d.append("\n%%EOF\n");
+  write(d);
+  return error_.isEmpty();
+}
+
+}  // namespace calvane

@@ -1,0 +1,84 @@
+// PdfWriter: page pictures as a PDF document, one PDF page per picture,
+// written to a device page by page (only the fonts wait for the end).
+//
+// Frames are filled rectangles and stroked paths. Characters are text in
+// reading order (column by column from the right, each top to bottom), so
+// that text extraction gives them back in that order, each mapped to the
+// character of the page text it shows ("。" for the vertical form that
+// draws it). Each font is embedded as a subset: a CFF font made of the
+// outlines of the glyphs the document uses, named with a subset tag.
+//
+// Qt's own PDF engine is not used for this: it maps each glyph back to the
+// lowest code point the font gives it, and Noto CJK gives the glyphs of 一,
+// 人, 月, 水 and some two hundred other common characters to the Kangxi
+// radicals (U+2F00..), so copied text would come out in radicals.
+//
+// Not thread-safe; the device and the composer must outlive the writer.
+#ifndef CALVANE_RENDER_PDF_WRITER_H_
+#define CALVANE_RENDER_PDF_WRITER_H_
+
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/page_picture.h"
+#include "render/page_placement.h"
+#include "render/render_options.h"
+
+namespace calvane {
+
+class PdfWriter {
+ public:
+  // Writes the document to out, open for writing; colours from options.
+  // REQUIRES: out open for writing.
+  PdfWriter(QIODevice* out, const PageComposer& composer,
+            const RenderOptions& options);
+  ~PdfWriter();
+
+  PdfWriter(const PdfWriter&) = delete;
+  PdfWriter& operator=(const PdfWriter&) = delete;
+
+  // Appends a page showing picture as placement says. False when the device
+  // did not take the bytes; error() says why, and the writer takes nothing
+  // more.
+  bool addPage(const PagePicture& picture, const PagePlacement& placement);
+
+  // Writes the fonts, the page tree and the cross-reference table. False
+  // when the device did not take the bytes. Nothing may be added after it.
+  bool finish();
+
+  [[nodiscard]] const QString& error() const { return error_; }
+  [[nodiscard]] int64_t pageCount() const {
+    return static_cast<int64_t>(pages_.size());
+  }
+
+ private:
+  struct Subset;
+
+  int newObject();
+  void beginObject(int object);
+  void write(std::string_view bytes);
+  void writeStream(int object, std::string_view dictionary,
+                   std::string_view data, bool compress);
+  Subset& subsetOf(uint16_t font);
+  void writeFont(Subset& subset);
+
+  QIODevice* out_;
+  const PageComposer& composer_;
+  RenderOptions options_;
+  std::vector<int64_t> offsets_;  // by object number; [0] unused
+  int64_t written_ = 0;
+  std::vector<int> pages_;        // page object numbers
+  std::vector<std::unique_ptr<Subset>> subsets_;  // by font index
+  std::string content_;           // the page being written, reused
+  QString error_;
+  bool finished_ = false;
+};
+
+}  // namespace calvane
+
+#endif  // CALVANE_RENDER_PDF_WRITER_H_

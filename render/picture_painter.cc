@@ -1,0 +1,146 @@
+#include "render/picture_painter.h"
+
+#include <QGlyphRun>
+#include <cassert>
+#include <cmath>
+
+namespace calvane {
+namespace {
+
+// A rectangle on whole pixels. Its thin side is rounded to a whole width
+// first and then placed, so that every line of one weight is equally thick;
+// its long side has each edge rounded, so that pieces that meet still meet.
+[[nodiscard]] QRectF snapped(const QRectF& r) {
+  const auto thin = [](double start, double size, double* snappedStart,
+                       double* snappedSize) {
+    *snappedSize = std::max(1.0, std::round(size));
+    *snappedStart = std::round(start + (size - *snappedSize) / 2);
+  };
+  const auto edges = [](double start, double end, double* snappedStart,
+                        double* snappedSize) {
+    *snappedStart = std::round(start);
+    *snappedSize = std::max(1.0, std::round(end) - *snappedStart);
+  };
+  double x = 0, y = 0, w = 0, h = 0;
+  if (r.width() <= r.height()) {
+    thin(r.left(), r.width(), &x, &w);
+    edges(r.top(), r.bottom(), &y, &h);
+  } else {
+    edges(r.left(), r.right(), &x, &w);
+    thin(r.top(), r.height(), &y, &h);
+  }
+  return QRectF(x, y, w, h);
+}
+
+}  // namespace
+
+PicturePainter::PicturePainter(const PageComposer& composer,
+                               const RenderOptions& options, Glyphs glyphs,
+                               bool snapToPixels)
+    : composer_(composer),
+      textColour_(options.textColour),
+      frameColour_(options.frameColour),
+      glyphs_(glyphs),
+      snap_(snapToPixels) {}
+
+const QRawFont& PicturePainter::sizedFont(uint16_t font, double pixelSize) {
+  if (pixelSize != pixelSize_) {
+    pixelSize_ = pixelSize;
+    sizedFonts_.clear();
+    outlines_.clear();
+  }
+  while (sizedFonts_.size() <= font) {
+    QRawFont sized = composer_.font(static_cast<int>(sizedFonts_.size()));
+    sized.setPixelSize(pixelSize);
+    sizedFonts_.push_back(std::move(sized));
+  }
+  return sizedFonts_[font];
+}
+
+const QPainterPath& PicturePainter::outline(uint16_t font, uint32_t glyph,
+                                            double pixelSize) {
+  const QRawFont& sized = sizedFont(font, pixelSize);
+  const quint64 key = quint64{font} << 32 | glyph;
+  auto it = outlines_.find(key);
+  if (it == outlines_.end()) it = outlines_.insert(key, sized.pathForGlyph(glyph));
+  return *it;
+}
+
+void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
+                                const QColor& colour, QPointF origin,
+                                double scale) {
+  if (!paths.rects.empty()) {
+    std::vector<QRectF> rects;
+    rects.reserve(paths.rects.size());
+    for (const QRectF& r : paths.rects) {
+      const QRectF device(origin + r.topLeft() * scale, r.size() * scale);
+      rects.push_back(snap_ ? snapped(device) : device);
+    }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colour);
+    painter->setRenderHint(QPainter::Antialiasing, !snap_);
+    painter->drawRects(rects.data(), static_cast<int>(rects.size()));
+  }
+  if (!paths.strokes.empty()) {
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(Qt::NoBrush);
+    const QTransform toDevice(scale, 0, 0, scale, origin.x(), origin.y());
+    for (const BoxStroke& stroke : paths.strokes) {
+      painter->setPen(QPen(colour, stroke.width * scale, Qt::SolidLine,
+                           stroke.roundCaps ? Qt::RoundCap : Qt::FlatCap,
+                           Qt::MiterJoin));
+      painter->drawPath(toDevice.map(stroke.path));
+    }
+  }
+}
+
+void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
+                           QPointF origin, double scale) {
+  assert(painter != nullptr);
+  painter->save();
+  paintPaths(painter, picture.frame, frameColour_, origin, scale);
+  paintPaths(painter, picture.text, textColour_, origin, scale);
+
+  const double pixelSize = picture.fontSize * scale;
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setRenderHint(QPainter::TextAntialiasing, true);
+  const std::vector<PictureGlyph>& glyphs = picture.glyphs;
+  for (std::size_t first = 0; first < glyphs.size();) {
+    // A run: glyphs of one font and one colour, in reading order.
+    std::size_t end = first + 1;
+    while (end < glyphs.size() && glyphs[end].font == glyphs[first].font &&
+           glyphs[end].frame == glyphs[first].frame) {
+      ++end;
+    }
+    const QColor& colour = glyphs[first].frame ? frameColour_ : textColour_;
+    if (glyphs_ == Glyphs::kOutlines) {
+      painter->setPen(Qt::NoPen);
+      painter->setBrush(colour);
+      for (std::size_t i = first; i < end; ++i) {
+        const PictureGlyph& g = glyphs[i];
+        const QPainterPath& path = outline(g.font, g.glyph, pixelSize);
+        if (path.isEmpty()) continue;
+        painter->drawPath(path.translated(origin + QPointF(g.x, g.y) * scale));
+      }
+    } else {
+      QList<quint32> indexes;
+      QList<QPointF> positions;
+      indexes.reserve(static_cast<qsizetype>(end - first));
+      positions.reserve(static_cast<qsizetype>(end - first));
+      for (std::size_t i = first; i < end; ++i) {
+        indexes.push_back(glyphs[i].glyph);
+        positions.push_back(origin + QPointF(glyphs[i].x, glyphs[i].y) * scale);
+      }
+      QGlyphRun run;
+      run.setRawFont(sizedFont(glyphs[first].font, pixelSize));
+      run.setGlyphIndexes(indexes);
+      run.setPositions(positions);
+      painter->setPen(colour);
+      painter->drawGlyphRun(QPointF(), run);
+    }
+    first = end;
+  }
+  painter->restore();
+}
+
+}  // namespace calvane
