@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-webengine-dev
+  qt6-svg-dev           # SVG pages (render/)
   fonts-noto-cjk        # a CJK font whose box-drawing symbols are full width
   fortunes-zh           # real Chinese text for the tests and benchmarks
   opencc                # the speed comparison in bench/
@@ -15,6 +16,7 @@ packages=(
   dpkg-dev lintian file # the Debian package: built, checked, unpacked
   desktop-file-utils appstream librsvg2-bin man-db groff-base
                         # validators of the installed files; icon sizes
+  poppler-utils         # the render tests read exported PDFs back
 )
 
 missing=()

@@ -1,0 +1,172 @@
+// PDF export, read back with poppler-utils as a reader's viewer would: the
+// page count, the embedded subset fonts, the text in reading order with
+// every character as it stands in the page text, the paper, and a page too
+// wide for its paper scaled down onto it.
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "render/page_export.h"
+#include "render/page_placement.h"
+#include "tests/render/render_test_util.h"
+#include "tests/ui/ui_test_registry.h"
+
+namespace calvane {
+namespace {
+
+// Exports the page text to a PDF at path; the export's error otherwise.
+QString exportPdf(const std::string& pages, PageShape shape,
+                  const RenderOptions& options, const QString& path) {
+  const int32_t lines = linesPerPage(shape);
+  PageExport out(PictureFormat::kPdf, path, options, false);
+  for (std::string_view page : splitPages(pages, lines)) {
+    if (!out.addPageText(page, lines)) return out.error();
+  }
+  return out.finish() ? QString() : out.error();
+}
+
+QString withoutBlanks(QString s) {
+  s.remove(QRegularExpression(QStringLiteral("\\s")));
+  return s;
+}
+
+// "Page size:  595.28 x 841.89 pts (A4)" as a size in points.
+QSizeF pageSizeOf(const QString& path) {
+  const QString info = QString::fromUtf8(
+      testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+          .match(info);
+  return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble())
+                      : QSizeF();
+}
+
+class PdfExportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    for (const char* tool : {"pdfinfo", "pdffonts", "pdftotext", "pdftoppm"}) {
+      if (!testing::haveProgram(QString::fromLatin1(tool)))
+        QSKIP("poppler-utils is not installed");
+    }
+  }
+
+  void workedExample() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("example.pdf");
+    QCOMPARE(exportPdf(testing::examplePages(), testing::kExampleShape,
+                       RenderOptions(), path),
+             QString());
+    const QString info =
+        QString::fromUtf8(testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))),
+             qPrintable(info));
+
+    // One font, a CFF subset (its name tagged), embedded, with a map back
+    // to Unicode.
+    const QStringList fonts =
+        QString::fromUtf8(testing::runProgram(QStringLiteral("pdffonts"), {path}))
+            .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(fonts.size(), 3);
+    QVERIFY2(fonts[2].contains(QRegularExpression(
+                 QStringLiteral("^[A-Z]{6}\\+NotoSerifCJKSC-Regular\\s+CID Type 0C\\s+"
+                                "Identity-H\\s+yes yes yes"))),
+             qPrintable(fonts[2]));
+
+    const QString text = QString::fromUtf8(
+        testing::runProgram(QStringLiteral("pdftotext"), {"-raw", path, "-"}));
+    QCOMPARE(withoutBlanks(text), QStringLiteral("一二三四五六"));
+  }
+
+  // Noto CJK draws 一, 人, 大, 月, 水, 火, 日, 山 with the glyphs of Kangxi
+  // radicals; the text layer must still give the characters themselves, and
+  // punctuation drawn with its vertical form the punctuation of the text.
+  void textLayerHoldsThePageText() {
+    const PageShape shape{3, 4};
+    const std::string pages =
+        testing::pagesOf("一人大月水火，日。「山」！\n言：“子曰”？", shape);
+    std::string want;
+    GridPage grid;
+    for (std::string_view page : splitPages(pages, linesPerPage(shape))) {
+      readGridPage(page, linesPerPage(shape), &grid);
+      want += testing::contentInReadingOrder(grid);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("text.pdf");
+    QCOMPARE(exportPdf(pages, shape, RenderOptions(), path), QString());
+    const QString text = QString::fromUtf8(
+        testing::runProgram(QStringLiteral("pdftotext"), {"-raw", path, "-"}));
+    QCOMPARE(withoutBlanks(text), QString::fromStdString(want));
+    QVERIFY(want.find("。") != std::string::npos);
+  }
+
+  void paper_data() {
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("A4") << "A4" << false << QSizeF(595.28, 841.89);
+    QTest::newRow("A5 landscape") << "a5" << true << QSizeF(595.28, 419.53);
+    QTest::newRow("B5") << "B5" << false << QSizeF(498.9, 708.66);
+    QTest::newRow("letter") << "letter" << false << QSizeF(612, 792);
+    // The worked example's frame, 5 by 5 cells of 17.5 points, and a cell
+    // of margin round it.
+    QTest::newRow("fit") << "fit" << false << QSizeF(122.5, 122.5);
+  }
+
+  void paper() {
+    QFETCH(QString, paper);
+    QFETCH(bool, landscape);
+    QFETCH(QSizeF, size);
+    RenderOptions options;
+    options.paper = parsePaper(paper);
+    QVERIFY(options.paper.has_value());
+    options.landscape = landscape;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("paper.pdf");
+    QCOMPARE(exportPdf(testing::examplePages(), testing::kExampleShape, options, path),
+             QString());
+    const QSizeF got = pageSizeOf(path);
+    QVERIFY2(std::abs(got.width() - size.width()) < 0.5 &&
+                 std::abs(got.height() - size.height()) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
+  }
+
+  // Forty columns are far wider than A5 less its margins: the page is drawn
+  // smaller, centred, and nothing of it falls into the margins.
+  void tooWidePageIsScaledDown() {
+    const PageShape shape{40, 5};
+    const std::string pages = testing::pagesOf(std::string(200 * 3, 'x'), shape);
+    RenderOptions options;
+    options.paper = Paper::kA5;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wide.pdf");
+    QCOMPARE(exportPdf(pages, shape, options, path), QString());
+    QVERIFY(testing::runProgram(QStringLiteral("pdftoppm"),
+                                {"-png", "-r", "72", "-singlefile", path,
+                                 dir.filePath("wide")}).isEmpty());
+    const QImage image(dir.filePath("wide.png"));
+    QVERIFY(!image.isNull());
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+      }
+    }
+    QVERIFY(!ink.isEmpty());
+    const int margin = static_cast<int>(kPaperMargin);
+    QVERIFY2(ink.left() >= margin - 1 && ink.right() <= image.width() - margin,
+             qPrintable(QStringLiteral("ink from %1 to %2 of %3")
+                            .arg(ink.left()).arg(ink.right()).arg(image.width())));
+    // Centred, and as wide as the room allows.
+    QVERIFY(std::abs(ink.left() - (image.width() - 1 - ink.right())) <= 2);
+    QVERIFY(ink.width() >= image.width() - 2 * margin - 4);
+  }
+};
+
+}  // namespace
+}  // namespace calvane
+
+CALVANE_UI_TEST(pdf_export_test, calvane::PdfExportTest);
+#include "pdf_export_test.moc"

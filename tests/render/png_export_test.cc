@@ -1,0 +1,168 @@
+// PNG export of the worked example at several resolutions, sizes and
+// borders, checked pixel by pixel: text, frame and paper in the colours
+// asked for, every character's ink inside its own cell, and the frame's
+// outer lines without a gap where two cells meet.
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <optional>
+
+#include "render/page_export.h"
+#include "tests/render/render_test_util.h"
+#include "tests/ui/ui_test_registry.h"
+
+namespace calvane {
+namespace {
+
+using testing::CellGeometry;
+
+const QColor kText(0xFF, 0, 0);
+const QColor kFrame(0, 0, 0xFF);
+const QColor kPaper(0xFF, 0xFF, 0xF0);
+
+// Antialiased edges mix a colour with the paper; a pixel counts as text or
+// frame when that colour clearly leads.
+bool isText(QRgb p) {
+  return qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 60;
+}
+bool isFrame(QRgb p) {
+  return qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 60;
+}
+
+// The first pixel, stepping from `from` by `step`, for which test holds.
+std::optional<QPoint> firstWhere(const QImage& image, QPoint from, QPoint step,
+                                 bool (*test)(QRgb)) {
+  for (QPoint p = from; image.rect().contains(p); p += step) {
+    if (test(image.pixel(p))) return p;
+  }
+  return std::nullopt;
+}
+
+// Whether every pixel from a to b (inclusive, along one axis) is frame.
+bool allFrame(const QImage& image, QPoint a, QPoint b) {
+  const QPoint step = a.x() == b.x() ? QPoint(0, 1) : QPoint(1, 0);
+  for (QPoint p = a;; p += step) {
+    if (!isFrame(image.pixel(p))) {
+      qWarning("gap at %d,%d", p.x(), p.y());
+      return false;
+    }
+    if (p == b) return true;
+  }
+}
+
+class PngExportTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void workedExample_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<double>("fontSize");
+    QTest::addColumn<int>("border");
+    QTest::newRow("72 dpi, 9 pt, 默认1") << 72 << 9.0 << 0;
+    QTest::newRow("150 dpi, 14 pt, 默认2") << 150 << 14.0 << 1;
+    QTest::newRow("300 dpi, 14 pt, 默认1") << 300 << 14.0 << 0;
+    QTest::newRow("96 dpi, 30 pt, 默认3") << 96 << 30.0 << 2;
+  }
+
+  void workedExample() {
+    QFETCH(int, dpi);
+    QFETCH(double, fontSize);
+    QFETCH(int, border);
+    const std::string text =
+        testing::pagesOf("一二三四五\n六", testing::kExampleShape, border);
+    const int32_t lines = linesPerPage(testing::kExampleShape);
+    const std::vector<std::string_view> pages = splitPages(text, lines);
+    QCOMPARE(pages.size(), std::size_t{2});
+
+    QTemporaryDir dir;
+    RenderOptions options;
+    options.dpi = dpi;
+    options.fontSize = fontSize;
+    options.textColour = kText;
+    options.frameColour = kFrame;
+    options.paperColour = kPaper;
+    PageExport out(PictureFormat::kPng, dir.filePath("pages.png"), options, false);
+    for (std::string_view page : pages) QVERIFY(out.addPageText(page, lines));
+    QVERIFY2(out.finish(), qPrintable(out.error()));
+    QCOMPARE(out.files(), QStringList({dir.filePath("pages-001.png"),
+                                       dir.filePath("pages-002.png")}));
+
+    const PageComposer composer(pageFamily(options, false), fontSize,
+                                Punctuation::kCorner);
+    const CellGeometry geometry = testing::fitGeometry(composer.cellSize(), dpi);
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+      const QImage image(out.files()[static_cast<qsizetype>(n)]);
+      QVERIFY(!image.isNull());
+      QCOMPARE(image.pixelColor(0, 0), kPaper);
+      GridPage grid;
+      readGridPage(pages[n], lines, &grid);
+
+      // Where each pixel of text ink lies: in a content cell that holds a
+      // character, and every such cell has some.
+      std::vector<int> inkOf(grid.cells.size(), 0);
+      std::vector<QRectF> cellRects;
+      for (std::size_t l = 0; l < grid.lines.size(); ++l) {
+        for (int32_t i = 0; i < grid.lines[l].cellCount; ++i) {
+          cellRects.push_back(geometry.cellRect(
+              grid.cells[static_cast<std::size_t>(grid.lines[l].firstCell + i)],
+              static_cast<int32_t>(l)));
+        }
+      }
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (!isText(image.pixel(x, y))) continue;
+          const QPointF centre(x + 0.5, y + 0.5);
+          std::size_t cell = 0;
+          while (cell < cellRects.size() && !cellRects[cell].contains(centre)) ++cell;
+          QVERIFY2(cell < cellRects.size(),
+                   qPrintable(QStringLiteral("ink outside every cell at %1,%2")
+                                  .arg(x).arg(y)));
+          const GridCell& c = grid.cells[cell];
+          QVERIFY2(!c.frame && c.code != 0xA1A1,
+                   qPrintable(QStringLiteral("ink in cell %1 at %2,%3")
+                                  .arg(cell).arg(x).arg(y)));
+          ++inkOf[cell];
+        }
+      }
+      for (std::size_t cell = 0; cell < grid.cells.size(); ++cell) {
+        const GridCell& c = grid.cells[cell];
+        if (!c.frame && c.code != 0xA1A1) QVERIFY(inkOf[cell] > 0);
+      }
+
+      // The outer lines, found from the middle of each side, run without a
+      // gap along every cell between the corners.
+      const int32_t last = static_cast<int32_t>(grid.lines.size()) - 1;
+      const QRectF top1 = geometry.cellRect(grid.cells[1], 0);
+      const GridLine& topLine = grid.lines[0];
+      const QRectF topLast = geometry.cellRect(
+          grid.cells[static_cast<std::size_t>(topLine.firstCell + topLine.cellCount - 2)], 0);
+      const int left = static_cast<int>(std::ceil(top1.left()));
+      const int right = static_cast<int>(std::floor(topLast.right())) - 1;
+      const int middleX = (left + right) / 2;
+      const auto topEdge = firstWhere(image, QPoint(middleX, 0), QPoint(0, 1), isFrame);
+      const auto bottomEdge = firstWhere(
+          image, QPoint(middleX, image.height() - 1), QPoint(0, -1), isFrame);
+      QVERIFY(topEdge && bottomEdge);
+      QVERIFY(allFrame(image, QPoint(left, topEdge->y()), QPoint(right, topEdge->y())));
+      QVERIFY(allFrame(image, QPoint(left, bottomEdge->y()),
+                       QPoint(right, bottomEdge->y())));
+
+      const int upper = static_cast<int>(std::ceil(geometry.origin.y() + geometry.cell));
+      const int lower =
+          static_cast<int>(std::floor(geometry.origin.y() + last * geometry.cell)) - 1;
+      const int middleY = (upper + lower) / 2;
+      const auto leftEdge = firstWhere(image, QPoint(0, middleY), QPoint(1, 0), isFrame);
+      const auto rightEdge = firstWhere(
+          image, QPoint(image.width() - 1, middleY), QPoint(-1, 0), isFrame);
+      QVERIFY(leftEdge && rightEdge);
+      QVERIFY(allFrame(image, QPoint(leftEdge->x(), upper), QPoint(leftEdge->x(), lower)));
+      QVERIFY(allFrame(image, QPoint(rightEdge->x(), upper), QPoint(rightEdge->x(), lower)));
+    }
+  }
+};
+
+}  // namespace
+}  // namespace calvane
+
+CALVANE_UI_TEST(png_export_test, calvane::PngExportTest);
+#include "png_export_test.moc"
