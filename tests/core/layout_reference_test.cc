@@ -25,6 +25,7 @@
 namespace calvane {
 namespace {
 
+using ::calvane::testing::builtIn;
 using ::calvane::testing::gbk;
 using ::calvane::testing::utf8;
 
@@ -201,10 +202,6 @@ class TextMaker {
 
   std::mt19937 rng_;
 };
-
-BorderSet builtIn(int i) {
-  return *parseBorderSet(builtInBorders()[static_cast<std::size_t>(i)].text);
-}
 
 // Real Chinese text, one poem or fortune a piece, as GBK with "\r\n" line
 // ends (what the converter makes of a UTF-8 file).

@@ -13,12 +13,9 @@
 namespace calvane {
 namespace {
 
+using ::calvane::testing::builtIn;
 using ::calvane::testing::gbk;
 using ::calvane::testing::utf8;
-
-BorderSet builtIn(int i) {
-  return *parseBorderSet(builtInBorders()[static_cast<std::size_t>(i)].text);
-}
 
 // The page's cells in reading order as UTF-8, frame cells left out when
 // contentOnly is set.

@@ -13,12 +13,9 @@
 namespace calvane {
 namespace {
 
+using ::calvane::testing::builtIn;
 using ::calvane::testing::gbk;
 using ::calvane::testing::utf8;
-
-BorderSet builtIn(int i) {
-  return *parseBorderSet(builtInBorders()[static_cast<std::size_t>(i)].text);
-}
 
 TextList paragraphsOf(std::initializer_list<std::string_view> utf8Texts) {
   TextList list;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/border_set.h"
 #include "gtest/gtest.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
@@ -19,6 +20,11 @@ namespace calvane::testing {
 // The GBK text of a UTF-8 literal, so tests can be written in Chinese:
 // gbk("中文") is the bytes D6 D0 CE C4.
 inline GbkText gbk(std::string_view utf8) { return utf8ToGbk(utf8).text; }
+
+// The built-in border set at position i (0, 1, 2: 默认1, 默认2, 默认3).
+inline BorderSet builtIn(int i) {
+  return *parseBorderSet(builtInBorders()[static_cast<std::size_t>(i)].text);
+}
 
 // The UTF-8 text of GBK bytes, for readable failure messages.
 inline std::string utf8(std::string_view gbkBytes) {
