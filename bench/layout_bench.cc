@@ -119,7 +119,7 @@ void BM_Conversion(benchmark::State& state) {
   std::size_t outputSize = 0;
   for (auto _ : state) {
     ConversionResult result =
-        convertToPages(text, false, kShape, frame, kKeepGoing);
+        convertToPages(text, TraditionalMode::kOff, kShape, frame, kKeepGoing);
     outputSize = result.pages.size();
     benchmark::DoNotOptimize(result);
   }
@@ -127,7 +127,7 @@ void BM_Conversion(benchmark::State& state) {
                           static_cast<int64_t>(text.size()));
   const long long peak = peakBytesOf([&] {
     ConversionResult result =
-        convertToPages(text, false, kShape, frame, kKeepGoing);
+        convertToPages(text, TraditionalMode::kOff, kShape, frame, kKeepGoing);
     benchmark::DoNotOptimize(result);
   });
   state.counters["output_MB"] = static_cast<double>(outputSize) / 1e6;

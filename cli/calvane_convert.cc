@@ -4,7 +4,7 @@
 // window.
 //
 //   calvane-convert [--columns TEXT] [--chars TEXT] [--border NAME]
-//                   [--border-text TEXT] [--traditional]
+//                   [--border-text TEXT] [--traditional[=WAY]]
 //                   [--encoding utf-8|gbk] [-o FILE] [FILE]
 //
 // Command-line arguments are UTF-8 and become GBK before the core sees them.
@@ -37,6 +37,7 @@
 
 #include "convert/border_set.h"
 #include "convert/conversion.h"
+#include "convert/traditional_mode.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
 
@@ -49,7 +50,7 @@ constexpr int kExitRefused = 2;
 
 constexpr std::string_view kUsage =
     "用法：calvane-convert [--columns TEXT] [--chars TEXT] [--border NAME]\n"
-    "                      [--border-text TEXT] [--traditional]\n"
+    "                      [--border-text TEXT] [--traditional[=WAY]]\n"
     "                      [--encoding utf-8|gbk] [-o FILE] [FILE]\n"
     "\n"
     "把横排的中文文本排成带边框的竖排页面。\n"
@@ -60,7 +61,9 @@ constexpr std::string_view kUsage =
     "  --chars TEXT        每竖行字数（默认 10）\n"
     "  --border NAME       边框：默认1、默认2 或 默认3（默认 默认1）\n"
     "  --border-text TEXT  边框的十一个符号，以单个空格分隔；优先于 --border\n"
-    "  --traditional       先把简体字转换为繁体字\n"
+    "  --traditional[=WAY] 先把简体字转换为繁体字。WAY：char 逐字（默认），\n"
+    "                      words 按词，taiwan 按词并用台湾字形，\n"
+    "                      hongkong 按词并用香港字形\n"
     "  --encoding ENC      输入和输出的编码：utf-8（默认）或 gbk\n"
     "                      utf-8：换行统一为 CR LF，GBK 无法表示的字符换成〓；\n"
     "                      gbk：按原样读写字节，含零字节的输入被拒绝\n"
@@ -76,7 +79,7 @@ struct Options {
   std::string chars = "10";
   std::string border = "默认1";
   std::optional<std::string> borderText;
-  bool traditional = false;
+  TraditionalMode traditional = TraditionalMode::kOff;
   Encoding encoding = Encoding::kUtf8;
   std::optional<std::string> outputPath;
   std::optional<std::string> inputPath;  // nothing: standard input
@@ -136,7 +139,15 @@ void printRefusal(std::string_view gbkMessage) {
     } else if (arg == "-h" || arg == "--help") {
       o.help = true;
     } else if (arg == "--traditional") {
-      o.traditional = true;
+      o.traditional = TraditionalMode::kCharacters;
+    } else if (arg.starts_with("--traditional=")) {
+      const std::string_view word = arg.substr(arg.find('=') + 1);
+      const std::optional<TraditionalMode> way = parseTraditionalModeWord(word);
+      if (!way) {
+        return "未知的繁体方式" + quoted(word) +
+               "，请用 char、words、taiwan 或 hongkong";
+      }
+      o.traditional = *way;
     } else {
       std::string_view name = arg;
       std::optional<std::string_view> value;

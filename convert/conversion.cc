@@ -7,6 +7,7 @@
 
 #include "convert/normalise.h"
 #include "convert/traditional.h"
+#include "convert/traditional_stream.h"
 #include "text/numbers.h"
 #include "text/text_ops.h"
 
@@ -73,13 +74,15 @@ std::variant<BorderSet, Refusal> readBorderSet(int32_t borderPosition,
                  InputField::kBorder};
 }
 
-ConversionResult convertToPages(std::string_view source, bool traditional,
+ConversionResult convertToPages(std::string_view source,
+                                TraditionalMode traditional,
                                 PageShape shape, const BorderSet& border,
                                 const PumpHook& pump) {
   assert(shape.columnsPerPage >= 1 && shape.charsPerColumn >= 1);
-  const GbkText normalised = traditional
-                                 ? normaliseCharacters(toTraditional(source))
-                                 : normaliseCharacters(source);
+  const GbkText normalised =
+      traditional == TraditionalMode::kOff
+          ? normaliseCharacters(source)
+          : normaliseCharacters(toTraditional(source, traditional));
   // Every paragraph of L bytes has at least ceil(L / 2) cells (one blank
   // column when empty) and there is at most one "\r\n" per paragraph, so
   // the text holds at most 4 bytes per cell, plus a lone lead byte at its

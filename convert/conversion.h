@@ -16,6 +16,7 @@
 
 #include "convert/border_set.h"
 #include "convert/page_layout.h"
+#include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
 
 namespace calvane {
@@ -82,12 +83,13 @@ struct ConversionResult {
   GbkText pages;
 };
 
-// The text steps of a conversion: toTraditional when traditional is set,
+// The text steps of a conversion: toTraditional in the given way (none for
+// kOff),
 // normaliseCharacters, split at "\r\n", layoutPages with the hook. The page
 // text size is checked before any frame is built.
 // REQUIRES: both fields of shape >= 1.
 [[nodiscard]] ConversionResult convertToPages(std::string_view source,
-                                              bool traditional,
+                                              TraditionalMode traditional,
                                               PageShape shape,
                                               const BorderSet& border,
                                               const PumpHook& pump);

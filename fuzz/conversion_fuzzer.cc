@@ -14,6 +14,7 @@
 #include "convert/normalise.h"
 #include "convert/page_layout.h"
 #include "convert/traditional.h"
+#include "convert/traditional_stream.h"
 #include "text/text_ops.h"
 
 namespace {
@@ -54,7 +55,9 @@ std::string line(const GbkText& first, const GbkText& join,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
   const PageShape shape{1 + data[0] % kMaxCols, 1 + data[1] % kMaxChars};
-  const bool traditional = (data[2] & 1) != 0;
+  // Every way, kOff included.
+  const auto traditional =
+      static_cast<calvane::TraditionalMode>(data[2] % 5);
   const BorderSet border = *calvane::parseBorderSet(
       calvane::builtInBorders()[(data[2] >> 1) % 3].text);
   const int stopAt = data[3];  // 0: never stop
@@ -77,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // What the layout is fed, worked out again.
   const GbkText normalised =
-      calvane::normaliseCharacters(traditional ? calvane::toTraditional(source)
-                                               : GbkText(source));
+      calvane::normaliseCharacters(calvane::toTraditional(source, traditional));
   const calvane::TextList paragraphs = calvane::split(normalised, "\r\n");
   const GbkText joined = calvane::joinParagraphs(paragraphs, shape);
   const int64_t cells = static_cast<int64_t>(joined.size() / 2);

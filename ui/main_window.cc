@@ -30,6 +30,7 @@
 #include "convert/conversion.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
+#include "settings/traditional_setting.h"
 #include "text/numbers.h"
 #include "ui/border_panel.h"
 #include "ui/number_box.h"
@@ -294,6 +295,19 @@ void MainWindow::buildControls() {
   traditionalCheck_->setGeometry(410, 16, 87, 18);
   setPaleBackground(traditionalCheck_);
 
+  // Between the check box's caption and the site link.
+  traditionalModeList_ = new QComboBox(this);
+  traditionalModeList_->setObjectName("traditionalModeList");
+  traditionalModeList_->setGeometry(493, 15, 51, 20);
+  for (const TraditionalMode way : kTraditionalWays) {
+    traditionalModeList_->addItem(q(traditionalModeName(way)),
+                                  static_cast<int>(way));
+  }
+  traditionalModeList_->setEnabled(false);
+  setWhiteBase(traditionalModeList_);
+  connect(traditionalCheck_, &QCheckBox::toggled, traditionalModeList_,
+          &QWidget::setEnabled);
+
   borderList_ = new QComboBox(this);
   borderList_->setObjectName("borderList");
   borderList_->setGeometry(289, 16, 106, 18);
@@ -339,7 +353,8 @@ void MainWindow::buildControls() {
   setTabOrder(columnsBox_, charsBox_);
   setTabOrder(charsBox_, borderList_);
   setTabOrder(borderList_, traditionalCheck_);
-  setTabOrder(traditionalCheck_, sourceBox_);
+  setTabOrder(traditionalCheck_, traditionalModeList_);
+  setTabOrder(traditionalModeList_, sourceBox_);
   setTabOrder(sourceBox_, convertButton_);
   setTabOrder(convertButton_, copyButton_);
   setTabOrder(copyButton_, customBorderButton_);
@@ -415,6 +430,8 @@ void MainWindow::startUp() {
   traditionalCheck_->setChecked(
       readValue(mainPath, keys::kTextSection, keys::kTraditionalKey) ==
       boolToText(true));
+  traditionalModeList_->setCurrentIndex(traditionalModeList_->findData(
+      static_cast<int>(readTraditionalWay(mainPath))));
 
   showStartPage();
   convertText();
@@ -437,6 +454,14 @@ void MainWindow::shutDown() {
              numberToText(static_cast<int32_t>(borderList_->currentIndex())));
   writeValue(mainPath, keys::kTextSection, keys::kTraditionalKey,
              boolToText(traditionalCheck_->isChecked()));
+  writeTraditionalWay(mainPath, static_cast<TraditionalMode>(
+                                    traditionalModeList_->currentData().toInt()));
+}
+
+TraditionalMode MainWindow::traditionalMode() const {
+  if (!traditionalCheck_->isChecked()) return TraditionalMode::kOff;
+  return static_cast<TraditionalMode>(
+      traditionalModeList_->currentData().toInt());
 }
 
 void MainWindow::copyResult() {
@@ -537,7 +562,7 @@ void MainWindow::convertText() {
   }
 
   const QtToGbk source = fromQStringWithCrLf(sourceBox_->toPlainText());
-  const bool traditional = traditionalCheck_->isChecked();
+  const TraditionalMode traditional = traditionalMode();
 
   // About every pumpIntervalMs the window handles its pending events
   // (repaints, clicks, a close); after that this conversion goes on only if

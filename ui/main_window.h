@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "convert/conversion.h"
+#include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
 #include "ui/web_pages.h"
 
@@ -85,6 +86,10 @@ class MainWindow : public QWidget {
   // result box) right now.
   [[nodiscard]] bool isConverting() const { return runningConversions_ > 0; }
 
+  // How the traditional option stands: kOff unless its check box is ticked,
+  // else the way chosen in the list beside it.
+  [[nodiscard]] TraditionalMode traditionalMode() const;
+
  public slots:
   // Reads the inputs from the controls, checks them, converts the source
   // text into vertical pages and shows them; the title then gives the
@@ -135,6 +140,9 @@ class MainWindow : public QWidget {
   NumberBox* columnsBox_ = nullptr;
   NumberBox* charsBox_ = nullptr;
   QCheckBox* traditionalCheck_ = nullptr;
+  // The way of the traditional option (逐字, 按词, 台湾, 香港); each entry's
+  // data is its TraditionalMode as an int. Usable while the box is ticked.
+  QComboBox* traditionalModeList_ = nullptr;
   QComboBox* borderList_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QPushButton* convertButton_ = nullptr;

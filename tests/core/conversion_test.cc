@@ -110,7 +110,7 @@ TEST(ConversionTest, SourceBecomesNormalisedPages) {
   };
   for (const Case& c : cases) {
     const ConversionResult result =
-        convertToPages(gbk(c.source), false, c.shape, doubleLine(), keepGoing);
+        convertToPages(gbk(c.source), TraditionalMode::kOff, c.shape, doubleLine(), keepGoing);
     EXPECT_EQ(result.outcome, ConversionResult::Outcome::kDone);
     EXPECT_EQ(utf8(result.pages), c.want) << c.source;
   }
@@ -118,7 +118,7 @@ TEST(ConversionTest, SourceBecomesNormalisedPages) {
 
 TEST(ConversionTest, TraditionalRunsBeforeNormalising) {
   const ConversionResult result =
-      convertToPages(gbk("书(a)"), true, {1, 4}, doubleLine(), keepGoing);
+      convertToPages(gbk("书(a)"), TraditionalMode::kCharacters, {1, 4}, doubleLine(), keepGoing);
   EXPECT_EQ(result.outcome, ConversionResult::Outcome::kDone);
   EXPECT_EQ(utf8(result.pages),
             "╔═╗\r\n║書║\r\n║︵║\r\n║ａ║\r\n║︶║\r\n╚═╝\r\n");
@@ -137,7 +137,7 @@ TEST(ConversionTest, HugeLayoutIsRefusedBeforeAnythingIsBuilt) {
   };
   for (const Case& c : cases) {
     const ConversionResult result =
-        convertToPages(c.source, false, c.shape, doubleLine(), keepGoing);
+        convertToPages(c.source, TraditionalMode::kOff, c.shape, doubleLine(), keepGoing);
     EXPECT_EQ(result.outcome, ConversionResult::Outcome::kTooLarge);
     EXPECT_TRUE(result.pages.empty());
   }
@@ -146,7 +146,7 @@ TEST(ConversionTest, HugeLayoutIsRefusedBeforeAnythingIsBuilt) {
 TEST(ConversionTest, StoppingHookLeavesNoPages) {
   int calls = 0;
   const ConversionResult result =
-      convertToPages(gbk("一二三"), false, {2, 2}, doubleLine(), [&] {
+      convertToPages(gbk("一二三"), TraditionalMode::kOff, {2, 2}, doubleLine(), [&] {
         return ++calls < 2;
       });
   EXPECT_EQ(result.outcome, ConversionResult::Outcome::kStopped);

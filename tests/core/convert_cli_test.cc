@@ -251,6 +251,42 @@ TEST_F(ConvertCliTest, TraditionalRunsBeforeTheCharacterTable) {
   }
 }
 
+TEST_F(ConvertCliTest, TraditionalWays) {
+  const auto column = [](std::string_view chars) {
+    std::vector<std::string> rows = {"╔═╗"};
+    for (std::size_t i = 0; i < chars.size(); i += 3) {
+      rows.push_back("║" + std::string(chars.substr(i, 3)) + "║");
+    }
+    rows.push_back("╚═╝");
+    std::string s;
+    for (const std::string& r : rows) s += r + "\r\n";
+    return s;
+  };
+  const struct {
+    const char* option;
+    const char* pages;
+  } cases[] = {
+      {"--traditional", "頭發面條"},  // the character table
+      {"--traditional=char", "頭發面條"},
+      {"--traditional=words", "頭髮麪條"},
+      {"--traditional=taiwan", "頭髮麵條"},
+      {"--traditional=hongkong", "頭髮麪條"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    const CliResult r = run({"--columns", "1", "--chars", "4", c.option},
+                            "头发面条");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, column(c.pages));
+  }
+  const CliResult bad = run({"--traditional=Words"}, "头发");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(bad.err.starts_with(
+      "calvane-convert：未知的繁体方式“Words”，请用 char、words、taiwan 或 "
+      "hongkong\n"))
+      << bad.err;
+}
+
 TEST_F(ConvertCliTest, ReplacedCharactersAreCountedInOneWarning) {
   // An emoji, the euro sign (a single byte in code page 936) and U+0000.
   const CliResult r = run({"--columns", "1", "--chars", "5"},
@@ -312,6 +348,7 @@ TEST_F(ConvertCliTest, UsageErrors) {
       {"--border", "默认4"},
       {"--border", "默认1 "},
       {"--traditional=yes"},
+      {"--traditional="},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

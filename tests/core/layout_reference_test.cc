@@ -287,7 +287,7 @@ TEST(LayoutReferenceTest, RandomTextsConvertAsTheSlowRendering) {
         expectSameLayout(split(normalised, "\r\n"), shape, border, hex(text));
     if (::testing::Test::HasFailure()) return;
     const ConversionResult got =
-        convertToPages(text, false, shape, border, [] { return true; });
+        convertToPages(text, TraditionalMode::kOff, shape, border, [] { return true; });
     ASSERT_EQ(got.outcome, ConversionResult::Outcome::kDone);
     ASSERT_EQ(got.pages.bytes(), want.bytes()) << hex(text);
   }

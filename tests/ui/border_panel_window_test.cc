@@ -154,7 +154,7 @@ void BorderPanelWindowTest::customBorderUsedByAConversion() {
   const std::optional<BorderSet> set = parseBorderSet(stored);
   QVERIFY(set.has_value());
   const ConversionResult expected = convertToPages(
-      fromQStringWithCrLf(sourceBox->toPlainText()).text, false,
+      fromQStringWithCrLf(sourceBox->toPlainText()).text, TraditionalMode::kOff,
       PageShape{2, 5}, *set, [] { return true; });
   QCOMPARE(resultBox->toPlainText(),
            toQString(expected.pages).replace("\r\n", "\n"));

@@ -75,7 +75,8 @@ const QRegularExpression kSecondsTitle(u("^\\d+(\\.\\d{1,3})?秒$"));
 
 // The pages a conversion of source makes, as the result box shows them.
 QString pagesOf(const QString& source, int columns, int chars,
-                std::string_view borderText, bool traditional = false) {
+                std::string_view borderText,
+                TraditionalMode traditional = TraditionalMode::kOff) {
   const std::optional<BorderSet> border = parseBorderSet(borderText);
   if (!border) return QString();
   const ConversionResult result =
@@ -303,6 +304,7 @@ void MainWindowTest::windowFrameAndControls() {
       {"columnsBox", "calvane::NumberBox", {44, 16, 28, 18}},
       {"charsBox", "calvane::NumberBox", {151, 16, 28, 18}},
       {"traditionalCheck", "QCheckBox", {410, 16, 87, 18}},
+      {"traditionalModeList", "QComboBox", {493, 15, 51, 20}},
       {"borderList", "QComboBox", {289, 16, 106, 18}},
       {"statusLabel", "QLabel", {18, 158, 788, 24}},
       {"convertButton", "QPushButton", {192, 161, 64, 24}},
@@ -898,7 +900,7 @@ void MainWindowTest::restoresTheLastRun() {
   // The sample was converted with what was restored.
   QCOMPARE(result(window.get())->toPlainText(),
            pagesOf(source(window.get())->toPlainText(), 100, 4, kDashBorder,
-                   /*traditional=*/true));
+                   TraditionalMode::kCharacters));
   QVERIFY(kSecondsTitle.match(window->windowTitle()).hasMatch());
 
   // The order holds after a restart.
