@@ -46,8 +46,9 @@ std::vector<std::pair<int32_t, int32_t>> lineCells(const GridPage& page,
 // 默认1, 一二三四五 / 六), read back from the text the conversion wrote.
 TEST(PageGridTest, WorkedExampleReadsBackInReadingOrder) {
   const PageShape shape{2, 3};
-  const ConversionResult result = convertToPages(
-      gbk("一二三四五\r\n六"), false, shape, builtIn(0), [] { return true; });
+  const ConversionResult result =
+      convertToPages(gbk("一二三四五\r\n六"), TraditionalMode::kOff, shape,
+                     builtIn(0), [] { return true; });
   ASSERT_EQ(result.outcome, ConversionResult::Outcome::kDone);
   const std::vector<std::string_view> pages =
       splitPages(result.pages, linesPerPage(shape));
@@ -81,7 +82,8 @@ TEST(PageGridTest, WorkedExampleReadsBackInReadingOrder) {
 TEST(PageGridTest, TrailBytesInTheAsciiRangeStayInTheirCharacter) {
   const PageShape shape{1, 1};
   const ConversionResult result =
-      convertToPages(gbk("字"), false, shape, builtIn(2), [] { return true; });
+      convertToPages(gbk("字"), TraditionalMode::kOff, shape, builtIn(2),
+                     [] { return true; });
   ASSERT_EQ(result.outcome, ConversionResult::Outcome::kDone);
   ASSERT_EQ(utf8(result.pages), "卐━卐\r\n│字│\r\n卐━卐\r\n");
   GridPage page;

@@ -33,8 +33,9 @@ inline std::string pagesOf(std::string_view utf8, PageShape shape,
   }
   const BorderSet set = *parseBorderSet(
       builtInBorders()[static_cast<std::size_t>(border)].text);
-  ConversionResult result = convertToPages(utf8ToGbk(source).text, false,
-                                           shape, set, [] { return true; });
+  ConversionResult result =
+      convertToPages(utf8ToGbk(source).text, TraditionalMode::kOff, shape, set,
+                     [] { return true; });
   return std::move(result.pages).release();
 }
 
