@@ -15,6 +15,7 @@
 
 #include "convert/border_set.h"
 #include "convert/conversion.h"
+#include "convert/conversion_stream.h"
 #include "convert/normalise.h"
 #include "convert/page_layout.h"
 #include "text/gbk_codec.h"
@@ -104,9 +105,6 @@ const PageShape kShape{10, 10};
 
 BorderSet border() { return *parseBorderSet(builtInBorders()[0].text); }
 
-// What the command-line converter hands the layout.
-const PumpHook kKeepGoing = [] { return true; };
-
 // The whole window-free conversion without the traditional step:
 // normalisation, the cut into paragraphs, the size check and the layout.
 void BM_Conversion(benchmark::State& state) {
@@ -119,7 +117,7 @@ void BM_Conversion(benchmark::State& state) {
   std::size_t outputSize = 0;
   for (auto _ : state) {
     ConversionResult result =
-        convertToPages(text, TraditionalMode::kOff, kShape, frame, kKeepGoing);
+        convertToPages(text, TraditionalMode::kOff, kShape, frame);
     outputSize = result.pages.size();
     benchmark::DoNotOptimize(result);
   }
@@ -127,7 +125,7 @@ void BM_Conversion(benchmark::State& state) {
                           static_cast<int64_t>(text.size()));
   const long long peak = peakBytesOf([&] {
     ConversionResult result =
-        convertToPages(text, TraditionalMode::kOff, kShape, frame, kKeepGoing);
+        convertToPages(text, TraditionalMode::kOff, kShape, frame);
     benchmark::DoNotOptimize(result);
   });
   state.counters["output_MB"] = static_cast<double>(outputSize) / 1e6;
@@ -152,8 +150,7 @@ void BM_NormaliseAndLayout(benchmark::State& state) {
     state.PauseTiming();
     paragraphs = split(normalised, "\r\n");
     state.ResumeTiming();
-    std::optional<GbkText> pages =
-        layoutPages(paragraphs, kShape, frame, kKeepGoing);
+    GbkText pages = layoutPages(paragraphs, kShape, frame);
     benchmark::DoNotOptimize(pages);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -173,28 +170,57 @@ void BM_Normalise(benchmark::State& state) {
 BENCHMARK(BM_Normalise)->Unit(benchmark::kMillisecond);
 
 // The layout of 1 MB of normalised text, cut into paragraphs outside the
-// time, with the given hook.
-void runLayout(benchmark::State& state, const PumpHook& pump) {
+// time.
+void BM_Layout(benchmark::State& state) {
   const std::string& text = input(1 << 20);
   const TextList paragraphs = split(normaliseCharacters(text), "\r\n");
   const BorderSet frame = border();
   for (auto _ : state) {
-    std::optional<GbkText> pages = layoutPages(paragraphs, kShape, frame, pump);
+    GbkText pages = layoutPages(paragraphs, kShape, frame);
     benchmark::DoNotOptimize(pages);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
 }
-
-void BM_Layout(benchmark::State& state) { runLayout(state, kKeepGoing); }
 BENCHMARK(BM_Layout)->Unit(benchmark::kMillisecond);
 
-// Without a hook: the difference to BM_Layout is what the 836,000 calls
-// through the std::function cost.
-void BM_LayoutWithoutHook(benchmark::State& state) {
-  runLayout(state, PumpHook());
+// Takes the pages and drops them, as a converter writing to /dev/null.
+class DroppingSink : public PageSink {
+ public:
+  bool takePages(std::string_view pages, int64_t) override {
+    benchmark::DoNotOptimize(pages.data());
+    return true;
+  }
+};
+
+// The streaming conversion that calvane-convert runs, fed 1 MiB blocks
+// of a 16 MiB text, with the pages dropped as they come: no page text is
+// kept, so this is the pace of the text steps alone.
+void BM_Stream(benchmark::State& state) {
+  const std::string& text = input(16 << 20);
+  if (text.empty()) {
+    state.SkipWithError("fortunes-zh is not installed");
+    return;
+  }
+  const BorderSet frame = border();
+  const auto traditional = static_cast<TraditionalMode>(state.range(0));
+  constexpr std::size_t kBlock = 1 << 20;
+  for (auto _ : state) {
+    DroppingSink sink;
+    ConversionStream stream(kShape, frame, traditional, sink);
+    for (std::size_t at = 0; at < text.size(); at += kBlock) {
+      stream.feed(std::string_view(text).substr(at, kBlock));
+    }
+    stream.finish();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_LayoutWithoutHook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stream)
+    ->Arg(static_cast<int>(TraditionalMode::kOff))
+    ->Arg(static_cast<int>(TraditionalMode::kCharacters))
+    ->Arg(static_cast<int>(TraditionalMode::kWords))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace calvane

@@ -1,15 +1,15 @@
 #include "convert/conversion.h"
 
+#include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
-#include <limits>
-#include <vector>
+#include <string>
 
-#include "convert/normalise.h"
-#include "convert/traditional.h"
-#include "convert/traditional_stream.h"
+#include "convert/conversion_stream.h"
+#include "convert/page_layout.h"
+#include "convert/page_writer.h"
 #include "text/numbers.h"
-#include "text/text_ops.h"
 
 namespace calvane {
 
@@ -33,23 +33,41 @@ std::variant<int32_t, Refusal> readShapeField(std::string_view text,
   return value;
 }
 
-constexpr std::string_view kLineBreak = "\r\n";
+// Collects the pages into one text, asking keepGoing after every batch;
+// with nothing but a count when only the size is wanted.
+class CollectingSink : public PageSink {
+ public:
+  CollectingSink(const KeepGoing& keepGoing, bool keep)
+      : keepGoing_(keepGoing), keep_(keep) {}
 
-// The pieces split(text, "\r\n") gives, as views into text: the layout
-// reads each once, so copying every paragraph into a text of its own would
-// cost more than laying it out.
-// REQUIRES: text.size() <= INT32_MAX (find counts in 32-bit positions).
-std::vector<std::string_view> paragraphViews(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  const auto n = static_cast<int32_t>(text.size());
-  int32_t q = 1;  // where the next piece starts, counted from 1
-  for (int32_t p; (p = find(text, kLineBreak, q)) != -1;
-       q = p + static_cast<int32_t>(kLineBreak.size())) {
-    pieces.push_back(text.substr(static_cast<std::size_t>(q - 1),
-                                 static_cast<std::size_t>(p - q)));
+  bool takePages(std::string_view pages, int64_t count) override {
+    if (keep_) text_ += pages;
+    pages_ += count;
+    return !keepGoing_ || keepGoing_();
   }
-  if (q <= n) pieces.push_back(text.substr(static_cast<std::size_t>(q - 1)));
-  return pieces;
+
+  std::string& text() { return text_; }
+  int64_t pages() const { return pages_; }
+
+ private:
+  const KeepGoing& keepGoing_;
+  const bool keep_;
+  std::string text_;
+  int64_t pages_ = 0;
+};
+
+// More cells than the text can make: at most one per byte, and a column of
+// padding at most for each paragraph, of which there is at most one per
+// two bytes ("\r\n") and one more.
+int64_t cellBound(std::size_t bytes, PageShape shape) {
+  const auto n = static_cast<int64_t>(bytes);
+  int64_t padding, cells;
+  if (__builtin_mul_overflow(n / 2 + 1, int64_t{shape.charsPerColumn},
+                             &padding) ||
+      __builtin_add_overflow(n, padding, &cells)) {
+    return INT64_MAX;
+  }
+  return cells;
 }
 
 }  // namespace
@@ -74,36 +92,43 @@ std::variant<BorderSet, Refusal> readBorderSet(int32_t borderPosition,
                  InputField::kBorder};
 }
 
+bool pageTooLarge(PageShape shape, const BorderSet& border) {
+  return pageTextSize(1, shape, border) > kMaxPageTextBytes;
+}
+
 ConversionResult convertToPages(std::string_view source,
                                 TraditionalMode traditional,
                                 PageShape shape, const BorderSet& border,
-                                const PumpHook& pump) {
+                                const KeepGoing& keepGoing) {
   assert(shape.columnsPerPage >= 1 && shape.charsPerColumn >= 1);
-  const GbkText normalised =
-      traditional == TraditionalMode::kOff
-          ? normaliseCharacters(source)
-          : normaliseCharacters(toTraditional(source, traditional));
-  // Every paragraph of L bytes has at least ceil(L / 2) cells (one blank
-  // column when empty) and there is at most one "\r\n" per paragraph, so
-  // the text holds at most 4 bytes per cell, plus a lone lead byte at its
-  // end; each cell is two bytes of page text, and every page adds a frame.
-  // A text over INT32_MAX bytes therefore needs more than
-  // kMaxPageTextBytes of pages.
-  if (normalised.size() > static_cast<std::size_t>(
-                              std::numeric_limits<int32_t>::max())) {
+  if (pageTooLarge(shape, border)) {
     return {ConversionResult::Outcome::kTooLarge, GbkText()};
   }
-  const std::vector<std::string_view> paragraphs = paragraphViews(normalised);
-  // Counting the characters is needed only when the cheap bound is over.
-  if (pageTextSize(pageCountBound(paragraphs, shape), shape, border) >
-          kMaxPageTextBytes &&
-      pageTextSize(pageCount(paragraphs, shape), shape, border) >
-          kMaxPageTextBytes) {
-    return {ConversionResult::Outcome::kTooLarge, GbkText()};
+  const int64_t cap = int64_t{shape.columnsPerPage} * shape.charsPerColumn;
+  const int64_t pagesBound = cellBound(source.size(), shape) / cap + 1;
+  if (pageTextSize(pagesBound, shape, border) > kMaxPageTextBytes) {
+    // Too many pages may come: count them first, without keeping them.
+    CollectingSink counter(keepGoing, /*keep=*/false);
+    ConversionStream dryRun(shape, border, traditional, counter);
+    if (!dryRun.feed(source) || !dryRun.finish()) {
+      return {ConversionResult::Outcome::kStopped, GbkText()};
+    }
+    if (pageTextSize(counter.pages(), shape, border) > kMaxPageTextBytes) {
+      return {ConversionResult::Outcome::kTooLarge, GbkText()};
+    }
   }
-  std::optional<GbkText> pages = layoutPages(paragraphs, shape, border, pump);
-  if (!pages) return {ConversionResult::Outcome::kStopped, GbkText()};
-  return {ConversionResult::Outcome::kDone, *std::move(pages)};
+  CollectingSink sink(keepGoing, /*keep=*/true);
+  // Room for a cell per byte: enough for most texts, and what is not
+  // touched costs no memory.
+  sink.text().reserve(static_cast<std::size_t>(std::min(
+      pageTextSize(static_cast<int64_t>(source.size()) / cap + 1, shape,
+                   border),
+      kMaxPageTextBytes)));
+  ConversionStream stream(shape, border, traditional, sink);
+  if (!stream.feed(source) || !stream.finish()) {
+    return {ConversionResult::Outcome::kStopped, GbkText()};
+  }
+  return {ConversionResult::Outcome::kDone, GbkText(std::move(sink.text()))};
 }
 
 }  // namespace calvane

@@ -5,17 +5,19 @@
 // command-line converter both call these, so they refuse the same inputs
 // with the same messages.
 //
-// Pure functions; thread-safe. The hook runs on the caller's thread.
+// Pure functions; thread-safe. The keep-going check runs on the caller's
+// thread.
 #ifndef CALVANE_CONVERT_CONVERSION_H_
 #define CALVANE_CONVERT_CONVERSION_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <variant>
 
 #include "convert/border_set.h"
-#include "convert/page_layout.h"
+#include "convert/page_shape.h"
 #include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
 
@@ -48,7 +50,8 @@ inline constexpr std::string_view kPagesTooLarge =
     "\xD0\xD0\xCA\xFD\xBB\xF2\xC3\xBF\xCA\xFA\xD0\xD0\xD7\xD6\xCA\xFD\xA3\xA1";
 }  // namespace messages
 
-// The largest vertical page text a conversion builds (1 GiB).
+// The largest vertical page text a whole-text conversion builds, and the
+// largest page any conversion builds (1 GiB).
 inline constexpr int64_t kMaxPageTextBytes = int64_t{1} << 30;
 
 // Which input a refusal names, so the caller can move the focus to it.
@@ -73,26 +76,33 @@ struct Refusal {
 [[nodiscard]] std::variant<BorderSet, Refusal> readBorderSet(
     int32_t borderPosition, std::string_view borderText);
 
+// Asked each time a batch of pages is complete (every few hundred
+// kilobytes of pages); returning false stops the conversion.
+using KeepGoing = std::function<bool()>;
+
 struct ConversionResult {
   enum class Outcome {
     kDone,      // pages holds the vertical page text
-    kTooLarge,  // the page text would exceed kMaxPageTextBytes; nothing built
-    kStopped,   // the hook asked to stop
+    kTooLarge,  // one page, or the page text, would exceed
+                // kMaxPageTextBytes; nothing was built
+    kStopped,   // keepGoing asked to stop
   };
   Outcome outcome = Outcome::kDone;
   GbkText pages;
 };
 
-// The text steps of a conversion: toTraditional in the given way (none for
-// kOff),
-// normaliseCharacters, split at "\r\n", layoutPages with the hook. The page
-// text size is checked before any frame is built.
+// Whether a single page of this shape and border exceeds kMaxPageTextBytes;
+// a conversion of any text with them is refused before it starts.
 // REQUIRES: both fields of shape >= 1.
-[[nodiscard]] ConversionResult convertToPages(std::string_view source,
-                                              TraditionalMode traditional,
-                                              PageShape shape,
-                                              const BorderSet& border,
-                                              const PumpHook& pump);
+[[nodiscard]] bool pageTooLarge(PageShape shape, const BorderSet& border);
+
+// The text steps of a conversion on a whole text: the ConversionStream of
+// conversion_stream.h fed the text as one block. A page text over
+// kMaxPageTextBytes is refused before it is built.
+// REQUIRES: both fields of shape >= 1.
+[[nodiscard]] ConversionResult convertToPages(
+    std::string_view source, TraditionalMode traditional, PageShape shape,
+    const BorderSet& border, const KeepGoing& keepGoing = KeepGoing());
 
 }  // namespace calvane
 

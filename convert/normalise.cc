@@ -1,10 +1,12 @@
 #include "convert/normalise.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace calvane {
 
@@ -168,8 +170,11 @@ struct Lookup {
     uint8_t length;
   };
   std::array<OneByte, 128> oneByte{};
-  // Indexed by lead * 256 + trail.
-  std::array<TwoBytes, 65536> twoByte{};
+  // For the lead bytes of two-byte patterns, the final form of every pair
+  // with that lead, indexed by the trail byte; nullptr for the other leads,
+  // whose pairs all stay.
+  std::array<const std::array<TwoBytes, 256>*, 256> rows{};
+  std::array<std::array<TwoBytes, 256>, 2> ownRows{};
   TwoBytes backslashPair{};
   TwoBytes backslashApostrophe{};
 
@@ -177,10 +182,8 @@ struct Lookup {
     for (int b = 0; b < 128; ++b) {
       oneByte[b] = {{static_cast<char>(b), 0}, 1};
     }
-    for (int pair = 0; pair < 65536; ++pair) {
-      twoByte[pair] = {static_cast<char>(pair >> 8), static_cast<char>(pair)};
-    }
-    std::array<bool, 65536> taken{};
+    std::vector<int> taken;  // pairs whose first row has been applied
+    std::size_t rowsUsed = 0;
     for (std::size_t row = 0; row < std::size(kTable); ++row) {
       const std::string_view pattern = kTable[row].pattern;
       const auto lead = static_cast<uint8_t>(pattern[0]);
@@ -189,9 +192,21 @@ struct Lookup {
           oneByte[lead] = {cellOf(resolve(pattern, row)), 2};
         }
       } else if (lead >= 0x80) {
-        const int pair = lead * 256 + static_cast<uint8_t>(pattern[1]);
-        if (!taken[pair]) twoByte[pair] = cellOf(resolve(pattern, row));
-        taken[pair] = true;
+        if (rows[lead] == nullptr) {
+          assert(rowsUsed < ownRows.size());
+          std::array<TwoBytes, 256>& own = ownRows[rowsUsed++];
+          for (int trail = 0; trail < 256; ++trail) {
+            own[trail] = {static_cast<char>(lead), static_cast<char>(trail)};
+          }
+          rows[lead] = &own;
+        }
+        const auto trail = static_cast<uint8_t>(pattern[1]);
+        const int pair = lead * 256 + trail;
+        if (std::find(taken.begin(), taken.end(), pair) == taken.end()) {
+          ownRows[static_cast<std::size_t>(rows[lead] - ownRows.data())]
+                 [trail] = cellOf(resolve(pattern, row));
+          taken.push_back(pair);
+        }
       }
     }
     assert(oneByte['\\'].length == 1 && oneByte['\''].length == 1);
@@ -216,6 +231,13 @@ inline char* put(char* out, const TwoBytes& cell) {
 
 std::span<const Substitution> substitutionTable() { return kTable; }
 
+std::array<char, 2> normalisedPair(unsigned char lead, unsigned char trail) {
+  const auto* row = lookup().rows[lead];
+  return row != nullptr ? (*row)[trail]
+                        : TwoBytes{static_cast<char>(lead),
+                                   static_cast<char>(trail)};
+}
+
 GbkText normaliseCharacters(std::string_view text) {
   const Lookup& table = lookup();
   // Every character grows to at most two bytes per input byte, so each
@@ -232,7 +254,13 @@ GbkText normaliseCharacters(std::string_view text) {
         *out++ = static_cast<char>(b);
         break;
       }
-      out = put(out, table.twoByte[b * 256 + in[1]]);
+      const auto* row = table.rows[b];
+      if (row != nullptr) {
+        out = put(out, (*row)[in[1]]);
+      } else {
+        std::memcpy(out, in, 2);
+        out += 2;
+      }
       in += 2;
       continue;
     }

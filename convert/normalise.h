@@ -10,6 +10,7 @@
 #ifndef CALVANE_CONVERT_NORMALISE_H_
 #define CALVANE_CONVERT_NORMALISE_H_
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -28,6 +29,11 @@ struct Substitution {
 
 // The text with every row applied in order, then the space rule; one pass.
 [[nodiscard]] GbkText normaliseCharacters(std::string_view text);
+
+// What normaliseCharacters makes of the two-byte character (lead, trail)
+// standing alone: its replacement, or itself where no row names it.
+[[nodiscard]] std::array<char, 2> normalisedPair(unsigned char lead,
+                                                 unsigned char trail);
 
 }  // namespace calvane
 

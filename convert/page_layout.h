@@ -7,30 +7,22 @@
 // character) becomes one ideographic space "　", so every paragraph starts at
 // the top of a column and no character is split. Frame symbols of any width
 // are drawn as they stand; content cells are found from the real widths.
+// A conversion lays its pages out with a PageWriter (page_writer.h) as the
+// text streams in; the functions here lay out paragraphs that are already
+// at hand with the same writer.
 //
-// Pure functions; thread-safe. The hook runs on the caller's thread.
+// Pure functions; thread-safe.
 #ifndef CALVANE_CONVERT_PAGE_LAYOUT_H_
 #define CALVANE_CONVERT_PAGE_LAYOUT_H_
 
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <span>
 #include <string_view>
 
 #include "convert/border_set.h"
+#include "convert/page_shape.h"
 #include "text/gbk_text.h"
 
 namespace calvane {
-
-struct PageShape {
-  int32_t columnsPerPage = 0;
-  int32_t charsPerColumn = 0;
-};
-
-// Called once after each placed character. Returning false stops the layout
-// at once (a newer conversion has superseded this one).
-using PumpHook = std::function<bool()>;
 
 // The joined text of the paragraphs: each widened, its one-byte characters
 // turned into "　", then padded with "　" to whole columns; an empty paragraph
@@ -44,22 +36,9 @@ using PumpHook = std::function<bool()>;
 [[nodiscard]] int64_t pageCount(std::string_view joined, PageShape shape);
 
 // pageCount(joinParagraphs(paragraphs, shape), shape), without building the
-// joined text, so a caller can refuse a huge layout before taking memory.
+// joined text.
 // REQUIRES: both fields of shape >= 1.
 [[nodiscard]] int64_t pageCount(const TextList& paragraphs, PageShape shape);
-// The same for paragraphs held as views (of a text the caller keeps).
-[[nodiscard]] int64_t pageCount(std::span<const std::string_view> paragraphs,
-                                PageShape shape);
-
-// At least pageCount(paragraphs, shape), from byte lengths alone (no
-// character is narrower than one byte), so it costs nothing per byte; a
-// caller for whom even this many pages are few need not count.
-// REQUIRES: both fields of shape >= 1.
-[[nodiscard]] int64_t pageCountBound(const TextList& paragraphs,
-                                     PageShape shape);
-// The same for paragraphs held as views.
-[[nodiscard]] int64_t pageCountBound(
-    std::span<const std::string_view> paragraphs, PageShape shape);
 
 // Byte length of the page text for pageCount pages with this border, from
 // the real widths of its symbols; INT64_MAX when it would not fit in one.
@@ -74,19 +53,10 @@ using PumpHook = std::function<bool()>;
 [[nodiscard]] int64_t cellPosition(int64_t p, int32_t c, int32_t r,
                                    PageShape shape);
 
-// The vertical page text of the paragraphs, or nothing when the hook asked
-// to stop. Calls pump once after each placed character and at no other time.
-// REQUIRES: both fields of shape >= 1.
-[[nodiscard]] std::optional<GbkText> layoutPages(const TextList& paragraphs,
-                                                 PageShape shape,
-                                                 const BorderSet& border,
-                                                 const PumpHook& pump);
-// The same for paragraphs held as views, so a caller that cut a text into
-// paragraphs need not copy them; the views are read during the call only.
-// REQUIRES: both fields of shape >= 1.
-[[nodiscard]] std::optional<GbkText> layoutPages(
-    std::span<const std::string_view> paragraphs, PageShape shape,
-    const BorderSet& border, const PumpHook& pump);
+// The vertical page text of the paragraphs.
+// REQUIRES: both fields of shape >= 1, and the page text fits in memory.
+[[nodiscard]] GbkText layoutPages(const TextList& paragraphs, PageShape shape,
+                                  const BorderSet& border);
 
 }  // namespace calvane
 

@@ -61,6 +61,12 @@ inline void convertPair(const PairTable& table, unsigned char* q) {
 
 }  // namespace
 
+std::array<char, 2> traditionalPair(unsigned char lead, unsigned char trail) {
+  std::array<char, 2> pair;
+  std::memcpy(pair.data(), &pairTable().to[memoryImage(lead, trail)], 2);
+  return pair;
+}
+
 // The lead bytes come 64 at a time (lead_bytes.h). A lead as the block's
 // last byte makes the next block's first byte its trail.
 void toTraditionalInPlace(char* text, std::size_t n) {

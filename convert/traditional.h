@@ -39,6 +39,12 @@ extern const int kChangedConversionEntries;
 // REQUIRES: text[0] starts a character.
 void toTraditionalInPlace(char* text, std::size_t size);
 
+// What toTraditional makes of the two-byte character (lead, trail): its
+// table entry, or itself where the table has none or the bytes are outside
+// its ranges.
+[[nodiscard]] std::array<char, 2> traditionalPair(unsigned char lead,
+                                                  unsigned char trail);
+
 }  // namespace calvane
 
 #endif  // CALVANE_CONVERT_TRADITIONAL_H_

@@ -1,9 +1,9 @@
 // The whole window-free conversion on any source text, with a small page
-// shape, the border, the traditional option and a stopping point drawn
-// from the first input bytes. With two-byte symbols every line has the
-// same length and every content cell is one whole two-byte character; with
+// shape, the border, the traditional option and a block size drawn from
+// the first input bytes. With two-byte symbols every line has the same
+// length and every content cell is one whole two-byte character; with
 // symbols of other widths the pages are the same pages with the symbols
-// swapped; the hook runs once per cell, and stopping stops at once.
+// swapped; the text streamed in blocks of that size gives the same pages.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "convert/border_set.h"
 #include "convert/conversion.h"
+#include "convert/conversion_stream.h"
 #include "convert/normalise.h"
 #include "convert/page_layout.h"
 #include "convert/traditional.h"
@@ -27,6 +28,15 @@ using calvane::PageShape;
 void check(bool ok) {
   if (!ok) std::abort();
 }
+
+class Collector : public calvane::PageSink {
+ public:
+  bool takePages(std::string_view pages, int64_t) override {
+    text += pages;
+    return true;
+  }
+  std::string text;
+};
 
 constexpr int kMaxCols = 5;
 constexpr int kMaxChars = 7;
@@ -60,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       static_cast<calvane::TraditionalMode>(data[2] % 5);
   const BorderSet border = *calvane::parseBorderSet(
       calvane::builtInBorders()[(data[2] >> 1) % 3].text);
-  const int stopAt = data[3];  // 0: never stop
+  const std::size_t block = 1 + data[3];
   BorderSet odd;
   for (std::size_t i = 0; i < BorderSet::kSymbolCount; ++i) {
     odd.symbol(i) = GbkText(kOddSymbols[(data[4] + i * 7) % 6]);
@@ -72,11 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const int32_t cols = shape.columnsPerPage;
   const int32_t chars = shape.charsPerColumn;
-  int64_t calls = 0;
   const ConversionResult result =
-      calvane::convertToPages(source, traditional, shape, border, [&] {
-        return ++calls != stopAt;
-      });
+      calvane::convertToPages(source, traditional, shape, border);
+  Collector streamed;
+  {
+    calvane::ConversionStream stream(shape, border, traditional, streamed);
+    for (std::size_t at = 0; at < source.size(); at += block) {
+      check(stream.feed(std::string_view(source).substr(at, block)));
+    }
+    check(stream.finish());
+  }
+  check(streamed.text == result.pages.bytes());
 
   // What the layout is fed, worked out again.
   const GbkText normalised =
@@ -89,13 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const int64_t pages = calvane::pageCount(paragraphs, shape);
   check(pages == calvane::pageCount(joined, shape));
 
-  if (stopAt != 0 && stopAt <= cells) {
-    check(result.outcome == ConversionResult::Outcome::kStopped);
-    check(calls == stopAt && result.pages.empty());
-    return 0;
-  }
   check(result.outcome == ConversionResult::Outcome::kDone);
-  check(calls == cells);
   const std::string_view text = result.pages;
   const auto lineLength = static_cast<std::size_t>(4 * (cols + 1));
   check(static_cast<int64_t>(text.size()) ==
@@ -145,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   check(next == joined.size());
 
   // The same conversion framed with symbols of other widths.
-  const ConversionResult oddResult = calvane::convertToPages(
-      source, traditional, shape, odd, [] { return true; });
+  const ConversionResult oddResult =
+      calvane::convertToPages(source, traditional, shape, odd);
   check(oddResult.outcome == ConversionResult::Outcome::kDone);
   check(oddResult.pages.bytes() == expectedOdd);
   check(static_cast<int64_t>(expectedOdd.size()) ==

@@ -1,121 +1,55 @@
 #include "text/gbk_codec.h"
 
-#include <iconv.h>
+#include "text/gbk_table.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 
 namespace calvane {
 namespace {
 
-// The codec works from two tables that iconv fills once, so a conversion is
-// one lookup per character instead of one iconv call, and every decision
-// about what GBK "holds" is made in one place: a two-byte character is a
+// The codec works from the generated code page 936 table (gbk_table.h), so
+// a conversion is one lookup per character and starts without building
+// anything but, for the encoding direction, an index by code point. Every
+// decision about what GBK "holds" is made there: a two-byte character is a
 // lead 0x81..0xFE with a trail 0x40..0x7E or 0x80..0xFE that code page 936
 // maps to a Unicode character. The single byte 0x80, which code page 936
 // makes the euro sign, is not a character of ours: a GbkText reads it as a
 // lead byte.
-constexpr int kLeadCount = 0xFE - 0x81 + 1;
-constexpr int kTrailCount = 0xFE - 0x40 + 1;  // 0x7F stays empty
-
-struct Tables {
-  // Unicode of pair (lead, trail), 0 where code page 936 defines none.
-  std::array<char16_t, kLeadCount * kTrailCount> decode{};
-  // GBK pair of each BMP code point, lead byte high; 0 where none.
-  std::array<uint16_t, 0x10000> encode{};
-};
+constexpr int kTrailCount = 0xFE - 0x40 + 1;
 
 int pairIndex(unsigned lead, unsigned trail) {
   return static_cast<int>((lead - 0x81) * kTrailCount + (trail - 0x40));
 }
 
-bool isTrail(unsigned b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-
-iconv_t openIconv(const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1) && std::string_view(from) == "CP936")
-    cd = iconv_open(to, "GBK");
-  if (cd == reinterpret_cast<iconv_t>(-1) && std::string_view(to) == "CP936")
-    cd = iconv_open("GBK", from);
-  return cd;
+// The Unicode character of the pair, 0 where there is none (also for bytes
+// outside the table's ranges).
+char16_t decodePair(unsigned lead, unsigned trail) {
+  if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) return 0;
+  return kGbkToUnicode[pairIndex(lead, trail)];
 }
 
-// Converts one short input with cd; returns the output length or -1.
-long convertOnce(iconv_t cd, const char* in, std::size_t inLength, char* out,
-                 std::size_t outCapacity) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-  char* inPtr = const_cast<char*>(in);
-  char* outPtr = out;
-  std::size_t inLeft = inLength;
-  std::size_t outLeft = outCapacity;
-  if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
-    return -1;
-  if (inLeft != 0) return -1;
-  return static_cast<long>(outCapacity - outLeft);
-}
-
-char16_t decodeUtf16(const char* p, long n) {
-  if (n != 2) return 0;  // a character outside the BMP: not one of ours
-  const auto hi = static_cast<unsigned char>(p[0]);
-  const auto lo = static_cast<unsigned char>(p[1]);
-  const char16_t c = static_cast<char16_t>(hi << 8 | lo);
-  return (c >= 0xD800 && c <= 0xDFFF) ? 0 : c;
-}
-
-std::unique_ptr<Tables> buildTables() {
-  auto t = std::make_unique<Tables>();
-  iconv_t toUnicode = openIconv("UTF-16BE", "CP936");
-  iconv_t toGbk = openIconv("CP936", "UTF-16BE");
-  if (toUnicode == reinterpret_cast<iconv_t>(-1) ||
-      toGbk == reinterpret_cast<iconv_t>(-1))
-    return t;  // no converter installed: every non-ASCII character is marked
-
-  char out[8];
-  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-      if (trail == 0x7F) continue;
-      const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      const long n = convertOnce(toUnicode, in, 2, out, sizeof out);
-      const char16_t c = n > 0 ? decodeUtf16(out, n) : 0;
-      if (c >= 0x80) t->decode[pairIndex(lead, trail)] = c;
+// The GBK pair of each BMP code point, lead byte high; 0 where none. Built
+// from the table on first use.
+const std::array<uint16_t, 0x10000>& encodeTable() {
+  static const auto* const table = [] {
+    auto* t = new std::array<uint16_t, 0x10000>{};
+    for (int i = 0; i < kGbkPairCount; ++i) {
+      if ((kGbkEncodesBack[i / 64] >> (i % 64) & 1) == 0) continue;
+      const unsigned lead = 0x81 + i / kTrailCount;
+      const unsigned trail = 0x40 + i % kTrailCount;
+      (*t)[kGbkToUnicode[i]] = static_cast<uint16_t>(lead << 8 | trail);
     }
-  }
-  // The encoding direction comes from iconv too: where several pairs decode
-  // to one character, iconv's choice is the one code page 936 writes.
-  for (unsigned c = 0x80; c <= 0xFFFF; ++c) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
-    const char in[2] = {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
-    const long n = convertOnce(toGbk, in, 2, out, sizeof out);
-    if (n != 2) continue;  // unmappable, or the one-byte euro sign 0x80
-    const auto lead = static_cast<unsigned char>(out[0]);
-    const auto trail = static_cast<unsigned char>(out[1]);
-    if (lead < 0x81 || lead > 0xFE || !isTrail(trail)) continue;
-    if (t->decode[pairIndex(lead, trail)] != c) continue;  // not a round trip
-    t->encode[c] = static_cast<uint16_t>(lead << 8 | trail);
-  }
-  iconv_close(toUnicode);
-  iconv_close(toGbk);
-  return t;
-}
-
-const Tables& tables() {
-  static const std::unique_ptr<Tables> t = buildTables();
-  return *t;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+    return t;
+  }();
+  return *table;
 }
 
 // Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when the
@@ -149,7 +83,7 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& c) {
 }  // namespace
 
 EncodeResult utf8ToGbk(std::string_view utf8) {
-  const Tables& t = tables();
+  const auto& encode = encodeTable();
   std::string out;
   out.reserve(utf8.size());
   int64_t replaced = 0;
@@ -167,9 +101,9 @@ EncodeResult utf8ToGbk(std::string_view utf8) {
     i += length;
     if (c >= 0x01 && c <= 0x7F) {
       out.push_back(static_cast<char>(c));
-    } else if (c <= 0xFFFF && t.encode[c] != 0) {
-      out.push_back(static_cast<char>(t.encode[c] >> 8));
-      out.push_back(static_cast<char>(t.encode[c] & 0xFF));
+    } else if (c <= 0xFFFF && encode[c] != 0) {
+      out.push_back(static_cast<char>(encode[c] >> 8));
+      out.push_back(static_cast<char>(encode[c] & 0xFF));
     } else {
       out.append(kReplacementMark);
       ++replaced;
@@ -179,29 +113,174 @@ EncodeResult utf8ToGbk(std::string_view utf8) {
 }
 
 std::string gbkToUtf8(std::string_view gbk) {
-  const Tables& t = tables();
-  std::string out;
-  out.reserve(gbk.size() * 3 / 2);
-  std::size_t i = 0;
-  while (i < gbk.size()) {
-    const auto lead = static_cast<unsigned char>(gbk[i]);
+  std::string out(utf8CapacityFor(gbk.size()), '\0');
+  out.resize(gbkToUtf8Into(gbk, out.data()));
+  return out;
+}
+
+std::size_t gbkToUtf8Into(std::string_view gbk, char* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
+  const unsigned char* const end = in + gbk.size();
+  char* o = out;
+  while (in < end) {
+    const unsigned char lead = *in;
     if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
+      *o++ = static_cast<char>(lead);
+      ++in;
+      continue;
+    }
+    // A lone lead byte reads as the pair (lead, 0), which does not decode.
+    const unsigned trail = in + 1 < end ? in[1] : 0;
+    in += 2;
+    char32_t c = decodePair(lead, trail);
+    if (c == 0) c = 0xFFFD;
+    if (c < 0x800) {
+      o[0] = static_cast<char>(0xC0 | (c >> 6));
+      o[1] = static_cast<char>(0x80 | (c & 0x3F));
+      o += 2;
+    } else {
+      o[0] = static_cast<char>(0xE0 | (c >> 12));
+      o[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      o[2] = static_cast<char>(0x80 | (c & 0x3F));
+      o += 3;
+    }
+  }
+  return static_cast<std::size_t>(o - out);
+}
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// How many bytes the UTF-8 sequence that starts with b claims; 1 for a byte
+// that starts none, which decodeUtf8 then refuses on its own.
+std::size_t claimedLength(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 1;
+}
+
+}  // namespace
+
+char* Utf8ToGbkStream::convert(std::string_view text, bool last, char* o,
+                               std::size_t& used) {
+  const auto& encode = encodeTable();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  auto mark = [&] {
+    std::memcpy(o, kReplacementMark.data(), 2);
+    o += 2;
+    ++replaced_;
+  };
+  while (i < n) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      if (b >= 0x20 || (b != '\r' && b != '\n' && b != 0)) {
+        *o++ = static_cast<char>(b);
+        ++i;
+      } else if (b == '\n') {
+        std::memcpy(o, "\r\n", 2);
+        o += 2;
+        ++i;
+      } else if (b == '\r') {
+        if (i + 1 == n && !last) break;  // an LF may follow in the next block
+        std::memcpy(o, "\r\n", 2);
+        o += 2;
+        i += (i + 1 < n && p[i + 1] == '\n') ? 2 : 1;
+      } else {  // U+0000 cannot be part of a text
+        mark();
+        ++i;
+      }
+      continue;
+    }
+    if (!last && n - i < claimedLength(b)) break;  // the rest is to come
+    char32_t c = 0;
+    const std::size_t length = decodeUtf8(text, i, c);
+    if (length == 0) {
+      mark();  // one mark for each byte that starts no valid sequence
       ++i;
       continue;
     }
-    if (i + 1 == gbk.size()) {  // a lone lead byte
-      appendUtf8(out, 0xFFFD);
-      break;
+    i += length;
+    const uint16_t pair = c <= 0xFFFF ? encode[c] : 0;
+    if (pair != 0) {
+      o[0] = static_cast<char>(pair >> 8);
+      o[1] = static_cast<char>(pair & 0xFF);
+      o += 2;
+    } else {
+      mark();
     }
-    const auto trail = static_cast<unsigned char>(gbk[i + 1]);
-    char16_t c = 0;
-    if (lead >= 0x81 && lead <= 0xFE && isTrail(trail))
-      c = t.decode[pairIndex(lead, trail)];
-    appendUtf8(out, c != 0 ? c : 0xFFFD);
-    i += 2;
   }
+  used = i;
+  return o;
+}
+
+char* Utf8ToGbkStream::feed(std::string_view utf8, char* out) {
+  std::size_t used = 0;
+  if (heldCount_ > 0 || !started_) {
+    // The held bytes, completed from the front of this block: four bytes
+    // of it take any sequence that began in them to its end.
+    const std::size_t taken = std::min<std::size_t>(utf8.size(), 4);
+    char joined[sizeof held_ + 4];
+    std::memcpy(joined, held_, heldCount_);
+    std::memcpy(joined + heldCount_, utf8.data(), taken);
+    std::string_view head(joined, heldCount_ + taken);
+    std::size_t skipped = 0;
+    if (!started_) {
+      if (head.size() < kByteOrderMark.size() &&
+          kByteOrderMark.starts_with(head)) {
+        hold(head);  // the whole block, which may still start a mark
+        return out;
+      }
+      started_ = true;
+      if (head.starts_with(kByteOrderMark)) skipped = kByteOrderMark.size();
+    }
+    out = convert(head.substr(skipped), false, out, used);
+    used += skipped;
+    if (used < heldCount_) {
+      // A sequence begun in the held bytes is still incomplete, so the
+      // whole block went into head: hold what is left of it.
+      hold(head.substr(used));
+      return out;
+    }
+    utf8.remove_prefix(used - heldCount_);
+    heldCount_ = 0;
+  }
+  out = convert(utf8, false, out, used);
+  hold(utf8.substr(used));
   return out;
+}
+
+char* Utf8ToGbkStream::finish(char* out) {
+  std::string_view rest(held_, heldCount_);
+  if (!started_ && rest.starts_with(kByteOrderMark)) rest.remove_prefix(3);
+  started_ = true;
+  std::size_t used = 0;
+  out = convert(rest, true, out, used);
+  heldCount_ = 0;
+  return out;
+}
+
+void Utf8ToGbkStream::feed(std::string_view utf8, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + capacityFor(utf8.size()));
+  out.resize(static_cast<std::size_t>(feed(utf8, out.data() + start) -
+                                      out.data()));
+}
+
+void Utf8ToGbkStream::finish(std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + capacityFor(0));
+  out.resize(
+      static_cast<std::size_t>(finish(out.data() + start) - out.data()));
+}
+
+void Utf8ToGbkStream::hold(std::string_view rest) {
+  assert(rest.size() <= sizeof held_);
+  std::memcpy(held_, rest.data(), rest.size());
+  heldCount_ = rest.size();
 }
 
 }  // namespace calvane

@@ -1,12 +1,16 @@
 // The GBK border: conversion between UTF-8 and GBK text as Windows code page
-// 936 defines it, through the C library's iconv. Used only at the edges (the
-// window's widgets and clipboard, the command line, file names); everything
-// inside works on GbkText.
+// 936 defines it. Used only at the edges (the window's widgets and
+// clipboard, the command line, files); everything inside works on GbkText.
 //
-// Thread-safe: every call opens its own conversion descriptors.
+// Both directions go through the code page 936 table that
+// tools/gen_gbk_table.cc generates from the C library's iconv (gbk_table.h):
+// one table lookup per character. Thread-safe: the tables are constant (the
+// index for encoding is built once, on first use); a Utf8ToGbkStream object
+// belongs to one thread at a time.
 #ifndef CALVANE_TEXT_GBK_CODEC_H_
 #define CALVANE_TEXT_GBK_CODEC_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +38,61 @@ struct EncodeResult {
 // GBK to UTF-8. A byte or pair that does not decode (a lone lead byte, a pair
 // GBK leaves undefined) becomes U+FFFD.
 [[nodiscard]] std::string gbkToUtf8(std::string_view gbk);
+
+// The most bytes gbkToUtf8Into writes for gbkBytes bytes of GBK: a pair
+// becomes at most three bytes, a one-byte character one, a lone lead byte
+// the three of U+FFFD.
+[[nodiscard]] constexpr std::size_t utf8CapacityFor(std::size_t gbkBytes) {
+  return gbkBytes / 2 * 3 + 3;
+}
+
+// gbkToUtf8 into a buffer of the caller's; returns the bytes written.
+// REQUIRES: out holds at least utf8CapacityFor(gbk.size()) bytes.
+std::size_t gbkToUtf8Into(std::string_view gbk, char* out);
+
+// UTF-8 to GBK for a text that arrives in blocks (a file or a pipe), as a
+// text file is read: one byte order mark at the very start is dropped, and
+// every LF, CR LF or lone CR becomes "\r\n". Otherwise each character is
+// converted as utf8ToGbk does. A sequence or a CR LF cut by the end of a
+// block is held until the next block (or finish) completes it, so the
+// output is the same however the text is cut. Holds at most 3 bytes.
+class Utf8ToGbkStream {
+ public:
+  // The most bytes feed or finish writes for a block of n bytes.
+  [[nodiscard]] static constexpr std::size_t capacityFor(std::size_t n) {
+    return 2 * (n + 4);
+  }
+
+  // Writes the GBK of as much of the text fed so far as is complete to out;
+  // returns the end of what it wrote.
+  // REQUIRES: out holds capacityFor(utf8.size()) bytes.
+  char* feed(std::string_view utf8, char* out);
+  // Writes whatever is still held; the text has ended.
+  // REQUIRES: out holds capacityFor(0) bytes.
+  char* finish(char* out);
+
+  // The same, appending to a string.
+  void feed(std::string_view utf8, std::string& out);
+  void finish(std::string& out);
+
+  // How many characters have become kReplacementMark so far.
+  [[nodiscard]] int64_t replaced() const { return replaced_; }
+
+ private:
+  // Converts text, which begins at a character boundary, to out; sets used
+  // to how many of its bytes it took: all of them when last, else it stops
+  // before an incomplete sequence or a CR at the very end. Returns the end
+  // of what it wrote.
+  char* convert(std::string_view text, bool last, char* out,
+                std::size_t& used);
+  // Keeps rest (at most 4 bytes) for the next block.
+  void hold(std::string_view rest);
+
+  char held_[4] = {};
+  std::size_t heldCount_ = 0;
+  bool started_ = false;  // past the place where a byte order mark may be
+  int64_t replaced_ = 0;
+};
 
 }  // namespace calvane
 

@@ -581,7 +581,7 @@ void MainWindow::convertText() {
   // The layout's hook: after each placed character, mostly one decrement.
   bool placing = false;
   int countdown = 0;
-  const PumpHook pump = [&]() -> bool {
+  const KeepGoing pump = [&]() -> bool {
     if (!placing) {
       placing = true;
       resultBox_->clear();  // the box is empty while the pages are made

@@ -143,15 +143,21 @@ TEST(ConversionTest, HugeLayoutIsRefusedBeforeAnythingIsBuilt) {
   }
 }
 
-TEST(ConversionTest, StoppingHookLeavesNoPages) {
-  int calls = 0;
-  const ConversionResult result =
-      convertToPages(gbk("一二三"), TraditionalMode::kOff, {2, 2}, doubleLine(), [&] {
-        return ++calls < 2;
-      });
-  EXPECT_EQ(result.outcome, ConversionResult::Outcome::kStopped);
-  EXPECT_TRUE(result.pages.empty());
-  EXPECT_EQ(calls, 2);
+// The keep-going check is asked once a batch of pages is complete; once it
+// says no, nothing more is done and no pages come back.
+TEST(ConversionTest, KeepGoingCanStopTheConversion) {
+  std::string source;
+  for (int i = 0; i < 20000; ++i) source += "一二三四五\r\n";
+  for (int stopAt = 1; stopAt <= 3; ++stopAt) {
+    int calls = 0;
+    const ConversionResult result =
+        convertToPages(gbk(source), TraditionalMode::kOff, {2, 2}, doubleLine(), [&] {
+          return ++calls < stopAt;
+        });
+    EXPECT_EQ(result.outcome, ConversionResult::Outcome::kStopped);
+    EXPECT_TRUE(result.pages.empty());
+    EXPECT_EQ(calls, stopAt);
+  }
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -70,10 +72,56 @@ class ConvertCliTest : public ::testing::Test {
   CliResult run(const std::vector<std::string>& args, std::string_view input = {},
           const fs::path& stdoutPath = {}) {
     const fs::path in = root_ / "io" / "stdin";
+    writeFile(in, input);
+    return spawn(args, stdoutPath, [&](posix_spawn_file_actions_t* actions) {
+      posix_spawn_file_actions_addopen(actions, 0, in.c_str(), O_RDONLY, 0);
+    }, [] {});
+  }
+
+  // Runs the converter with its standard input a pipe into which input is
+  // written a few bytes at a time, pausing now and then, so that its reads
+  // end at random places.
+  CliResult runThroughPipe(const std::vector<std::string>& args,
+                           std::string_view input, uint32_t seed) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return {};
+    }
+    // A converter that ends early must fail the test, not kill it.
+    std::signal(SIGPIPE, SIG_IGN);
+    return spawn(args, {}, [&](posix_spawn_file_actions_t* actions) {
+      posix_spawn_file_actions_adddup2(actions, fds[0], 0);
+      posix_spawn_file_actions_addclose(actions, fds[0]);
+      posix_spawn_file_actions_addclose(actions, fds[1]);
+    }, [&] {
+      ::close(fds[0]);
+      std::mt19937 rng(seed);
+      while (!input.empty()) {
+        const std::size_t size = std::min<std::size_t>(
+            input.size(),
+            std::uniform_int_distribution<std::size_t>(1, 7)(rng));
+        if (::write(fds[1], input.data(), size) !=
+            static_cast<ssize_t>(size)) {
+          break;
+        }
+        input.remove_prefix(size);
+        if (rng() % 16 == 0) ::usleep(200);  // the reader takes what is there
+      }
+      ::close(fds[1]);
+    });
+  }
+
+  // Starts the converter with args, standard input as setUpInput arranges,
+  // standard output to stdoutPath (or a file of the test's) and standard
+  // error to a file; runs feed meanwhile, then waits for it to end.
+  template <typename SetUpInput, typename Feed>
+  CliResult spawn(const std::vector<std::string>& args,
+                  const fs::path& stdoutPath, SetUpInput&& setUpInput,
+                  Feed&& feed) {
     const fs::path out = stdoutPath.empty() ? root_ / "io" / "stdout"
                                             : stdoutPath;
     const fs::path err = root_ / "io" / "stderr";
-    writeFile(in, input);
     std::vector<std::string> all = {CALVANE_CONVERT_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -82,7 +130,7 @@ class ConvertCliTest : public ::testing::Test {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    setUpInput(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(),
@@ -92,6 +140,7 @@ class ConvertCliTest : public ::testing::Test {
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr,
                                     argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    feed();
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << argv[0];
       return r;
@@ -285,6 +334,78 @@ TEST_F(ConvertCliTest, TraditionalWays) {
       "calvane-convert：未知的繁体方式“Words”，请用 char、words、taiwan 或 "
       "hongkong\n"))
       << bad.err;
+}
+
+// The input arriving through a pipe in tiny, random writes gives the same
+// bytes as the same input from a file: every cut a read can make (inside a
+// UTF-8 sequence or a GBK pair, between CR and LF, in a byte order mark,
+// between two backslashes) is carried over to the next read.
+TEST_F(ConvertCliTest, PipedInTinyWritesAsFromAFile) {
+  std::string utf8 = "\xEF\xBB\xBF";
+  for (int i = 0; i < 6; ++i) {
+    utf8 += readFile(CALVANE_TEST_DATA_DIR "/sample.txt");
+    utf8 += "\\\\a\\'b\\c\r\n\r甲\r乙\n😀\xE4\xB8 ‘引’……——（括）\r\n";
+  }
+  std::string crlf;
+  for (char c : utf8.substr(3)) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  const std::string gbkText = gbk(crlf).bytes();
+  const fs::path utf8File = work() / "utf8.txt";
+  const fs::path gbkFile = work() / "gbk.txt";
+  writeFile(utf8File, utf8);
+  writeFile(gbkFile, gbkText);
+  const std::vector<std::string> shape = {"--columns", "3", "--chars", "4"};
+  for (bool asGbk : {false, true}) {
+    SCOPED_TRACE(asGbk ? "gbk" : "utf-8");
+    std::vector<std::string> args = shape;
+    if (asGbk) args.insert(args.end(), {"--encoding", "gbk"});
+    std::vector<std::string> fromFile = args;
+    fromFile.push_back((asGbk ? gbkFile : utf8File).string());
+    const CliResult want = run(fromFile);
+    ASSERT_EQ(want.exitCode, 0) << want.err;
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      const CliResult got = runThroughPipe(args, asGbk ? gbkText : utf8, seed);
+      EXPECT_EQ(got.exitCode, 0) << got.err;
+      EXPECT_EQ(got.err, want.err);
+      EXPECT_TRUE(got.out == want.out) << "seed " << seed;
+    }
+  }
+}
+
+// A zero byte far into GBK input is found only after pages have been
+// written: a named file keeps its old content and no temporary file stays;
+// on standard output the pages already written stay, then the refusal.
+TEST_F(ConvertCliTest, LateRefusalKeepsTheOldFile) {
+  std::string input;
+  while (input.size() < (std::size_t{3} << 20)) {
+    input += gbk("春江潮水连海平，海上明月共潮生。\r\n").bytes();
+  }
+  const std::size_t nulAt = input.size();
+  input += std::string("\0", 1) + gbk("尾").bytes();
+  const std::string message =
+      "输入的第" + std::to_string(nulAt + 1) +
+      "个字节是零字节，这不是GBK文本，无法转换！\n";
+
+  const fs::path target = work() / "pages.txt";
+  writeFile(target, "earlier pages");
+  const CliResult toFile =
+      run({"--encoding", "gbk", "-o", target.string()}, input);
+  EXPECT_EQ(toFile.exitCode, 2);
+  EXPECT_EQ(toFile.err, message);
+  EXPECT_EQ(readFile(target), "earlier pages");
+  EXPECT_EQ(listFolder(work()), std::vector<std::string>{"pages.txt"});
+
+  const CliResult toStdout = run({"--encoding", "gbk"}, input);
+  EXPECT_EQ(toStdout.exitCode, 2);
+  EXPECT_EQ(toStdout.err, message);
+  // Whole pages only: the first pages of the text before the zero byte.
+  const std::size_t page = 4 * 11 * 12;
+  const CliResult before = run({"--encoding", "gbk"}, input.substr(0, nulAt));
+  EXPECT_GT(toStdout.out.size(), 0u);
+  EXPECT_EQ(toStdout.out.size() % page, 0u);
+  EXPECT_TRUE(before.out.starts_with(toStdout.out));
 }
 
 TEST_F(ConvertCliTest, ReplacedCharactersAreCountedInOneWarning) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 namespace calvane {
@@ -254,6 +256,64 @@ TEST(GbkCodecTest, EveryDefinedPairRoundTrips) {
   }
   // GBK defines 21,886 characters; the user-defined areas are not ours.
   EXPECT_GT(defined, 21000);
+}
+
+// What the stream must give: the byte order mark dropped, every line break
+// form made "\r\n", then utf8ToGbk.
+std::string wholeText(std::string_view utf8) {
+  if (utf8.starts_with("\xEF\xBB\xBF")) utf8.remove_prefix(3);
+  std::string crlf;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r' || utf8[i] == '\n') {
+      crlf += "\r\n";
+      if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    } else {
+      crlf += utf8[i];
+    }
+  }
+  return utf8ToGbk(crlf).text.bytes();
+}
+
+// Every cut of texts full of what a cut can break (sequences of every
+// length, invalid and cut-off ones, CR LF, a byte order mark) gives the
+// whole text's bytes and count.
+TEST(GbkCodecTest, StreamEqualsTheWholeTextHoweverItIsCut) {
+  const std::string pieces[] = {
+      "\xEF\xBB\xBF", "a", "\r", "\n", "\r\n", utf8Of(0xE9),
+      utf8Of(0x4E2D), utf8Of(0x1F600), utf8Of(0x20AC), "\xE4\xB8",
+      "\xC0\xAF", "\xFF", "\x80", "\xED\xA0\x80", std::string(1, '\0')};
+  std::mt19937 rng(11);
+  auto pick = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(rng);
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int k = pick(12); k > 0; --k) text += pieces[pick(std::size(pieces))];
+    std::string got;
+    Utf8ToGbkStream stream;
+    std::string_view rest = text;
+    const int style = pick(3);  // one byte a block, a few, or all at once
+    while (!rest.empty()) {
+      const std::size_t size =
+          style == 0 ? 1
+                     : std::min<std::size_t>(rest.size(),
+                                             style == 1 ? 1 + pick(5) : 99);
+      stream.feed(rest.substr(0, size), got);
+      rest.remove_prefix(size);
+    }
+    stream.finish(got);
+    const std::string want = wholeText(text);
+    ASSERT_EQ(got, want) << gbkToUtf8(want);
+    std::string crlf = want;  // marks counted once each
+    int64_t marks = 0;
+    for (std::size_t i = 0; i + 1 < crlf.size(); ++i) {
+      if (static_cast<unsigned char>(crlf[i]) >= 0x80) {
+        if (crlf.compare(i, 2, kReplacementMark) == 0) ++marks;
+        ++i;
+      }
+    }
+    ASSERT_EQ(stream.replaced(), marks);
+  }
 }
 
 }  // namespace

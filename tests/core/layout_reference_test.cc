@@ -16,8 +16,10 @@
 
 #include "convert/border_set.h"
 #include "convert/conversion.h"
+#include "convert/conversion_stream.h"
 #include "convert/normalise.h"
 #include "convert/page_layout.h"
+#include "convert/traditional.h"
 #include "tests/core/test_util.h"
 #include "text/numbers.h"
 #include "text/text_ops.h"
@@ -121,7 +123,7 @@ int32_t slowCellPosition(int32_t p, int32_t c, int32_t r, PageShape shape) {
 
 // REQUIRES: every symbol of border is two bytes.
 GbkText slowLayout(const TextList& paragraphs, PageShape shape,
-                   const BorderSet& b, int64_t& hookCalls) {
+                   const BorderSet& b) {
   const int32_t cols = shape.columnsPerPage;
   const int32_t chars = shape.charsPerColumn;
   const GbkText joined = slowJoin(paragraphs, shape);
@@ -146,7 +148,6 @@ GbkText slowLayout(const TextList& paragraphs, PageShape shape,
         const GbkText s = mid(joined, 2 * n - 1, 2);
         if (s.empty()) break;
         text = replaceAt(text, slowCellPosition(p, c, r, shape), 2, s);
-        ++hookCalls;
       }
     }
   }
@@ -225,28 +226,51 @@ std::vector<GbkText> fortunes(const std::string& path) {
   return pieces;
 }
 
-// The slow layout, after checking that the fast one gives the same text and
-// calls the hook as often.
+// The slow layout, after checking that the fast one gives the same text.
 GbkText expectSameLayout(const TextList& paragraphs, PageShape shape,
                          const BorderSet& border, const std::string& what) {
-  int64_t slowCalls = 0;
-  const GbkText want = slowLayout(paragraphs, shape, border, slowCalls);
-  int64_t fastCalls = 0;
-  const std::optional<GbkText> got =
-      layoutPages(paragraphs, shape, border, [&] {
-        ++fastCalls;
-        return true;
-      });
-  EXPECT_TRUE(got.has_value());
-  EXPECT_EQ(got.value_or(GbkText()).bytes(), want.bytes())
-      << what << "\n" << utf8(want);
-  EXPECT_EQ(fastCalls, slowCalls) << what;
+  const GbkText want = slowLayout(paragraphs, shape, border);
+  const GbkText got = layoutPages(paragraphs, shape, border);
+  EXPECT_EQ(got.bytes(), want.bytes()) << what << "\n" << utf8(want);
   const GbkText joined = slowJoin(paragraphs, shape);
   EXPECT_EQ(joinParagraphs(paragraphs, shape).bytes(), joined.bytes()) << what;
   EXPECT_EQ(pageCount(paragraphs, shape), slowPageCount(joined, shape))
       << what;
   EXPECT_EQ(pageCount(joined, shape), slowPageCount(joined, shape)) << what;
   return want;
+}
+
+// Collects the pages of a stream, checking that each batch is whole pages.
+class PageCollector : public PageSink {
+ public:
+  bool takePages(std::string_view pages, int64_t count) override {
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(pages.size() % static_cast<std::size_t>(count), 0u);
+    text += pages;
+    return true;
+  }
+  std::string text;
+};
+
+// The pages of text fed to a ConversionStream in blocks of random sizes:
+// one byte at a time, a few bytes, or the rest at once.
+std::string streamed(std::string_view text, TraditionalMode traditional,
+                     PageShape shape,
+                     const BorderSet& border, TextMaker& maker) {
+  PageCollector pages;
+  ConversionStream stream(shape, border, traditional, pages);
+  const int style = maker.pick(3);
+  while (!text.empty()) {
+    const std::size_t size =
+        style == 0 ? 1
+                   : std::min<std::size_t>(text.size(), 1 + maker.pick(
+                                                                style == 1 ? 4
+                                                                           : 64));
+    EXPECT_TRUE(stream.feed(text.substr(0, size)));
+    text.remove_prefix(size);
+  }
+  EXPECT_TRUE(stream.finish());
+  return pages.text;
 }
 
 std::string hex(std::string_view bytes) {
@@ -286,10 +310,18 @@ TEST(LayoutReferenceTest, RandomTextsConvertAsTheSlowRendering) {
     const GbkText want =
         expectSameLayout(split(normalised, "\r\n"), shape, border, hex(text));
     if (::testing::Test::HasFailure()) return;
-    const ConversionResult got =
-        convertToPages(text, TraditionalMode::kOff, shape, border, [] { return true; });
+    const ConversionResult got = convertToPages(text, TraditionalMode::kOff, shape, border);
     ASSERT_EQ(got.outcome, ConversionResult::Outcome::kDone);
     ASSERT_EQ(got.pages.bytes(), want.bytes()) << hex(text);
+    // Fed in blocks cut anywhere, down to one byte a block, the stream
+    // gives the same pages.
+    ASSERT_EQ(streamed(text, TraditionalMode::kOff, shape, border, maker), want.bytes())
+        << hex(text);
+    // With traditional characters, the character table runs first.
+    const GbkText traditional = slowLayout(
+        split(slowNormalise(toTraditional(text)), "\r\n"), shape, border);
+    ASSERT_EQ(streamed(text, TraditionalMode::kCharacters, shape, border, maker), traditional.bytes())
+        << hex(text);
   }
 }
 
@@ -317,9 +349,7 @@ TEST(LayoutReferenceTest, SymbolsOfAnyWidthKeepEveryCellIntact) {
         split(normaliseCharacters(maker.text(30)), "\r\n");
     const PageShape shape{1 + maker.pick(4), 1 + maker.pick(4)};
 
-    int64_t calls = 0;
-    const GbkText twoByte =
-        slowLayout(paragraphs, shape, placeholders, calls);
+    const GbkText twoByte = slowLayout(paragraphs, shape, placeholders);
     std::string want;
     for (std::size_t k = 0; k < twoByte.size(); ++k) {
       const char b = twoByte.view()[k];
@@ -334,10 +364,8 @@ TEST(LayoutReferenceTest, SymbolsOfAnyWidthKeepEveryCellIntact) {
         if (static_cast<unsigned char>(b) >= 0x80) want += twoByte.view()[++k];
       }
     }
-    const std::optional<GbkText> got =
-        layoutPages(paragraphs, shape, border, {});
-    ASSERT_TRUE(got.has_value());
-    ASSERT_EQ(got->bytes(), want) << formatBorderSet(border).bytes();
+    const GbkText got = layoutPages(paragraphs, shape, border);
+    ASSERT_EQ(got.bytes(), want) << formatBorderSet(border).bytes();
     ASSERT_EQ(pageTextSize(pageCount(paragraphs, shape), shape, border),
               static_cast<int64_t>(want.size()));
   }

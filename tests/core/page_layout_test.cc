@@ -27,19 +27,13 @@ TextList paragraphsOf(std::initializer_list<std::string_view> utf8Texts) {
 // and 六: two pages, the second one's left column blank.
 TEST(PageLayoutTest, WorkedExampleByteForByte) {
   const PageShape shape{2, 3};
-  int calls = 0;
   const std::optional<GbkText> pages =
-      layoutPages(paragraphsOf({"一二三四五", "六"}), shape, builtIn(0), [&] {
-        ++calls;
-        return true;
-      });
-  ASSERT_TRUE(pages.has_value());
+      layoutPages(paragraphsOf({"一二三四五", "六"}), shape, builtIn(0));
   const GbkText want = gbk(
       "╔═╤═╗\r\n║四│一║\r\n║五│二║\r\n║　│三║\r\n╚═╧═╝\r\n"
       "╔═╤═╗\r\n║　│六║\r\n║　│　║\r\n║　│　║\r\n╚═╧═╝\r\n");
   ASSERT_EQ(want.size(), 120u);
   EXPECT_EQ(pages->bytes(), want.bytes()) << utf8(*pages);
-  EXPECT_EQ(calls, 9);  // six characters and three padding cells
 
   // Where 一, 四 and 六 went.
   EXPECT_EQ(cellPosition(1, 1, 1, shape), 19);
@@ -140,8 +134,7 @@ TEST(PageLayoutTest, FramesOfEveryShape) {
     TextList paragraphs;
     for (std::string_view p : c.paragraphs) paragraphs.push_back(gbk(p));
     const std::optional<GbkText> pages =
-        layoutPages(paragraphs, c.shape, builtIn(c.border), {});
-    ASSERT_TRUE(pages.has_value());
+        layoutPages(paragraphs, c.shape, builtIn(c.border));
     EXPECT_EQ(utf8(*pages), c.want);
   }
 }
@@ -151,8 +144,7 @@ TEST(PageLayoutTest, FramesOfEveryShape) {
 TEST(PageLayoutTest, SymbolsOfOtherWidthsAreNeitherCutNorOverwritten) {
   const BorderSet border = *parseBorderSet(gbk("+ == + | │| ║ + ═ + - ╧x"));
   const std::optional<GbkText> pages =
-      layoutPages(paragraphsOf({"一二三"}), {2, 2}, border, {});
-  ASSERT_TRUE(pages.has_value());
+      layoutPages(paragraphsOf({"一二三"}), {2, 2}, border);
   const std::string_view want =
       "+==-==+\r\n|三│|一║\r\n|　│|二║\r\n+═╧x═+\r\n";
   EXPECT_EQ(utf8(*pages), want);
@@ -160,13 +152,13 @@ TEST(PageLayoutTest, SymbolsOfOtherWidthsAreNeitherCutNorOverwritten) {
             static_cast<int64_t>(pages->size()));
 }
 
-// A page of more than a megabyte is drawn in place rather than from a copy;
-// it must come out the same.
+// A page larger than a batch is handed out alone, and the next page is
+// drawn over it in the same buffer: every cell of the first must be
+// overwritten, blanks included.
 TEST(PageLayoutTest, VeryTallPagesAreDrawnAlike) {
   const int32_t chars = 150000;  // 8 bytes a row: 1.2 MB a page
   const std::optional<GbkText> pages =
-      layoutPages(paragraphsOf({"一", "二三"}), {1, chars}, builtIn(0), {});
-  ASSERT_TRUE(pages.has_value());
+      layoutPages(paragraphsOf({"一", "二三"}), {1, chars}, builtIn(0));
   std::string want;
   for (std::string_view column : {"一", "二三"}) {
     want += "╔═╗\r\n";
@@ -180,25 +172,6 @@ TEST(PageLayoutTest, VeryTallPagesAreDrawnAlike) {
     want += "╚═╝\r\n";
   }
   EXPECT_TRUE(utf8(*pages) == want);
-}
-
-TEST(PageLayoutTest, HookIsCalledPerCellAndCanStop) {
-  // 一 with three characters a column: one character, two padding cells.
-  const TextList paragraphs = paragraphsOf({"一", "二"});
-  for (int stopAt = 1; stopAt <= 6; ++stopAt) {
-    int calls = 0;
-    const std::optional<GbkText> pages =
-        layoutPages(paragraphs, {1, 3}, builtIn(0), [&] {
-          return ++calls < stopAt;
-        });
-    EXPECT_FALSE(pages.has_value()) << stopAt;
-    EXPECT_EQ(calls, stopAt);
-  }
-  int calls = 0;
-  EXPECT_TRUE(layoutPages(paragraphs, {1, 3}, builtIn(0), [&] {
-                return ++calls <= 6;
-              }).has_value());
-  EXPECT_EQ(calls, 6);
 }
 
 TEST(PageLayoutTest, PageTextSizeSaturates) {

@@ -1,0 +1,97 @@
+#include "cli/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace calvane {
+
+namespace {
+
+std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
+
+}  // namespace
+
+OutputFile::~OutputFile() {
+  if (!temp_.empty()) {
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+  }
+}
+
+std::string OutputFile::failure(int error) const {
+  const std::string name =
+      toStandardOutput() ? std::string("标准输出") : "文件" + quoted(path_);
+  return "无法写入" + name + "：" + std::strerror(error);
+}
+
+std::optional<std::string> OutputFile::open() {
+  if (toStandardOutput()) return std::nullopt;
+  target_ = path_;
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      return "无法写入文件" + quoted(path_) + "：它是一个文件夹";
+    }
+    // Renaming would get past a write-protected file; refuse as open would.
+    if (::access(path_.c_str(), W_OK) != 0) return failure(errno);
+    if (char* real = ::realpath(path_.c_str(), nullptr)) {
+      target_ = real;
+      std::free(real);
+    }
+    mode_ = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_ = 0666 & ~mask;
+  }
+  const std::size_t slash = target_.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+  const std::string base =
+      slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  std::string temp = folder + "." + base + ".calvane-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return failure(errno);
+  fd_ = fd;
+  temp_ = std::move(temp);
+  return std::nullopt;
+}
+
+std::optional<std::string> OutputFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure(errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> OutputFile::commit() {
+  if (toStandardOutput()) return std::nullopt;
+  int error = 0;
+  if (::fchmod(fd_, static_cast<mode_t>(mode_)) != 0 || ::fsync(fd_) != 0) {
+    error = errno;
+  }
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return failure(error);
+  }
+  temp_.clear();
+  return std::nullopt;
+}
+
+}  // namespace calvane

@@ -1,0 +1,89 @@
+// ConversionStream: the text steps of a conversion over a source text (GBK)
+// that arrives in blocks, in one pass: the optional simplified-to-
+// traditional conversion (the character table folded into the pass; the
+// ways by words as a TraditionalStream in front of it), the character
+// normalisation, the cut into
+// paragraphs at every "\r\n", the widening of what is still one byte, the
+// padding of every paragraph to whole columns and the placing of the cells
+// on framed pages. Each page goes to the sink as soon as it is complete, so
+// memory stays at one batch of pages (PageWriter) whatever the size of the
+// text, and the pages are byte for byte those of the whole text converted
+// at once, however it is cut into blocks.
+//
+// Byte ranges, as every text step reads them: a byte 0x01..0x7F is a
+// one-byte character; a byte 0x80..0xFF is the lead byte of a pair whose
+// trail is the next byte, whatever it is; a lead byte that ends the text
+// has no cell. A block may end anywhere: inside a pair, between the two
+// backslashes of "\\\\" or the CR and LF of "\r\n", inside a word of the
+// traditional dictionaries; what cannot be decided yet is held for the
+// next block.
+//
+// Not thread-safe: one thread at a time. The sink is borrowed and must
+// outlive the stream.
+#ifndef CALVANE_CONVERT_CONVERSION_STREAM_H_
+#define CALVANE_CONVERT_CONVERSION_STREAM_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "convert/border_set.h"
+#include "convert/cell_tables.h"
+#include "convert/page_shape.h"
+#include "convert/page_writer.h"
+#include "convert/traditional_mode.h"
+#include "convert/traditional_stream.h"
+
+namespace calvane {
+
+class ConversionStream {
+ public:
+  // traditional: whether and how simplified characters become traditional
+  // ones first.
+  // REQUIRES: both fields of shape >= 1, and one page of this shape and
+  // border fits in memory (the caller checks pageTextSize against its
+  // limit).
+  ConversionStream(PageShape shape, const BorderSet& border,
+                   TraditionalMode traditional, PageSink& sink);
+
+  ConversionStream(const ConversionStream&) = delete;
+  ConversionStream& operator=(const ConversionStream&) = delete;
+
+  // Converts the next block of the source text. False once the sink has
+  // asked to stop; nothing more is done then.
+  bool feed(std::string_view block);
+
+  // Ends the source text: the last paragraph and page are completed and
+  // everything not yet handed out goes to the sink. False when the sink
+  // has asked to stop.
+  bool finish();
+
+  [[nodiscard]] int64_t pageBytes() const { return writer_.pageBytes(); }
+  [[nodiscard]] int64_t pagesHandedOut() const {
+    return writer_.pagesHandedOut();
+  }
+
+ private:
+  // Converts text, which starts at a character boundary; returns how many
+  // bytes it took. Unless last, it stops before a final byte whose meaning
+  // depends on the next one.
+  std::size_t convert(std::string_view text, bool last);
+  // Feeds text, which continues what came before, through convert.
+  void convertBlock(std::string_view text);
+
+  const CellTables& cells_;
+  // The ways by words, and what they have converted of the latest block.
+  std::unique_ptr<TraditionalStream> words_;
+  std::string converted_;
+  PageWriter writer_;
+  char held_ = 0;
+  bool holding_ = false;
+  // Bytes have come since the last paragraph break: the text ends with a
+  // paragraph, not just after one.
+  bool paragraphOpen_ = false;
+};
+
+}  // namespace calvane
+
+#endif  // CALVANE_CONVERT_CONVERSION_STREAM_H_
