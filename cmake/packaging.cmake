@@ -23,6 +23,8 @@ function(_calvane_gzip_install input destination)
 endfunction()
 
 install(TARGETS calvane-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES data/completion/calvane-convert
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 set(_calvane_pages calvane-convert)
 
 if(CALVANE_BUILD_UI)

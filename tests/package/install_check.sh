@@ -67,6 +67,20 @@ while IFS= read -r -d '' file; do
       [ -z "$warnings" ] || fail "$rel: $warnings"
       zcat "$file" | grep -q "^\.TH .* \"Calvane $version\"" ||
         fail "$rel does not name version $version" ;;
+    /usr/share/bash-completion/completions/calvane-convert)
+      # Options from --help, the words of an option, and a bare
+      # --traditional that takes no way (an empty folder: no file names).
+      mkdir -p "$scratch/empty"
+      got="$(cd "$scratch/empty" && bash -c '
+        source "$1"
+        for line in "--col" "--encoding g" "--traditional = w" "--traditional w"; do
+          read -ra COMP_WORDS <<<"$2 $line"
+          COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+          _calvane_convert
+          echo "${COMPREPLY[*]}"
+        done' _ "$file" "$prefix/bin/calvane-convert" 2>&1)"
+      [ "$got" = $'--columns\ngbk\nwords' ] ||
+        fail "$rel completes wrongly: $got" ;;
     /usr/share/doc/calvane/changelog.gz)
       [ "$(dpkg-parsechangelog -l "$file" -S Version)" = "$version" ] ||
         fail "$rel is not the changelog of $version" ;;
