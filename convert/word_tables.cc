@@ -9,6 +9,10 @@
 // The record formats are in word_tables.h.
 #include "convert/word_tables.h"
 
+// One long literal per table compiles fast; it is longer than the
+// standard requires compilers to accept, which GCC and Clang do.
+#pragma GCC diagnostic ignored "-Woverlength-strings"
+
 namespace calvane {
 namespace {
 

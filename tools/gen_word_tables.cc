@@ -379,6 +379,10 @@ std::string render(const std::vector<Table>& tables) {
       "// The record formats are in word_tables.h.\n"
       "#include \"convert/word_tables.h\"\n"
       "\n"
+      "// One long literal per table compiles fast; it is longer than the\n"
+      "// standard requires compilers to accept, which GCC and Clang do.\n"
+      "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
+      "\n"
       "namespace calvane {\n"
       "namespace {\n"
       "\n";
