@@ -10,10 +10,10 @@ struct Way {
 };
 
 constexpr Way kWays[] = {
-    {TraditionalMode::kCharacters, "\xD6\xF0\xD7\xD6", "char"},   // 逐字
-    {TraditionalMode::kWords, "\xB0\xB4\xB4\xCA", "words"},       // 按词
-    {TraditionalMode::kTaiwan, "\xCC\xA8\xCD\xE5", "taiwan"},     // 台湾
-    {TraditionalMode::kHongKong, "\xCF\xE3\xB8\xDB", "hongkong"}, // 香港
+    {TraditionalMode::kCharacters, "\xD6\xF0\xD7\xD6", "char"},    // 逐字
+    {TraditionalMode::kWords, "\xB0\xB4\xB4\xCA", "words"},        // 按词
+    {TraditionalMode::kTaiwan, "\xCC\xA8\xCD\xE5", "taiwan"},      // 台湾
+    {TraditionalMode::kHongKong, "\xCF\xE3\xB8\xDB", "hongkong"},  // 香港
 };
 
 }  // namespace
@@ -25,8 +25,7 @@ std::string_view traditionalModeName(TraditionalMode mode) {
   return {};
 }
 
-std::optional<TraditionalMode> parseTraditionalModeName(
-    std::string_view name) {
+std::optional<TraditionalMode> parseTraditionalModeName(std::string_view name) {
   for (const Way& w : kWays) {
     if (w.name == name) return w.mode;
   }
@@ -40,8 +39,7 @@ std::string_view traditionalModeWord(TraditionalMode mode) {
   return {};
 }
 
-std::optional<TraditionalMode> parseTraditionalModeWord(
-    std::string_view word) {
+std::optional<TraditionalMode> parseTraditionalModeWord(std::string_view word) {
   for (const Way& w : kWays) {
     if (w.word == word) return w.mode;
   }

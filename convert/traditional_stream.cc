@@ -15,7 +15,8 @@ namespace {
 // the last of them starts on a character and pairs up from its start.
 bool endsInLead(const char* text, std::size_t size) {
   std::size_t run = 0;
-  while (run < size && static_cast<unsigned char>(text[size - 1 - run]) >= 0x80) {
+  while (run < size &&
+         static_cast<unsigned char>(text[size - 1 - run]) >= 0x80) {
     ++run;
   }
   return run % 2 == 1;
@@ -89,9 +90,9 @@ void TraditionalStream::run(std::string_view block, std::string& out,
   out.append(block);
   char* const text = out.data() + source;
   const std::size_t size = out.size() - source;
-  const std::size_t decided =
-      words_ != nullptr ? words_->convertInPlace(text, size, final)
-                        : convertCharacters(text, size, final);
+  const std::size_t decided = words_ != nullptr
+                                  ? words_->convertInPlace(text, size, final)
+                                  : convertCharacters(text, size, final);
   heldSource_.assign(text + decided, size - decided);
   out.resize(source + decided);
   if (regional_ != nullptr) {

@@ -50,8 +50,8 @@ class TraditionalStream {
   void run(std::string_view block, std::string& out, bool final);
 
   TraditionalMode mode_;
-  const WordDictionary* words_ = nullptr;    // kWords and after
-  const WordDictionary* regional_ = nullptr; // kTaiwan, kHongKong
+  const WordDictionary* words_ = nullptr;     // kWords and after
+  const WordDictionary* regional_ = nullptr;  // kTaiwan, kHongKong
   std::string heldSource_;    // not yet converted by the first walk
   std::string heldStandard_;  // the first walk's output the second one holds
 };

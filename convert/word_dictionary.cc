@@ -80,6 +80,7 @@ WordDictionary::WordDictionary(const WordTable& table)
   childBegin_[1] = static_cast<uint32_t>(given);
   valueOf_[0] = kNoValue;
   const std::size_t firstLevelEnd = given;
+  assert(firstLevelEnd <= 65536);
   for (std::size_t n = 1; n < nodes; ++n) {
     assert(p + 4 <= end);
     edge_[n] = edgeOf(p);
@@ -112,11 +113,10 @@ WordDictionary::WordDictionary(const WordTable& table)
   bigramNodes_.assign(std::size_t{1} << bigramSlotBits_, 0);
   for (std::size_t n = 1; n < firstLevelEnd; ++n) {
     for (uint32_t c = childBegin_[n]; c < childBegin_[n + 1]; ++c) {
-      const unsigned char bytes[4] = {
-          static_cast<unsigned char>(edge_[n] >> 8),
-          static_cast<unsigned char>(edge_[n]),
-          static_cast<unsigned char>(edge_[c] >> 8),
-          static_cast<unsigned char>(edge_[c])};
+      const unsigned char bytes[4] = {static_cast<unsigned char>(edge_[n] >> 8),
+                                      static_cast<unsigned char>(edge_[n]),
+                                      static_cast<unsigned char>(edge_[c] >> 8),
+                                      static_cast<unsigned char>(edge_[c])};
       const uint32_t bigram = load32(bytes);
       const uint32_t h = bigramHash(bigram);
       bigramBits_[h >> (32 - kBigramBits + 6)] |=
@@ -177,8 +177,8 @@ bool WordDictionary::longestKey(const unsigned char* text, std::size_t i,
   }
 }
 
-inline std::size_t WordDictionary::convertAt(unsigned char* text,
-                                             std::size_t i, std::size_t size,
+inline std::size_t WordDictionary::convertAt(unsigned char* text, std::size_t i,
+                                             std::size_t size,
                                              bool final) const {
   const CharacterEntry e = characters_[load16(text + i)];
   if (e.first != 0) {

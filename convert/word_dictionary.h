@@ -22,7 +22,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "convert/word_tables.h"
@@ -37,6 +36,8 @@ class WordDictionary {
   static const WordDictionary& taiwan();
   static const WordDictionary& hongKong();
 
+  // REQUIRES: table's data outlives the dictionary, which reads the values
+  // of its phrases from it (the generated tables are static).
   explicit WordDictionary(const WordTable& table);
   WordDictionary(const WordDictionary&) = delete;
   WordDictionary& operator=(const WordDictionary&) = delete;

@@ -14,9 +14,9 @@
 
 namespace {
 
+using calvane::toTraditional;
 using calvane::TraditionalMode;
 using calvane::TraditionalStream;
-using calvane::toTraditional;
 using calvane::fuzzing::check;
 
 // GBK words of the dictionaries, overlapping ones among them (头发 and 发生,
@@ -44,24 +44,26 @@ constexpr std::string_view kWords[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const auto mode = static_cast<TraditionalMode>(in.ConsumeIntegralInRange(0, 4));
+  const auto mode =
+      static_cast<TraditionalMode>(in.ConsumeIntegralInRange(0, 4));
   // The text: words, parts of words and arbitrary bytes (no 0x00: texts
   // never hold it).
   std::string text;
   const int pieces = in.ConsumeIntegralInRange(0, 24);
   for (int k = 0; k < pieces; ++k) {
-    const std::string_view word =
-        kWords[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kWords) - 1)];
+    const std::string_view word = kWords[in.ConsumeIntegralInRange<std::size_t>(
+        0, std::size(kWords) - 1)];
     switch (in.ConsumeIntegralInRange(0, 2)) {
       case 0:
         text += word;
         break;
       case 1:
-        text += word.substr(0, in.ConsumeIntegralInRange<std::size_t>(
-                                   0, word.size()));
+        text += word.substr(
+            0, in.ConsumeIntegralInRange<std::size_t>(0, word.size()));
         break;
       default:
-        for (char c : in.ConsumeBytesAsString(in.ConsumeIntegralInRange(1, 4))) {
+        for (char c :
+             in.ConsumeBytesAsString(in.ConsumeIntegralInRange(1, 4))) {
           text += c == '\0' ? '\n' : c;
         }
     }

@@ -13,7 +13,8 @@
 namespace calvane {
 
 namespace keys {
-inline constexpr std::string_view kTraditionalWayKey = "\xB7\xBD\xCA\xBD";  // 方式
+inline constexpr std::string_view kTraditionalWayKey =
+    "\xB7\xBD\xCA\xBD";  // 方式
 }  // namespace keys
 
 // The way stored under "方式": kCharacters when none is, or a text that

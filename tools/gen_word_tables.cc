@@ -49,9 +49,11 @@ std::optional<std::vector<std::string>> utf8Characters(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3
-                                     : b >= 0xC0   ? 2
-                                                   : 0;
+    const std::size_t n = b < 0x80    ? 1
+                          : b >= 0xF0 ? 4
+                          : b >= 0xE0 ? 3
+                          : b >= 0xC0 ? 2
+                                      : 0;
     if (n == 0 || i + n > s.size()) return std::nullopt;
     out.emplace_back(s.substr(i, n));
     i += n;
@@ -82,12 +84,12 @@ struct Line {
 // What was made of one file, for the summary.
 struct FileCount {
   std::string name;
-  int lines = 0;            // entries in the file
-  int used = 0;             // entries in the table
-  int keysNotInGbk = 0;     // left out: GBK cannot hold the key
-  int duplicates = 0;       // left out: a key already given
+  int lines = 0;               // entries in the file
+  int used = 0;                // entries in the table
+  int keysNotInGbk = 0;        // left out: GBK cannot hold the key
+  int duplicates = 0;          // left out: a key already given
   int valueCharsNotInGbk = 0;  // value characters not used
-  int valuesNotInGbk = 0;   // entries with at least one of these
+  int valuesNotInGbk = 0;      // entries with at least one of these
 };
 
 bool readDictionary(const std::string& path, std::vector<Line>& lines) {
@@ -150,8 +152,8 @@ std::optional<std::vector<Pair>> keyPairs(const Line& line) {
 }
 
 struct Table {
-  std::string name;                   // as the generated file names it
-  std::map<Pair, Pair> characters;    // only those that change
+  std::string name;                 // as the generated file names it
+  std::map<Pair, Pair> characters;  // only those that change
   std::map<std::vector<Pair>, std::vector<Pair>> phrases;
   std::size_t maxKeyChars = 1;
 
@@ -295,8 +297,8 @@ void renderTable(const Table& table, std::string& out) {
   out += "    ;\n\n";
   // The phrases as a trie, written breadth first (word_tables.h).
   struct Node {
-    std::map<Pair, std::size_t> children;  // character -> node
-    const std::vector<Pair>* key = nullptr;    // of a key that ends here
+    std::map<Pair, std::size_t> children;    // character -> node
+    const std::vector<Pair>* key = nullptr;  // of a key that ends here
     const std::vector<Pair>* value = nullptr;
   };
   std::vector<Node> nodes(1);
@@ -349,21 +351,23 @@ void renderTable(const Table& table, std::string& out) {
   }
   out += "    ;\n\n";
   char line[320];
-  std::snprintf(line, sizeof line,
-                "}  // namespace\n\n"
-                "const WordTable k%sWordTable = {\n"
-                "    std::string_view(k%sCharacters, sizeof k%sCharacters - 1),\n"
-                "    std::string_view(k%sTrie, sizeof k%sTrie - 1),\n"
-                "    %zu, %zu, %zu, %zu};\n\nnamespace {\n\n",
-                n.c_str(), n.c_str(), n.c_str(), n.c_str(), n.c_str(),
-                table.characters.size(), written, table.phrases.size(),
-                table.maxKeyChars);
+  std::snprintf(
+      line, sizeof line,
+      "}  // namespace\n\n"
+      "const WordTable k%sWordTable = {\n"
+      "    std::string_view(k%sCharacters, sizeof k%sCharacters - 1),\n"
+      "    std::string_view(k%sTrie, sizeof k%sTrie - 1),\n"
+      "    %zu, %zu, %zu, %zu};\n\nnamespace {\n\n",
+      n.c_str(), n.c_str(), n.c_str(), n.c_str(), n.c_str(),
+      table.characters.size(), written, table.phrases.size(),
+      table.maxKeyChars);
   out += line;
-  std::printf("%s: %zu characters that change, %zu phrases (%d of their "
-              "characters differ from the character step) in %zu trie "
-              "nodes, longest key %zu characters\n",
-              n.c_str(), table.characters.size(), table.phrases.size(),
-              differing, written, table.maxKeyChars);
+  std::printf(
+      "%s: %zu characters that change, %zu phrases (%d of their "
+      "characters differ from the character step) in %zu trie "
+      "nodes, longest key %zu characters\n",
+      n.c_str(), table.characters.size(), table.phrases.size(), differing,
+      written, table.maxKeyChars);
 }
 
 std::string render(const std::vector<Table>& tables) {
@@ -373,7 +377,8 @@ std::string render(const std::vector<Table>& tables) {
       "// STCharacters.txt, STPhrases.txt, TWVariants.txt,\n"
       "// TWVariantsPhrases.txt, HKVariants.txt and HKVariantsPhrases.txt\n"
       "// (https://github.com/ByVoid/OpenCC, Apache License 2.0, see\n"
-      "// word_tables.LICENSE) and the GBK codec; re-run the generator instead\n"
+      "// word_tables.LICENSE) and the GBK codec; re-run the generator "
+      "instead\n"
       "// of editing, from the repository's root:\n"
       "//   gen_word_tables ../shared/data/opencc convert/word_tables.cc\n"
       "// The record formats are in word_tables.h.\n"
@@ -392,10 +397,11 @@ std::string render(const std::vector<Table>& tables) {
 }
 
 void printCount(const FileCount& c) {
-  std::printf("%-24s %6d entries, %6d used, %4d keys not in GBK, %2d "
-              "duplicate keys, %2d values with %2d characters not in GBK\n",
-              c.name.c_str(), c.lines, c.used, c.keysNotInGbk, c.duplicates,
-              c.valuesNotInGbk, c.valueCharsNotInGbk);
+  std::printf(
+      "%-24s %6d entries, %6d used, %4d keys not in GBK, %2d "
+      "duplicate keys, %2d values with %2d characters not in GBK\n",
+      c.name.c_str(), c.lines, c.used, c.keysNotInGbk, c.duplicates,
+      c.valuesNotInGbk, c.valueCharsNotInGbk);
 }
 
 int run(const std::string& folder, const char* outputPath) {

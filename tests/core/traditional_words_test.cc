@@ -357,7 +357,8 @@ TEST(WordConversionTest, ConvertingTwiceChangesLittle) {
       const std::string once = toTraditional(text, mode).bytes();
       const std::string twice = toTraditional(once, mode).bytes();
       for (std::size_t i = 0; i < once.size(); ++characters) {
-        const std::size_t n = static_cast<unsigned char>(once[i]) < 0x80 ? 1 : 2;
+        const std::size_t n =
+            static_cast<unsigned char>(once[i]) < 0x80 ? 1 : 2;
         if (once.compare(i, n, twice, i, n) != 0) ++changed;
         i += n;
       }
@@ -381,12 +382,38 @@ TEST(WordConversionTest, ConvertingTwiceChangesLittle) {
 std::string randomText(std::mt19937& random, std::size_t pieces) {
   static const std::vector<std::string> vocabulary = [] {
     std::vector<std::string> v;
-    for (const char* w :
-         {"头发", "前头发生", "心理发展", "理发", "发展", "皇后", "以后",
-          "干部", "面条", "复杂", "系统", "张栋梁", "栋梁", "台湾",
-          "里面", "着急", "一幻拉面", "朱鹮", "大白日里借不出个干灯盏来",
-          "大白日里借不出", "截取通訊及監察事務專員祕書處", "截取通訊及監察",
-          "張棟樑", "發麪", "中", "这个", "书", "门", "“", "”", "　", "，"}) {
+    for (const char* w : {"头发",
+                          "前头发生",
+                          "心理发展",
+                          "理发",
+                          "发展",
+                          "皇后",
+                          "以后",
+                          "干部",
+                          "面条",
+                          "复杂",
+                          "系统",
+                          "张栋梁",
+                          "栋梁",
+                          "台湾",
+                          "里面",
+                          "着急",
+                          "一幻拉面",
+                          "朱鹮",
+                          "大白日里借不出个干灯盏来",
+                          "大白日里借不出",
+                          "截取通訊及監察事務專員祕書處",
+                          "截取通訊及監察",
+                          "張棟樑",
+                          "發麪",
+                          "中",
+                          "这个",
+                          "书",
+                          "门",
+                          "“",
+                          "”",
+                          "　",
+                          "，"}) {
       v.push_back(bytesOf(w));
     }
     for (const char* odd : {"a", "Z", "1", " ", "\r\n", "\n", "\x80\xB7",

@@ -54,8 +54,9 @@ class TraditionalModeListTest : public QObject {
   std::unique_ptr<MainWindow> startedWindow(const QString& text) {
     QFile file(mainPath());
     if (!file.open(QIODevice::WriteOnly)) return nullptr;
-    const GbkText content = fromQString(
-        u("[行列]\n行=1\n字=4\n[边框]\n所选=0\n[文字]\n") + text).text;
+    const GbkText content =
+        fromQString(u("[行列]\n行=1\n字=4\n[边框]\n所选=0\n[文字]\n") + text)
+            .text;
     file.write(content.data(), static_cast<qint64>(content.size()));
     file.close();
     MainWindowOptions options;
@@ -146,8 +147,8 @@ void TraditionalModeListTest::restoresAndSavesTheWay_data() {
   QTest::newRow("香港, box unticked")
       << u("选=假\n方式=香港\n") << u("香港") << u("台湾");
   QTest::newRow("none stored") << u("选=真\n") << u("逐字") << u("按词");
-  QTest::newRow("a name of no way") << u("选=真\n方式=繁体\n") << u("逐字")
-                                    << u("逐字");
+  QTest::newRow("a name of no way")
+      << u("选=真\n方式=繁体\n") << u("逐字") << u("逐字");
 }
 
 void TraditionalModeListTest::restoresAndSavesTheWay() {
@@ -161,9 +162,9 @@ void TraditionalModeListTest::restoresAndSavesTheWay() {
   list(window.get())->setCurrentText(chosen);
   QTest::keyClick(window.get(), Qt::Key_Escape);  // closes and saves
   const std::string path = fromQString(mainPath()).text.bytes();
-  QCOMPARE(toQString(readValue(path, keys::kTextSection,
-                               keys::kTraditionalWayKey)),
-           chosen);
+  QCOMPARE(
+      toQString(readValue(path, keys::kTextSection, keys::kTraditionalWayKey)),
+      chosen);
   // The check box keeps its own key; a closed window's way is what a
   // conversion elsewhere (export, the next start) reads.
   const TraditionalMode way =
