@@ -345,7 +345,7 @@ TEST(WordConversionTest, AgreesWithThePlainRuleOnFortunes) {
 // alone would change, and a converted text can split into other words than
 // its source (制 in 製表): so no word-aware way settles in one pass on real
 // text, while the character table does. The second pass changes few
-// characters: on fortunes-zh about 1 in 2,800, mostly 里, 游, 干 and 岳.
+// characters: on fortunes-zh about 1 in 3,400, mostly 里, 游, 干 and 岳.
 TEST(WordConversionTest, ConvertingTwiceChangesLittle) {
   const std::vector<std::string> texts = fortunes();
   if (texts.empty()) GTEST_SKIP() << "fortunes-zh is not installed";
