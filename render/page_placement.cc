@@ -5,11 +5,11 @@
 
 namespace calvane {
 
-PagePlacement placePageOn(QSizeF picture, QSizeF paper) {
+PagePlacement placePageOn(QSizeF picture, QSizeF paper, double margin) {
   PagePlacement p;
   p.paper = paper;
-  const double roomX = std::max(paper.width() - 2 * kPaperMargin, 1.0);
-  const double roomY = std::max(paper.height() - 2 * kPaperMargin, 1.0);
+  const double roomX = std::max(paper.width() - 2 * margin, 1.0);
+  const double roomY = std::max(paper.height() - 2 * margin, 1.0);
   if (picture.width() > roomX) p.scale = roomX / picture.width();
   if (picture.height() > roomY) p.scale = std::min(p.scale, roomY / picture.height());
   p.origin = QPointF((paper.width() - picture.width() * p.scale) / 2,

@@ -28,8 +28,10 @@ struct PagePlacement {
 [[nodiscard]] PagePlacement placePage(QSizeF picture, double cellSize,
                                       Paper paper, bool landscape);
 
-// The same on a paper of the given size (a printer's page, say).
-[[nodiscard]] PagePlacement placePageOn(QSizeF picture, QSizeF paper);
+// The same on a paper of the given size with the given least margin (a
+// printer's printable area, which has margins of its own, takes none).
+[[nodiscard]] PagePlacement placePageOn(QSizeF picture, QSizeF paper,
+                                        double margin = kPaperMargin);
 
 }  // namespace calvane
 

@@ -62,6 +62,9 @@ constexpr std::string_view kCopyCaption =
     "\xB8\xB4\xD6\xC6\xCE\xC4\xB1\xBE";  // 复制文本
 constexpr std::string_view kCustomBorderCaption =
     "\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2";  // 自定义边框
+constexpr std::string_view kExportCaption = "\xB5\xBC\xB3\xF6\xA1\xAD";  // 导出…
+constexpr std::string_view kCopyPictureCaption =
+    "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC";  // 复制图片
 constexpr std::string_view kTraditionalCaption =
     "\xD7\xAA\xCE\xAA\xB7\xB1\xCC\xE5\xD7\xD6";  // 转为繁体字
 // "每页      竖行，每竖行      个字。 选择边框：             ": the page-shape
@@ -331,6 +334,14 @@ void MainWindow::buildControls() {
                            QRect(256, 161, 64, 24));
   customBorderButton_ = makeButton(this, "customBorderButton",
                                    kCustomBorderCaption, QRect(320, 161, 76, 24));
+  exportButton_ = makeButton(this, "exportButton", kExportCaption,
+                             QRect(396, 161, 64, 24));
+  copyPictureButton_ = makeButton(this, "copyPictureButton", kCopyPictureCaption,
+                                  QRect(460, 161, 64, 24));
+  pageActions_ = new PageActions(this, [this] {
+    return ShownPages{resultBox_->toPlainText(), shownShape_, shownTraditional_};
+  });
+  pageActions_->extendContextMenu(resultBox_);
 
   auto* borderPanel = new BorderPanel(borderList_, this);
   borderPanel_ = borderPanel;
@@ -349,6 +360,11 @@ void MainWindow::buildControls() {
   connect(copyButton_, &QPushButton::clicked, this, &MainWindow::copyResult);
   connect(customBorderButton_, &QPushButton::clicked, borderPanel,
           &BorderPanel::openBorderPanel);
+  connect(exportButton_, &QPushButton::clicked, pageActions_,
+          &PageActions::exportPages);
+  connect(copyPictureButton_, &QPushButton::clicked, pageActions_,
+          &PageActions::copyPicture);
+  connect(pageActions_, &PageActions::status, statusLabel_, &QLabel::setText);
 
   setTabOrder(columnsBox_, charsBox_);
   setTabOrder(charsBox_, borderList_);
@@ -358,7 +374,9 @@ void MainWindow::buildControls() {
   setTabOrder(sourceBox_, convertButton_);
   setTabOrder(convertButton_, copyButton_);
   setTabOrder(copyButton_, customBorderButton_);
-  setTabOrder(customBorderButton_, resultBox_);
+  setTabOrder(customBorderButton_, exportButton_);
+  setTabOrder(exportButton_, copyPictureButton_);
+  setTabOrder(copyPictureButton_, resultBox_);
 }
 
 void MainWindow::fitOuterSize() {
@@ -613,6 +631,8 @@ void MainWindow::convertText() {
       break;
   }
 
+  shownShape_ = shape;
+  shownTraditional_ = traditional != TraditionalMode::kOff;
   resultBox_->show();
   if (source.replaced > 0) {
     statusLabel_->setText(q(kReplacedBefore) + QString::number(source.replaced) +

@@ -31,6 +31,7 @@
 #include "convert/conversion.h"
 #include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
+#include "ui/page_actions.h"
 #include "ui/web_pages.h"
 
 class QCheckBox;
@@ -148,10 +149,17 @@ class MainWindow : public QWidget {
   QPushButton* convertButton_ = nullptr;
   QPushButton* copyButton_ = nullptr;
   QPushButton* customBorderButton_ = nullptr;
+  QPushButton* exportButton_ = nullptr;
+  QPushButton* copyPictureButton_ = nullptr;
+  PageActions* pageActions_ = nullptr;
   QWidget* borderPanel_ = nullptr;
   QWidget* siteLink_ = nullptr;
   QWidget* webView_ = nullptr;
 
+  // The shape and traditional option of the conversion whose pages the
+  // result box shows: exports and pictures read its text with them.
+  PageShape shownShape_{10, 10};
+  bool shownTraditional_ = false;
   bool startedUp_ = false;
   bool shutDown_ = false;
   bool closing_ = false;

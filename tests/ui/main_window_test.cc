@@ -310,6 +310,8 @@ void MainWindowTest::windowFrameAndControls() {
       {"convertButton", "QPushButton", {192, 161, 64, 24}},
       {"copyButton", "QPushButton", {256, 161, 64, 24}},
       {"customBorderButton", "QPushButton", {320, 161, 76, 24}},
+      {"exportButton", "QPushButton", {396, 161, 64, 24}},
+      {"copyPictureButton", "QPushButton", {460, 161, 64, 24}},
       {"borderPanel", "calvane::BorderPanel", {396, 218, 348, 144}},
       {"siteLink", "calvane::SiteLink", {544, 16, 256, 16}},
       {"webView", "QWidget", {8, 404, 808, 232}},

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <memory>
+
+#include "ui/main_window.h"
+#include "ui/qt_text.h"
 
 namespace calvane::testing {
 
@@ -34,6 +38,22 @@ inline void type(QWidget* w, const QString& s) {
                         Qt::NoModifier);
     i += n;
   }
+}
+
+// A window on the settings files in folder with a plain widget for the web
+// view and a navigation that goes nowhere; not shown, not started up.
+inline std::unique_ptr<MainWindow> makePlainWindow(const QString& folder,
+                                                   int pumpIntervalMs = 0) {
+  MainWindowOptions options;
+  options.programFolder = fromQString(folder).text;
+  options.makeWebView = [](QWidget* window) {
+    auto* view = new QWidget(window);
+    view->setObjectName("webView");
+    return view;
+  };
+  options.navigatorFor = [](QWidget*) { return Navigate([](const QUrl&) {}); };
+  options.pumpIntervalMs = pumpIntervalMs;
+  return std::make_unique<MainWindow>(std::move(options));
 }
 
 }  // namespace calvane::testing

@@ -1,0 +1,297 @@
+// The window's pictures as a user gets them: "导出…" through the file
+// choice and the options dialog to the files, the options remembered,
+// "复制图片" to the clipboard, Ctrl+P to the printer, and a cancelled export
+// that leaves nothing behind. The file dialog and the print dialog are
+// replaced by recorders; messages are recorded instead of shown.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFontComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "settings/ini_store.h"
+#include "tests/ui/ui_test_registry.h"
+#include "tests/ui/ui_test_util.h"
+#include "ui/export_dialog.h"
+#include "ui/main_window.h"
+#include "ui/page_actions.h"
+#include "ui/qt_text.h"
+#include "ui/show_message.h"
+
+namespace calvane {
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const QString kNoPages = u("结果框中没有页面，请先转换！");
+
+// Runs action on the export dialog as soon as it is shown (it is modal, so
+// this has to be queued before the click that opens it).
+void onExportDialog(std::function<void(ExportDialog*)> action, int triesLeft = 500) {
+  QTimer::singleShot(10, [=] {
+    if (auto* dialog = qobject_cast<ExportDialog*>(QApplication::activeModalWidget())) {
+      action(dialog);
+    } else if (triesLeft > 0) {
+      onExportDialog(action, triesLeft - 1);
+    } else {
+      QFAIL("the export dialog never showed");
+    }
+  });
+}
+
+template <typename T>
+T* child(QObject* parent, const char* name) {
+  T* found = parent->findChild<T*>(name);
+  if (found == nullptr) qFatal("no control %s", name);
+  return found;
+}
+
+int pdfPages(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  return static_cast<int>(QString::fromLatin1(file.readAll())
+                              .count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+class PageActionsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    out_ = std::make_unique<QTemporaryDir>();
+    messages_.clear();
+    chosen_.clear();
+    suggestions_.clear();
+    savedSink_ = setMessageSink([this](const QString& m) { messages_ << m; });
+    savedChooser_ = PageActions::setFileChooser([this](QWidget*, const QString& suggested) {
+      suggestions_ << suggested;
+      return chosen_;
+    });
+    savedSetup_ = PageActions::setPrinterSetup([this](QPrinter* printer, QWidget*) {
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(out_->filePath("printed.pdf"));
+      return true;
+    });
+    // Two columns of three characters, border 默认1: the worked example.
+    QFile main(QDir(dir_->path()).filePath(u("Calvane配置.ini")));
+    QVERIFY(main.open(QIODevice::WriteOnly));
+    main.write(fromQString(u("[行列]\r\n行=2\r\n字=3\r\n[边框]\r\n所选=0\r\n")).text.bytes().c_str());
+    main.close();
+    window_ = testing::makePlainWindow(dir_->path());
+    window_->show();
+    window_->startUp();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    convert(u("一二三四五\n六"));
+  }
+
+  void cleanup() {
+    window_.reset();
+    setMessageSink(savedSink_);
+    PageActions::setFileChooser(savedChooser_);
+    PageActions::setPrinterSetup(savedSetup_);
+  }
+
+  // The pages as the result box shows them, an edit included, in the
+  // options chosen; the options are remembered for the next export.
+  void exportWritesWhatTheBoxShows() {
+    result()->setPlainText(result()->toPlainText().replace(u("一"), u("壹")));
+    chosen_ = out_->filePath("pages.pdf");
+    onExportDialog([](ExportDialog* d) {
+      child<QDoubleSpinBox>(d, "fontSizeBox")->setValue(20);
+      child<QComboBox>(d, "paperBox")->setCurrentIndex(2);  // A5
+      child<QCheckBox>(d, "landscapeCheck")->setChecked(true);
+      child<QComboBox>(d, "punctuationBox")->setCurrentIndex(1);
+      d->setColour("frameColourButton", QColor("#c00000"));
+      QVERIFY(!child<QSpinBox>(d, "dpiBox")->isEnabled());  // PNG only
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    QCOMPARE(messages_, QStringList());
+    QCOMPARE(pdfPages(chosen_), 2);
+    if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+      QProcess p;
+      p.start("pdftotext", {"-raw", chosen_, "-"});
+      QVERIFY(p.waitForFinished());
+      QCOMPARE(QString::fromUtf8(p.readAllStandardOutput())
+                   .remove(QRegularExpression("\\s")),
+               u("壹二三四五六"));
+    }
+    QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(), u("已导出2页"));
+    QCOMPARE(stored("字号"), u("20"));
+    QCOMPARE(stored("纸张"), u("A5"));
+    QCOMPARE(stored("横向"), u("真"));
+    QCOMPARE(stored("标点"), u("centre"));
+    QCOMPARE(stored("边框颜色"), u("#c00000"));
+    QCOMPARE(stored("文件"), chosen_);
+
+    // The next export starts from the last file and the stored options.
+    chosen_ = out_->filePath("pages.png");
+    onExportDialog([](ExportDialog* d) {
+      QCOMPARE(child<QDoubleSpinBox>(d, "fontSizeBox")->value(), 20.0);
+      QCOMPARE(d->options().frameColour, QColor("#c00000"));
+      QCOMPARE(d->options().punctuation, Punctuation::kCentre);
+      QVERIFY(child<QSpinBox>(d, "dpiBox")->isEnabled());
+      child<QSpinBox>(d, "dpiBox")->setValue(72);
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    QCOMPARE(suggestions_.last(), out_->filePath("pages.pdf"));
+    QVERIFY(!QImage(out_->filePath("pages-001.png")).isNull());
+    QVERIFY(!QImage(out_->filePath("pages-002.png")).isNull());
+  }
+
+  // Pages of traditional characters are drawn in the TC face unless the
+  // user picks another.
+  void traditionalPagesGetTheTcFace() {
+    child<QCheckBox>(window_.get(), "traditionalCheck")->setChecked(true);
+    convert(u("汉字"));
+    chosen_ = out_->filePath("t.pdf");
+    onExportDialog([](ExportDialog* d) {
+      QCOMPARE(child<QFontComboBox>(d, "fontBox")->currentFont().family(),
+               u("Noto Serif CJK TC"));
+      QVERIFY(d->options().fontFamily.isEmpty());
+      d->reject();
+    });
+    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(!QFile::exists(chosen_));
+  }
+
+  void emptyResultBoxIsRefused() {
+    result()->clear();
+    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(messages_, QStringList({kNoPages, kNoPages, kNoPages}));
+    QCOMPARE(suggestions_, QStringList());  // no file was asked for
+  }
+
+  // Two pages, each on its "fit" paper (the frame and a cell round it, 122.5
+  // points square at 14 points), one under the other at 144 dpi.
+  void copyPicturePutsThePagesOnTheClipboard() {
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    QCOMPARE(messages_, QStringList());
+    const QImage image = QGuiApplication::clipboard()->image();
+    QCOMPARE(image.size(), QSize(245, 490));
+    QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(), u("已复制2页图片"));
+  }
+
+  void copyPictureRefusesManyPages() {
+    QGuiApplication::clipboard()->setText(u("before"));
+    convert(QString(21 * 6, u'字'));
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    QCOMPARE(messages_,
+             QStringList({u("共21页，复制图片最多20页，请用“导出…”保存为文件！")}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), u("before"));
+  }
+
+  void printGoesToThePrinter() {
+    QSignalSpy finished(pageActions(), &PageActions::finished);
+    QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(pdfPages(out_->filePath("printed.pdf")), 2);
+  }
+
+  void cancelLeavesNoFile_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("cancel button") << false;
+    QTest::newRow("Esc") << true;
+  }
+
+  // Cancelled from its progress dialog, an export of many pages leaves no
+  // file behind and an existing one as it was; a cancel is no error.
+  void cancelLeavesNoFile() {
+    QFETCH(bool, escape);
+    convert(QString(1500 * 6, u'字'));
+    chosen_ = out_->filePath("long.png");
+    QFile old(out_->filePath("long-001.png"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    onExportDialog([](ExportDialog* d) {
+      child<QSpinBox>(d, "dpiBox")->setValue(300);
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QSignalSpy finished(pageActions(), &PageActions::finished);
+    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window_->findChild<QProgressDialog*>("progressDialog") != nullptr &&
+            window_->findChild<QProgressDialog*>("progressDialog")->isVisible(),
+        10000);
+    auto* progress = window_->findChild<QProgressDialog*>("progressDialog");
+    if (escape) {
+      QTest::keyClick(progress, Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    }
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(messages_, QStringList());
+    QCOMPARE(QDir(out_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"long-001.png"}));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+  }
+
+ private:
+  void convert(const QString& source) {
+    child<QPlainTextEdit>(window_.get(), "sourceBox")->setPlainText(source);
+    QTest::mouseClick(button("convertButton"), Qt::LeftButton);
+    QTRY_VERIFY(!window_->isConverting());
+    messages_.clear();
+  }
+
+  // Clicks "导出…" and waits for the export to end; whether it went well.
+  bool exportAndWait() {
+    QSignalSpy finished(pageActions(), &PageActions::finished);
+    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
+    return finished.wait(30000) && finished.first().first().toBool();
+  }
+
+  QString stored(const char* key) const {
+    return toQString(readValue(
+        fromQString(QDir(dir_->path()).filePath(u("Calvane配置.ini"))).text,
+        fromQString(u("导出")).text, fromQString(u(key)).text));
+  }
+
+  QPlainTextEdit* result() { return child<QPlainTextEdit>(window_.get(), "resultBox"); }
+  QPushButton* button(const char* name) { return child<QPushButton>(window_.get(), name); }
+  PageActions* pageActions() { return window_->findChild<PageActions*>(); }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<QTemporaryDir> out_;
+  std::unique_ptr<MainWindow> window_;
+  QStringList messages_;
+  QStringList suggestions_;
+  QString chosen_;
+  MessageSink savedSink_;
+  PageActions::FileChooser savedChooser_;
+  PageActions::PrinterSetup savedSetup_;
+};
+
+}  // namespace
+}  // namespace calvane
+
+CALVANE_UI_TEST(page_actions_test, calvane::PageActionsTest);
+#include "page_actions_test.moc"

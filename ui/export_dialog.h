@@ -1,0 +1,63 @@
+// ExportDialog: the options of an export, shown after the file has been
+// chosen: font and size, paper and orientation, where punctuation stands,
+// the colours of text, frame and paper, and the resolution of PNG pictures
+// (enabled for PNG only). "导出" accepts, "取消" or Esc rejects.
+//
+// Controls by objectName: fontBox, fontSizeBox, paperBox, landscapeCheck,
+// punctuationBox, textColourButton, frameColourButton, paperColourButton,
+// dpiBox. A Qt widget: GUI thread only.
+#ifndef CALVANE_UI_EXPORT_DIALOG_H_
+#define CALVANE_UI_EXPORT_DIALOG_H_
+
+#include <QColor>
+#include <QDialog>
+
+#include "render/render_options.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QPushButton;
+class QSpinBox;
+
+namespace calvane {
+
+class ExportDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Shows options for an export to format; traditional picks the family
+  // shown when options name none.
+  ExportDialog(PictureFormat format, const RenderOptions& options,
+               bool traditional, QWidget* parent = nullptr);
+
+  // The options as the controls hold them. The family is left empty when it
+  // is the default one, so that pages of traditional characters keep
+  // getting the TC face.
+  [[nodiscard]] RenderOptions options() const;
+
+  // Sets the colour of one of the three colour buttons, as picking it in the
+  // colour dialog does. name: textColourButton, frameColourButton or
+  // paperColourButton.
+  void setColour(const char* name, const QColor& colour);
+
+ private:
+  QPushButton* makeColourButton(const char* name, const QColor& colour);
+  void pickColour(QPushButton* button);
+
+  bool traditional_;
+  QFontComboBox* fontBox_ = nullptr;
+  QDoubleSpinBox* fontSizeBox_ = nullptr;
+  QComboBox* paperBox_ = nullptr;
+  QCheckBox* landscapeCheck_ = nullptr;
+  QComboBox* punctuationBox_ = nullptr;
+  QPushButton* textColourButton_ = nullptr;
+  QPushButton* frameColourButton_ = nullptr;
+  QPushButton* paperColourButton_ = nullptr;
+  QSpinBox* dpiBox_ = nullptr;
+};
+
+}  // namespace calvane
+
+#endif  // CALVANE_UI_EXPORT_DIALOG_H_

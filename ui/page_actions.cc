@@ -1,0 +1,386 @@
+#include "ui/page_actions.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QShortcut>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <climits>
+#include <cassert>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "convert/page_grid.h"
+#include "render/page_export.h"
+#include "render/page_picture.h"
+#include "render/page_placement.h"
+#include "render/picture_painter.h"
+#include "settings/settings_files.h"
+#include "ui/export_dialog.h"
+#include "ui/export_settings.h"
+#include "ui/qt_text.h"
+#include "ui/show_message.h"
+
+namespace calvane {
+namespace {
+
+// Texts (GBK).
+constexpr std::string_view kNoPages =
+    "\xBD\xE1\xB9\xFB\xBF\xF2\xD6\xD0\xC3\xBB\xD3\xD0\xD2\xB3\xC3\xE6\xA3\xAC"
+    "\xC7\xEB\xCF\xC8\xD7\xAA\xBB\xBB\xA3\xA1";  // 结果框中没有页面，请先转换！
+constexpr std::string_view kTooManyBefore = "\xB9\xB2";  // 共
+// "页，复制图片最多20页，请用“导出…”保存为文件！"
+constexpr std::string_view kTooManyAfter =
+    "\xD2\xB3\xA3\xAC\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC\xD7\xEE\xB6\xE0\x32\x30"
+    "\xD2\xB3\xA3\xAC\xC7\xEB\xD3\xC3\xA1\xB0\xB5\xBC\xB3\xF6\xA1\xAD\xA1\xB1"
+    "\xB1\xA3\xB4\xE6\xCE\xAA\xCE\xC4\xBC\xFE\xA3\xA1";
+constexpr std::string_view kExported = "\xD2\xD1\xB5\xBC\xB3\xF6";  // 已导出
+constexpr std::string_view kPages = "\xD2\xB3";                     // 页
+constexpr std::string_view kCopied = "\xD2\xD1\xB8\xB4\xD6\xC6";    // 已复制
+constexpr std::string_view kPagesOfPicture = "\xD2\xB3\xCD\xBC\xC6\xAC";  // 页图片
+constexpr std::string_view kExporting =
+    "\xD5\xFD\xD4\xDA\xB5\xBC\xB3\xF6\xA1\xAD\xA1\xAD";  // 正在导出……
+constexpr std::string_view kPrinting =
+    "\xD5\xFD\xD4\xDA\xB4\xF2\xD3\xA1\xA1\xAD\xA1\xAD";  // 正在打印……
+constexpr std::string_view kPrintFailed =
+    "\xB4\xF2\xD3\xA1\xCA\xA7\xB0\xDC\xA3\xA1";  // 打印失败！
+constexpr std::string_view kCancel = "\xC8\xA1\xCF\xFB";  // 取消
+constexpr std::string_view kExportTitle =
+    "\xB5\xBC\xB3\xF6\xD2\xB3\xC3\xE6";  // 导出页面
+constexpr std::string_view kExportCaption = "\xB5\xBC\xB3\xF6\xA1\xAD";  // 导出…
+constexpr std::string_view kCopyPictureCaption =
+    "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC";  // 复制图片
+constexpr std::string_view kPrintCaption = "\xB4\xF2\xD3\xA1\xA1\xAD";  // 打印…
+constexpr std::string_view kSuggestedName =
+    "\xD2\xB3\xC3\xE6\x2E\x70\x64\x66";  // 页面.pdf
+// The file dialog's types, in the order of PictureFormat.
+constexpr std::string_view kFileTypes[] = {
+    "\x50\x44\x46\x20\xCE\xC4\xB5\xB5\x20\x28\x2A\x2E\x70\x64\x66\x29",  // PDF 文档 (*.pdf)
+    "\x50\x4E\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x70\x6E\x67\x29",  // PNG 图片 (*.png)
+    "\x53\x56\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x73\x76\x67\x29",  // SVG 图片 (*.svg)
+};
+constexpr PictureFormat kFormats[] = {PictureFormat::kPdf, PictureFormat::kPng,
+                                      PictureFormat::kSvg};
+
+// How often the progress dialog looks at the worker's count.
+constexpr int kProgressPollMs = 100;
+// The progress dialog shows itself only for work longer than this.
+constexpr int kProgressDelayMs = 400;
+
+QString q(std::string_view gbk) { return toQString(gbk); }
+
+void refuse(const QString& message) { showMessage(fromQString(message).text); }
+
+QString chooseWithDialog(QWidget* parent, const QString& suggested) {
+  QFileDialog dialog(parent, q(kExportTitle));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  QStringList types;
+  for (std::string_view type : kFileTypes) types << q(type);
+  dialog.setNameFilters(types);
+  const PictureFormat suggestedFormat =
+      formatOfFileName(suggested).value_or(PictureFormat::kPdf);
+  dialog.selectNameFilter(types[static_cast<int>(suggestedFormat)]);
+  dialog.selectFile(suggested);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return QString();
+  QString path = dialog.selectedFiles().front();
+  if (!formatOfFileName(path)) {
+    // No known extension typed: the one of the chosen type.
+    const auto type = types.indexOf(dialog.selectedNameFilter());
+    path += u'.' + formatExtension(kFormats[type < 0 ? 0 : type]);
+  }
+  return path;
+}
+
+bool setUpWithDialog(QPrinter* printer, QWidget* parent) {
+  QPrintDialog dialog(printer, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+PageActions::FileChooser& fileChooser() {
+  static PageActions::FileChooser chooser = chooseWithDialog;
+  return chooser;
+}
+
+PageActions::PrinterSetup& printerSetup() {
+  static PageActions::PrinterSetup setup = setUpWithDialog;
+  return setup;
+}
+
+}  // namespace
+
+// A piece of work for the worker thread: it counts pages in done and looks
+// at cancel between pages; the rest is read on the GUI thread after it ends.
+struct PageActions::Job {
+  std::function<void(Job&)> work;  // runs on the worker thread
+  std::string_view label;          // of the progress dialog (GBK)
+  int64_t total = 0;
+  std::atomic<bool> cancel{false};
+  std::atomic<int64_t> done{0};
+  // Results, written by the worker before it ends.
+  QString error;
+  QStringList files;
+  bool cancelled = false;
+  // Ended on the GUI thread.
+  std::unique_ptr<QPrinter> printer;
+  QThread* thread = nullptr;
+  QProgressDialog* progress = nullptr;
+  QTimer* poll = nullptr;
+};
+
+PageActions::FileChooser PageActions::setFileChooser(FileChooser chooser) {
+  FileChooser previous = std::move(fileChooser());
+  fileChooser() = chooser ? std::move(chooser) : FileChooser(chooseWithDialog);
+  return previous;
+}
+
+PageActions::PrinterSetup PageActions::setPrinterSetup(PrinterSetup setup) {
+  PrinterSetup previous = std::move(printerSetup());
+  printerSetup() = setup ? std::move(setup) : PrinterSetup(setUpWithDialog);
+  return previous;
+}
+
+PageActions::PageActions(QWidget* window, PagesSource source)
+    : QObject(window), window_(window), source_(std::move(source)) {
+  assert(window_ != nullptr && source_);
+  auto* print = new QShortcut(QKeySequence::Print, window_);
+  print->setObjectName("printShortcut");
+  connect(print, &QShortcut::activated, this, &PageActions::printPages);
+}
+
+PageActions::~PageActions() {
+  if (job_ && job_->thread != nullptr) {
+    job_->cancel = true;
+    job_->thread->wait();
+    delete job_->thread;
+  }
+}
+
+void PageActions::extendContextMenu(QPlainTextEdit* box) {
+  box->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(box, &QWidget::customContextMenuRequested, this, [this, box](QPoint at) {
+    std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    menu->addSeparator();
+    menu->addAction(q(kCopyPictureCaption), this, &PageActions::copyPicture);
+    menu->addAction(q(kExportCaption), this, &PageActions::exportPages);
+    menu->addAction(q(kPrintCaption), QKeySequence::Print, this,
+                    &PageActions::printPages);
+    menu->exec(box->viewport()->mapToGlobal(at));
+  });
+}
+
+bool PageActions::isBusy() const { return job_ != nullptr; }
+
+bool PageActions::shownPages(ShownPages* shown, std::string* gbkPages) {
+  *shown = source_();
+  if (shown->text.trimmed().isEmpty()) {
+    showMessage(kNoPages);
+    return false;
+  }
+  *gbkPages = std::move(fromQString(shown->text).text).release();
+  return true;
+}
+
+void PageActions::exportPages() {
+  if (isBusy()) return;
+  ShownPages shown;
+  std::string pages;
+  if (!shownPages(&shown, &pages)) return;
+
+  const GbkText& mainPath = mainSettingsPath();
+  ExportSettings settings = readExportSettings(mainPath);
+  const QString suggested = settings.lastFile.isEmpty()
+                                ? QDir::home().filePath(q(kSuggestedName))
+                                : settings.lastFile;
+  const QString path = fileChooser()(window_, suggested);
+  if (path.isEmpty()) return;
+  const PictureFormat format = formatOfFileName(path).value_or(PictureFormat::kPdf);
+  ExportDialog dialog(format, settings.options, shown.traditional, window_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  settings.options = dialog.options();
+  settings.lastFile = path;
+  writeExportSettings(mainPath, settings);
+
+  auto job = std::make_shared<Job>();
+  job->label = kExporting;
+  const int32_t lines = linesPerPage(shown.shape);
+  job->total = static_cast<int64_t>(splitPages(pages, lines).size());
+  job->work = [pages = std::move(pages), lines, format, path,
+               options = settings.options,
+               traditional = shown.traditional](Job& j) {
+    PageExport out(format, path, options, traditional);
+    for (std::string_view page : splitPages(pages, lines)) {
+      if (j.cancel) break;
+      if (!out.addPageText(page, lines)) {
+        j.error = out.error();
+        return;
+      }
+      ++j.done;
+    }
+    if (j.cancel) {
+      out.cancel();
+      j.cancelled = true;
+    } else if (!out.finish()) {
+      j.error = out.error();
+    } else {
+      j.files = out.files();
+    }
+  };
+  run(std::move(job));
+}
+
+void PageActions::printPages() {
+  if (isBusy()) return;
+  ShownPages shown;
+  std::string pages;
+  if (!shownPages(&shown, &pages)) return;
+  auto job = std::make_shared<Job>();
+  job->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  job->printer->setDocName(QStringLiteral("Calvane"));
+  if (!printerSetup()(job->printer.get(), window_)) return;
+
+  const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  job->label = kPrinting;
+  const int32_t lines = linesPerPage(shown.shape);
+  job->total = static_cast<int64_t>(splitPages(pages, lines).size());
+  job->work = [pages = std::move(pages), lines, options,
+               traditional = shown.traditional](Job& j) {
+    QPrinter& printer = *j.printer;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+      j.error = q(kPrintFailed);
+      return;
+    }
+    PageComposer composer(pageFamily(options, traditional), options.fontSize,
+                          options.punctuation);
+    PicturePainter pictures(composer, options, PicturePainter::Glyphs::kRuns, false);
+    // The painter's origin is the printable area's corner, in device units.
+    const QSizeF area = printer.pageLayout().paintRect(QPageLayout::Point).size();
+    const double scale = printer.resolution() / 72.0;
+    GridPage grid;
+    PagePicture picture;
+    for (std::string_view page : splitPages(pages, lines)) {
+      if (j.cancel) {
+        printer.abort();
+        j.cancelled = true;
+        return;
+      }
+      if (j.done > 0 && !printer.newPage()) {
+        j.error = q(kPrintFailed);
+        return;
+      }
+      readGridPage(page, lines, &grid);
+      composer.compose(grid, &picture);
+      const PagePlacement placement =
+          placePageOn(QSizeF(picture.width, picture.height), area, 0);
+      painter.fillRect(QRectF(QPointF(), area * scale), options.paperColour);
+      pictures.paint(&painter, picture, placement.origin * scale,
+                     placement.scale * scale);
+      ++j.done;
+    }
+    if (!painter.end()) j.error = q(kPrintFailed);
+  };
+  run(std::move(job));
+}
+
+void PageActions::run(std::shared_ptr<Job> job) {
+  job_ = job;
+  job->progress = new QProgressDialog(q(job->label), q(kCancel), 0,
+                                      static_cast<int>(std::min<int64_t>(job->total, INT_MAX)),
+                                      window_);
+  job->progress->setObjectName("progressDialog");
+  job->progress->setWindowModality(Qt::WindowModal);
+  job->progress->setMinimumDuration(kProgressDelayMs);
+  job->progress->setAutoReset(false);
+  job->progress->setAutoClose(false);
+  job->progress->setValue(0);
+  connect(job->progress, &QProgressDialog::canceled, this, [job] { job->cancel = true; });
+  job->poll = new QTimer(this);
+  connect(job->poll, &QTimer::timeout, this, [job] {
+    // Esc closes the dialog without the signal a click on its button sends.
+    if (job->progress->wasCanceled()) job->cancel = true;
+    job->progress->setValue(static_cast<int>(std::min<int64_t>(job->done, INT_MAX)));
+  });
+  job->poll->start(kProgressPollMs);
+  job->thread = QThread::create([job] { job->work(*job); });
+  connect(job->thread, &QThread::finished, this, &PageActions::jobDone);
+  job->thread->start();
+}
+
+void PageActions::jobDone() {
+  const std::shared_ptr<Job> job = std::move(job_);
+  assert(job && job->thread != nullptr);
+  job->thread->wait();
+  job->thread->deleteLater();
+  job->poll->deleteLater();
+  job->progress->deleteLater();
+  job->progress->hide();
+  const bool ok = job->error.isEmpty() && !job->cancelled;
+  if (!job->error.isEmpty()) refuse(job->error);
+  // Short enough to end before the buttons of the status row.
+  if (ok && !job->files.isEmpty())
+    emit status(q(kExported) + QString::number(job->done) + q(kPages));
+  emit finished(ok);
+}
+
+void PageActions::copyPicture() {
+  ShownPages shown;
+  std::string pages;
+  if (!shownPages(&shown, &pages)) return;
+  const int32_t lines = linesPerPage(shown.shape);
+  const std::vector<std::string_view> split = splitPages(pages, lines);
+  if (split.size() > kMaxPicturePages) {
+    refuse(q(kTooManyBefore) + QString::number(split.size()) + q(kTooManyAfter));
+    return;
+  }
+  const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  PageComposer composer(pageFamily(options, shown.traditional), options.fontSize,
+                        options.punctuation);
+  std::vector<PagePicture> pictures(split.size());
+  std::vector<PagePlacement> placements;
+  GridPage grid;
+  QSizeF size(0, 0);
+  for (std::size_t i = 0; i < split.size(); ++i) {
+    readGridPage(split[i], lines, &grid);
+    composer.compose(grid, &pictures[i]);
+    placements.push_back(placePage(QSizeF(pictures[i].width, pictures[i].height),
+                                   composer.cellSize(), Paper::kFit, false));
+    size.setWidth(std::max(size.width(), placements.back().paper.width()));
+    size.rheight() += placements.back().paper.height();
+  }
+  // Each page on its own "fit" paper, centred across, the pages one under
+  // the other.
+  const double scale = kClipboardDpi / 72.0;
+  QImage image(static_cast<int>(std::ceil(size.width() * scale)),
+               static_cast<int>(std::ceil(size.height() * scale)),
+               QImage::Format_RGB32);
+  image.fill(options.paperColour);
+  {
+    QPainter painter(&image);
+    PicturePainter paint(composer, options, PicturePainter::Glyphs::kRuns, true);
+    double top = 0;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      const PagePlacement& p = placements[i];
+      const QPointF origin((size.width() - p.paper.width()) / 2 + p.origin.x(),
+                           top + p.origin.y());
+      paint.paint(&painter, pictures[i], origin * scale, scale);
+      top += p.paper.height();
+    }
+  }
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(image);
+  emit status(q(kCopied) + QString::number(split.size()) + q(kPagesOfPicture));
+}
+
+}  // namespace calvane

@@ -1,0 +1,100 @@
+// PageActions: what the window does with its pages as pictures. Export to
+// PDF, PNG or SVG (a file dialog, then the export options, then the export
+// on a worker thread behind a progress dialog that can cancel it), copy as
+// picture (the pages stacked top to bottom as one image on the clipboard,
+// up to kMaxPicturePages pages), and print (Qt's print dialog, the same
+// pictures on the printer's pages, also on the worker thread).
+//
+// The pages are what the result box shows, edits included, read with the
+// page shape of the conversion that made them (PagesSource). The export
+// options are remembered in section "导出" of the main settings file. A
+// cancelled or failed export leaves no partial file. Refusals (no pages,
+// too many pages to copy) are shown with showMessage and change nothing.
+//
+// Lives on the GUI thread, a child of the window it serves; it cancels a
+// running export or print and waits for it when destroyed.
+#ifndef CALVANE_UI_PAGE_ACTIONS_H_
+#define CALVANE_UI_PAGE_ACTIONS_H_
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "convert/page_layout.h"
+
+class QPlainTextEdit;
+class QPrinter;
+class QWidget;
+
+namespace calvane {
+
+// The pages the window shows and the shape of the conversion that made
+// them.
+struct ShownPages {
+  QString text;  // as the result box holds it
+  PageShape shape;
+  bool traditional = false;
+};
+
+class PageActions : public QObject {
+  Q_OBJECT
+
+ public:
+  // Copy as picture refuses more pages than this.
+  static constexpr int kMaxPicturePages = 20;
+  // The resolution of the picture on the clipboard.
+  static constexpr int kClipboardDpi = 144;
+
+  using PagesSource = std::function<ShownPages()>;
+  // REQUIRES: window and source not null.
+  PageActions(QWidget* window, PagesSource source);
+  ~PageActions() override;
+
+  // Adds "复制图片", "导出…" and "打印…" to box's context menu.
+  void extendContextMenu(QPlainTextEdit* box);
+
+  // Whether an export or a print is running.
+  [[nodiscard]] bool isBusy() const;
+
+  // How the file to export to is chosen: the suggested path in, the chosen
+  // path out (with the extension of its type), empty when cancelled. Tests
+  // replace the file dialog with their own; an empty chooser restores it.
+  // Returns the chooser that was in place.
+  using FileChooser =
+      std::function<QString(QWidget* parent, const QString& suggested)>;
+  static FileChooser setFileChooser(FileChooser chooser);
+  // How the printer is set up: true to print. The default shows Qt's print
+  // dialog; tests set up a PDF file instead.
+  using PrinterSetup = std::function<bool(QPrinter* printer, QWidget* parent)>;
+  static PrinterSetup setPrinterSetup(PrinterSetup setup);
+
+ public slots:
+  void exportPages();
+  void copyPicture();
+  void printPages();
+
+ signals:
+  // A short line for the status row after an export or a copy ("已导出3页").
+  void status(const QString& text);
+  // An export or a print has ended; ok is false when it failed or was
+  // cancelled.
+  void finished(bool ok);
+
+ private:
+  struct Job;
+  // The pages as GBK page text, or nothing (after showing the refusal)
+  // when the result box holds none.
+  bool shownPages(ShownPages* shown, std::string* gbkPages);
+  void run(std::shared_ptr<Job> job);
+  void jobDone();
+
+  QWidget* window_;
+  PagesSource source_;
+  std::shared_ptr<Job> job_;  // the running export or print
+};
+
+}  // namespace calvane
+
+#endif  // CALVANE_UI_PAGE_ACTIONS_H_
