@@ -32,6 +32,7 @@
 
 #include "cli/options.h"
 #include "cli/output_file.h"
+#include "convert/utf8_pages.h"
 #include "convert/border_set.h"
 #include "convert/conversion.h"
 #include "convert/conversion_stream.h"
@@ -146,20 +147,21 @@ class SourceReader {
   std::optional<int64_t> nulAt_;
 };
 
-// Writes each batch of pages as it comes, as GBK or UTF-8.
+// Writes each batch of pages as it comes, as GBK or, with utf8, as UTF-8.
 class WritingSink : public PageSink {
  public:
-  WritingSink(OutputFile& out, bool utf8) : out_(out), utf8_(utf8) {}
+  WritingSink(OutputFile& out, const Utf8Pages* utf8)
+      : out_(out), utf8_(utf8) {}
 
-  bool takePages(std::string_view pages, int64_t) override {
-    if (!utf8_) return write(pages);
-    const std::size_t room = utf8CapacityFor(pages.size());
+  bool takePages(std::string_view pages, int64_t count) override {
+    if (utf8_ == nullptr) return write(pages);
+    const std::size_t room = utf8_->capacityFor(count);
     if (room > capacity_) {
       buffer_.reset(new char[room]);
       capacity_ = room;
     }
-    return write(std::string_view(buffer_.get(),
-                                  gbkToUtf8Into(pages, buffer_.get())));
+    return write(std::string_view(
+        buffer_.get(), utf8_->encode(pages, count, buffer_.get())));
   }
 
   [[nodiscard]] const std::optional<std::string>& failure() const {
@@ -173,7 +175,7 @@ class WritingSink : public PageSink {
   }
 
   OutputFile& out_;
-  const bool utf8_;
+  const Utf8Pages* const utf8_;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::optional<std::string> failure_;
@@ -266,7 +268,9 @@ int run(int argc, char** argv) {
     printError("calvane-convert：" + *problem);
     return kExitFileError;
   }
-  WritingSink sink(out, o.encoding == Encoding::kUtf8);
+  const Utf8Pages utf8Pages(pageShape, borderSet);
+  WritingSink sink(out,
+                   o.encoding == Encoding::kUtf8 ? &utf8Pages : nullptr);
   ConversionStream stream(pageShape, borderSet, o.traditional, sink);
   bool writing = stream.feed(text);
   while (writing && !source.ended()) {

@@ -36,6 +36,26 @@ char16_t decodePair(unsigned lead, unsigned trail) {
   return kGbkToUnicode[pairIndex(lead, trail)];
 }
 
+// The UTF-8 of every pair, indexed by lead * 256 + trail: its bytes from
+// the lowest byte up and their count in the highest, U+FFFD's where the
+// pair does not decode, so that one 4-byte store writes a character. Built
+// from the table on first use (256 KiB).
+const std::array<uint32_t, 0x10000>& utf8Table() {
+  static const auto* const table = [] {
+    auto* t = new std::array<uint32_t, 0x10000>;
+    for (unsigned pair = 0; pair < 0x10000; ++pair) {
+      char32_t c = decodePair(pair >> 8, pair & 0xFF);
+      if (c == 0) c = 0xFFFD;
+      (*t)[pair] =
+          c < 0x800 ? 2u << 24 | (0x80 | (c & 0x3F)) << 8 | (0xC0 | (c >> 6))
+                    : 3u << 24 | (0x80 | (c & 0x3F)) << 16 |
+                          (0x80 | ((c >> 6) & 0x3F)) << 8 | (0xE0 | (c >> 12));
+    }
+    return t;
+  }();
+  return *table;
+}
+
 // The GBK pair of each BMP code point, lead byte high; 0 where none. Built
 // from the table on first use.
 const std::array<uint16_t, 0x10000>& encodeTable() {
@@ -118,32 +138,39 @@ std::string gbkToUtf8(std::string_view gbk) {
   return out;
 }
 
+const std::array<uint32_t, 0x10000>& packedUtf8OfPairs() {
+  return utf8Table();
+}
+
 std::size_t gbkToUtf8Into(std::string_view gbk, char* out) {
+  static_assert(std::endian::native == std::endian::little);
+  const auto& table = utf8Table();
   const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
   const unsigned char* const end = in + gbk.size();
   char* o = out;
-  while (in < end) {
+  // Pairs while a whole one is left; each written with one 4-byte store,
+  // which the capacity's spare byte allows.
+  while (in + 1 < end) {
     const unsigned char lead = *in;
     if (lead < 0x80) {
       *o++ = static_cast<char>(lead);
       ++in;
       continue;
     }
-    // A lone lead byte reads as the pair (lead, 0), which does not decode.
-    const unsigned trail = in + 1 < end ? in[1] : 0;
+    const uint32_t packed = table[lead << 8 | in[1]];
+    std::memcpy(o, &packed, 4);
+    o += packed >> 24;
     in += 2;
-    char32_t c = decodePair(lead, trail);
-    if (c == 0) c = 0xFFFD;
-    if (c < 0x800) {
-      o[0] = static_cast<char>(0xC0 | (c >> 6));
-      o[1] = static_cast<char>(0x80 | (c & 0x3F));
-      o += 2;
-    } else {
-      o[0] = static_cast<char>(0xE0 | (c >> 12));
-      o[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      o[2] = static_cast<char>(0x80 | (c & 0x3F));
-      o += 3;
-    }
+  }
+  if (in < end) {
+    // The last byte: a one-byte character, or a lone lead byte, which reads
+    // as the pair (lead, 0) and does not decode.
+    const uint32_t packed = *in < 0x80 ? 1u << 24 | *in : table[*in << 8];
+    const char bytes[4] = {static_cast<char>(packed),
+                           static_cast<char>(packed >> 8),
+                           static_cast<char>(packed >> 16), 0};
+    std::memcpy(o, bytes, packed >> 24);
+    o += packed >> 24;
   }
   return static_cast<std::size_t>(o - out);
 }
@@ -194,6 +221,25 @@ char* Utf8ToGbkStream::convert(std::string_view text, bool last, char* o,
         ++i;
       }
       continue;
+    }
+    if (b >= 0xE0 && b <= 0xEF && n - i >= 3 &&
+        ((p[i + 1] & 0xC0) | (p[i + 2] & 0xC0) >> 2) == 0xA0) {
+      // The common case, a three-byte sequence: valid unless overlong or a
+      // surrogate.
+      const char32_t c = (b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 |
+                         (p[i + 2] & 0x3F);
+      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+        i += 3;
+        const uint16_t pair = encode[c];
+        if (pair != 0) {
+          o[0] = static_cast<char>(pair >> 8);
+          o[1] = static_cast<char>(pair & 0xFF);
+          o += 2;
+        } else {
+          mark();
+        }
+        continue;
+      }
     }
     if (!last && n - i < claimedLength(b)) break;  // the rest is to come
     char32_t c = 0;

@@ -10,6 +10,7 @@
 #ifndef CALVANE_TEXT_GBK_CODEC_H_
 #define CALVANE_TEXT_GBK_CODEC_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,9 +43,18 @@ struct EncodeResult {
 // The most bytes gbkToUtf8Into writes for gbkBytes bytes of GBK: a pair
 // becomes at most three bytes, a one-byte character one, a lone lead byte
 // the three of U+FFFD.
+// (One more byte of room lets each character be written with one 4-byte
+// store.)
 [[nodiscard]] constexpr std::size_t utf8CapacityFor(std::size_t gbkBytes) {
-  return gbkBytes / 2 * 3 + 3;
+  return gbkBytes / 2 * 3 + 4;
 }
+
+// The UTF-8 that gbkToUtf8 writes for each two-byte character, indexed by
+// lead * 256 + trail: the bytes from the lowest byte of the value up, their
+// count (2 or 3) in the highest byte; U+FFFD's where the pair does not
+// decode. For callers that write many characters themselves: one load and
+// one 4-byte store each (the fourth byte written is spare).
+[[nodiscard]] const std::array<uint32_t, 0x10000>& packedUtf8OfPairs();
 
 // gbkToUtf8 into a buffer of the caller's; returns the bytes written.
 // REQUIRES: out holds at least utf8CapacityFor(gbk.size()) bytes.

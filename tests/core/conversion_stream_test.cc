@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "convert/conversion.h"
+#include "convert/page_frame.h"
+#include "convert/utf8_pages.h"
 #include "tests/core/test_util.h"
 
 namespace calvane {
@@ -126,6 +128,30 @@ TEST(ConversionStreamTest, BatchesOfWholePagesUntilTheSinkSaysStop) {
   EXPECT_FALSE(stream.finish());
   EXPECT_EQ(stopping.batches, 2);
   EXPECT_EQ(stopping.text, all.text.substr(0, stopping.text.size()));
+}
+
+// The UTF-8 of whole pages, frame pieces converted once and cells one by
+// one, is what converting the page text character by character gives, with
+// symbols of any width and cells of two- and three-byte UTF-8.
+TEST(ConversionStreamTest, Utf8PagesAsTheCodecWritesThem) {
+  const std::string text =
+      gbk("αβ§一二三四五六七八九十ā“引”\r\n\r\n乙").bytes() + "\xA2\xA0\x81";
+  for (const char* borderText :
+       {"╔ ═ ╗ ║ │ ║ ╚ ═ ╝ ╤ ╧", "+ -- + | ¦| ║ + ═ + - ╧x", " a b c d e f g h i j"}) {
+    const BorderSet border = *parseBorderSet(gbk(borderText));
+    for (const PageShape shape : {PageShape{1, 1}, PageShape{3, 4}}) {
+      const ConversionResult r =
+          convertToPages(text, TraditionalMode::kOff, shape, border);
+      ASSERT_EQ(r.outcome, ConversionResult::Outcome::kDone);
+      const Utf8Pages utf8(shape, border);
+      const int64_t pages = static_cast<int64_t>(r.pages.size()) /
+                            FrameGeometry(shape, border).pageLength;
+      ASSERT_GT(pages, 0);
+      std::string out(utf8.capacityFor(pages), '\0');
+      out.resize(utf8.encode(r.pages, pages, out.data()));
+      EXPECT_EQ(out, gbkToUtf8(r.pages)) << borderText;
+    }
+  }
 }
 
 }  // namespace
