@@ -268,9 +268,9 @@ int run(int argc, char** argv) {
     printError("calvane-convert：" + *problem);
     return kExitFileError;
   }
-  const Utf8Pages utf8Pages(pageShape, borderSet);
-  WritingSink sink(out,
-                   o.encoding == Encoding::kUtf8 ? &utf8Pages : nullptr);
+  std::optional<Utf8Pages> utf8Pages;
+  if (o.encoding == Encoding::kUtf8) utf8Pages.emplace(pageShape, borderSet);
+  WritingSink sink(out, utf8Pages ? &*utf8Pages : nullptr);
   ConversionStream stream(pageShape, borderSet, o.traditional, sink);
   bool writing = stream.feed(text);
   while (writing && !source.ended()) {

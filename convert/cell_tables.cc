@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <memory>
-#include <utility>
 #include <string>
 #include <string_view>
 
@@ -35,12 +34,11 @@ Cell singleCell(char c) {
   return widenedCell(normalised);
 }
 
-CellTables build(bool traditional) {
-  CellTables t;
-  t.rows.fill(nullptr);
+std::unique_ptr<CellTables> build(bool traditional) {
+  // Left uninitialised where no character indexes it (0x0080..0x7FFF), so
+  // that memory is never touched.
+  std::unique_ptr<CellTables> t(new CellTables);
   for (int lead = 0x80; lead < 256; ++lead) {
-    auto row = std::make_unique<std::array<Cell, 256>>();
-    bool changes = false;
     for (int trail = 0; trail < 256; ++trail) {
       Cell c = {static_cast<char>(lead), static_cast<char>(trail)};
       if (traditional) {
@@ -49,33 +47,30 @@ CellTables build(bool traditional) {
       }
       c = normalisedPair(static_cast<unsigned char>(c[0]),
                          static_cast<unsigned char>(c[1]));
-      (*row)[trail] = c;
-      changes |= c[0] != static_cast<char>(lead) ||
-                 c[1] != static_cast<char>(trail);
-    }
-    if (changes) {
-      t.rows[lead] = row.get();
-      t.ownRows.push_back(std::move(row));
+      t->cell[lead * 256 + trail] = c;
+      t->looked[lead] = t->looked[lead] || c[0] != static_cast<char>(lead) ||
+                        c[1] != static_cast<char>(trail);
     }
   }
+  for (int b = 0; b < 128; ++b) t->looked[b] = true;
   for (int b = 1; b < 128; ++b) {
     const char c = static_cast<char>(b);
-    t.single[b] = singleCell(c);
-    t.widened[b] = widenedCell(std::string_view(&c, 1));
+    t->cell[b] = singleCell(c);
+    t->widened[b] = widenedCell(std::string_view(&c, 1));
   }
-  t.single[0] = t.widened[0] = cellOf(kBlankCell);  // never in a GbkText
-  t.backslashPair = cellOf(normaliseCharacters("\\\\"));
-  t.backslashApostrophe = cellOf(normaliseCharacters("\\'"));
+  t->cell[0] = t->widened[0] = cellOf(kBlankCell);  // never in a GbkText
+  t->backslashPair = cellOf(normaliseCharacters("\\\\"));
+  t->backslashApostrophe = cellOf(normaliseCharacters("\\'"));
   return t;
 }
 
 }  // namespace
 
 const CellTables& cellTables(bool traditional) {
-  static const CellTables kPlain = build(false);
-  if (!traditional) return kPlain;
-  static const CellTables kTraditional = build(true);
-  return kTraditional;
+  static const CellTables* const kPlain = build(false).release();
+  if (!traditional) return *kPlain;
+  static const CellTables* const kTraditional = build(true).release();
+  return *kTraditional;
 }
 
 }  // namespace calvane

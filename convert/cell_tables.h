@@ -15,30 +15,32 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace calvane {
 
 using Cell = std::array<char, 2>;
 
 struct CellTables {
-  // The cells of the two-byte characters with each lead byte, indexed by
-  // the trail byte; nullptr for a lead whose pairs all stay as they are
-  // (most of them, without the traditional step), which the caller copies.
-  std::array<const std::array<Cell, 256>*, 256> rows;
-  // The cell of each one-byte character standing alone: its normalised
-  // form, the full-width form of a backslash or apostrophe, "　" for a
-  // space and for every control character.
-  std::array<Cell, 128> single;
+  // The cell of every character, indexed by the character's own bytes: a
+  // one-byte character b at b (0x00..0x7F) standing alone, a two-byte
+  // character at lead * 256 + trail (0x8000..0xFFFF). One table for both
+  // lets a caller pick the index with arithmetic instead of a branch. A
+  // one-byte character's cell is its normalised form, the full-width form
+  // of a backslash or apostrophe, or "　" for a space and for every control
+  // character.
+  std::array<Cell, 65536> cell;
+  // Whether the cells of a character starting with this byte differ from
+  // the character's own bytes: true for every one-byte character and for
+  // the lead bytes of rows that normalisation (and the traditional table)
+  // change. Where false, a caller can copy the pair from the text instead
+  // of reading the table, which keeps the table's memory out of the cache.
+  std::array<bool, 256> looked{};
   // Each one-byte character widened alone, without normalisation: its
   // full-width form, "　" for a control character (what the layout makes of
   // one-byte characters in paragraphs that were not normalised).
   std::array<Cell, 128> widened;
   Cell backslashPair;        // "\\" followed by "\\"
   Cell backslashApostrophe;  // "\\" followed by "'"
-  // The rows that rows points into.
-  std::vector<std::unique_ptr<std::array<Cell, 256>>> ownRows;
 };
 
 // The tables without (traditional false) or with the character table of

@@ -71,6 +71,13 @@ class ConversionStream {
   std::size_t convert(std::string_view text, bool last);
   // Feeds text, which continues what came before, through convert.
   void convertBlock(std::string_view text);
+  // Places the character at p[i] that depends on the next one (a
+  // backslash, a CR, a lead byte) or that ends the text, through the
+  // writer's own cursor; returns where the next character starts, or kWait
+  // when it must wait for the next block.
+  std::size_t special(const unsigned char* p, std::size_t i, std::size_t n,
+                      bool last);
+  static constexpr std::size_t kWait = static_cast<std::size_t>(-1);
 
   const CellTables& cells_;
   // The ways by words, and what they have converted of the latest block.
@@ -82,6 +89,8 @@ class ConversionStream {
   // Bytes have come since the last paragraph break: the text ends with a
   // paragraph, not just after one.
   bool paragraphOpen_ = false;
+  // Where the text of the last paragraph break convert met ends.
+  std::size_t afterBreak_ = kWait;
 };
 
 }  // namespace calvane
