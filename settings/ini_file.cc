@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "text/gbk_codec.h"
+
 namespace calvane {
 namespace {
 
@@ -66,6 +68,16 @@ std::string_view trimIniBlanks(std::string_view name) {
 
 bool sameIniName(std::string_view a, std::string_view b) {
   return trimIniBlanks(a) == trimIniBlanks(b);
+}
+
+bool isUtf8Ini(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) {
+    return isUtf8(bytes.substr(kByteOrderMark.size()));
+  }
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return isUtf8(bytes);
+  }
+  return false;
 }
 
 IniLine classifyIniLine(std::string_view content) {

@@ -57,6 +57,13 @@ struct IniFile {
   std::vector<IniLine> lines;
 };
 
+// Whether bytes are a settings file that an editor saved as UTF-8: a UTF-8
+// byte-order mark followed by valid UTF-8, or valid UTF-8 without the mark
+// that holds at least one byte 0x80..0xFF. The files are GBK otherwise; a
+// file that is all ASCII reads the same either way, and a GBK file after a
+// byte-order mark (not valid UTF-8) stays a GBK file with a mark.
+[[nodiscard]] bool isUtf8Ini(std::string_view bytes);
+
 // The lines of bytes. The result points into bytes, which must outlive it.
 [[nodiscard]] IniFile parseIni(std::string_view bytes);
 

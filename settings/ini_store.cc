@@ -30,6 +30,13 @@
 //    section at the end of the file; new lines end like the file's first
 //    line (CR LF in a new file, as the files have always been written).
 //  - A write that changes nothing leaves the file alone.
+//  - A file an editor saved as UTF-8 (ini_file.h, isUtf8Ini) is read as
+//    UTF-8: every read sees it as the GBK text it stands for. The next write
+//    or deletion rewrites the whole file in GBK, without the byte-order
+//    mark, so a file never holds two encodings. Characters GBK cannot hold
+//    become "〓" in that rewrite; the UTF-8 file is then first kept whole
+//    beside it as "<name>.utf8", and when that copy cannot be made the
+//    change is not made either.
 //  - The listing leaves out the names no read can reach (empty once trimmed
 //    or holding NUL) instead of ending at them, so a damaged section line
 //    does not hide every border after it.
@@ -56,21 +63,71 @@ std::string_view skipLeadingBlanks(std::string_view s) {
   return s.substr(i);
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8CopySuffix = ".utf8";
+
 std::string fileName(std::string_view path) { return gbkToUtf8(path); }
+
+// A file that isUtf8Ini as the GBK text the store works on.
+EncodeResult utf8IniAsGbk(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) {
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
+  return utf8ToGbk(bytes);
+}
+
+// The file's contents as GBK; nothing when it cannot be read.
+std::optional<std::string> readAsGbk(std::string_view path) {
+  std::optional<std::string> bytes = readWholeFile(fileName(path));
+  if (bytes && isUtf8Ini(*bytes)) {
+    return std::move(utf8IniAsGbk(*bytes).text).release();
+  }
+  return bytes;
+}
+
+// Runs change on the file's contents as GBK. A UTF-8 file is handed over
+// converted, so the result replaces it whole in GBK; when the conversion
+// loses characters, the UTF-8 file is first copied beside it.
+EditOutcome editAsGbk(std::string_view path, bool create,
+                      const FileEdit& change) {
+  const std::string name = fileName(path);
+  return editFileLocked(
+      name, create, [&](std::string_view contents) -> std::optional<std::string> {
+        if (!isUtf8Ini(contents)) return change(contents);
+        const EncodeResult converted = utf8IniAsGbk(contents);
+        const auto copy = [&](std::string_view) {
+          return std::optional<std::string>(contents);
+        };
+        if (converted.replaced > 0 &&
+            editFileLocked(name + std::string(kUtf8CopySuffix),
+                           /*create=*/true, copy) != EditOutcome::kDone) {
+          return std::nullopt;
+        }
+        // Even a write of a value the file holds already gives a whole GBK
+        // file: the result differs from the UTF-8 bytes.
+        return change(converted.text);
+      });
+}
 
 }  // namespace
 
 GbkText readValue(std::string_view path, std::string_view section,
                   std::string_view key) {
+  return findValue(path, section, key).value_or(GbkText());
+}
+
+std::optional<GbkText> findValue(std::string_view path,
+                                 std::string_view section,
+                                 std::string_view key) {
   path = skipLeadingBlanks(path);
   section = skipLeadingBlanks(section);
   key = skipLeadingBlanks(key);
-  if (path.empty() || section.empty() || key.empty()) return GbkText();
-  const std::optional<std::string> bytes = readWholeFile(fileName(path));
-  if (!bytes) return GbkText();
+  if (path.empty() || section.empty() || key.empty()) return std::nullopt;
+  const std::optional<std::string> bytes = readAsGbk(path);
+  if (!bytes) return std::nullopt;
   const std::optional<std::string_view> value =
       findIniValue(*bytes, section, key);
-  if (!value) return GbkText();
+  if (!value) return std::nullopt;
   std::string_view text = value->substr(0, value->find('\0'));
   return GbkText(text.substr(0, kValueBufferBytes - 1));
 }
@@ -81,16 +138,15 @@ bool writeValue(std::string_view path, std::string_view section,
       !iniCanHoldValue(value)) {
     return false;
   }
-  return editFileLocked(fileName(path), /*create=*/true,
-                        [&](std::string_view contents) {
-                          return withIniValue(contents, section, key, value);
-                        }) == EditOutcome::kDone;
+  return editAsGbk(path, /*create=*/true, [&](std::string_view contents) {
+           return withIniValue(contents, section, key, value);
+         }) == EditOutcome::kDone;
 }
 
 bool deleteSection(std::string_view path, std::string_view section) {
   if (!iniCanHoldSection(section)) return false;
-  const EditOutcome outcome = editFileLocked(
-      fileName(path), /*create=*/false, [&](std::string_view contents) {
+  const EditOutcome outcome =
+      editAsGbk(path, /*create=*/false, [&](std::string_view contents) {
         return withoutIniSection(contents, section);
       });
   return outcome == EditOutcome::kDone || outcome == EditOutcome::kMissing;
@@ -98,7 +154,7 @@ bool deleteSection(std::string_view path, std::string_view section) {
 
 TextList listSections(std::string_view path) {
   TextList names;
-  const std::optional<std::string> bytes = readWholeFile(fileName(path));
+  const std::optional<std::string> bytes = readAsGbk(path);
   if (!bytes) return names;
   std::size_t used = 1;  // the NUL that closes the list
   for (std::string_view name : iniSectionNames(*bytes)) {

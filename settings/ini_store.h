@@ -13,7 +13,8 @@
 // documented at the top of ini_store.cc and below. In short: names match
 // byte for byte (letter case counts) with blanks around them ignored; values
 // are kept exactly as written; the first of duplicate keys wins; every line
-// a change does not own stays byte for byte. A write or deletion is refused
+// a change does not own stays byte for byte. A file an editor saved as UTF-8
+// is read as UTF-8 and rewritten whole in GBK by the next change. A write or deletion is refused
 // (returns false, touches nothing) for CR, LF or NUL in a name, key or value,
 // a name or key that is only blanks, a key with "=" or beginning with "[",
 // and a name or key ending in a lone lead byte; a section name with "]",
@@ -22,6 +23,7 @@
 #define CALVANE_SETTINGS_INI_STORE_H_
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "text/gbk_text.h"
@@ -41,6 +43,13 @@ inline constexpr std::size_t kSectionListBufferBytes = 204800;
 // bytes comes back cut after 10,239 bytes. Never creates anything.
 [[nodiscard]] GbkText readValue(std::string_view path, std::string_view section,
                                 std::string_view key);
+
+// The same lookup as readValue, but nothing (instead of the empty text) when
+// the file, the section or the key is missing, so a caller can tell a value
+// stored empty from one never stored.
+[[nodiscard]] std::optional<GbkText> findValue(std::string_view path,
+                                               std::string_view section,
+                                               std::string_view key);
 
 // Sets key in section to value, creating the file and the section when they
 // do not exist; an empty value is written as an empty value. Returns whether

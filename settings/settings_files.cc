@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view kMainSettingsName = "Calvane\xC5\xE4\xD6\xC3.ini";
 constexpr std::string_view kCustomBordersName =
     "\xD7\xD4\xB6\xA8\xD2\xE5\xC5\xE4\xD6\xC3.ini";
+constexpr std::string_view kDraftName = "\xB2\xDD\xB8\xE5.txt";  // 草稿.txt
 
 GbkText& mainPath() {
   static GbkText path;
@@ -26,6 +27,15 @@ GbkText& mainPath() {
 GbkText& customPath() {
   static GbkText path;
   return path;
+}
+
+GbkText& draft() {
+  static GbkText path;
+  return path;
+}
+
+GbkText joined(std::string_view folder, std::string_view name) {
+  return GbkText(std::string(folder) + "/" + std::string(name));
 }
 
 // The executable's own path; the buffer grows until the whole path fits, so
@@ -55,16 +65,22 @@ GbkText programDirectory() {
 }
 
 void fixSettingsPaths(std::string_view directory) {
-  const GbkText folder =
-      chooseSettingsFolder(directory, {kMainSettingsName, kCustomBordersName});
-  mainPath() = GbkText(folder.bytes() + "/" + std::string(kMainSettingsName));
-  customPath() =
-      GbkText(folder.bytes() + "/" + std::string(kCustomBordersName));
+  const GbkText folder = chooseSettingsFolder(
+      directory, {kMainSettingsName, kCustomBordersName, kDraftName});
+  mainPath() = joined(folder, kMainSettingsName);
+  customPath() = joined(folder, kCustomBordersName);
+  draft() = joined(folder, kDraftName);
 }
 
 const GbkText& mainSettingsPath() { return mainPath(); }
 
 const GbkText& customBordersPath() { return customPath(); }
+
+const GbkText& draftPath() { return draft(); }
+
+GbkText customBordersPathIn(std::string_view folder) {
+  return joined(folder, kCustomBordersName);
+}
 
 GbkText borderTextForPosition(int32_t position, std::string_view name) {
   if (position > 2) return readValue(customPath(), name, keys::kCustomKey);

@@ -66,6 +66,22 @@ std::string userConfigFolder() {
   return home + "/.config/calvane";
 }
 
+GbkText findSettingsFolder(std::string_view directory) {
+  const std::string own = gbkToUtf8(directory);
+  if (!installedPrefix(own) &&
+      canCreateFilesIn(own.empty() ? std::string("/") : own)) {
+    return GbkText(directory);
+  }
+  const std::string config = userConfigFolder();
+  EncodeResult named = utf8ToGbk(config);
+  struct stat st;
+  if (config.empty() || named.replaced > 0 ||
+      ::stat(config.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    return GbkText(directory);
+  }
+  return std::move(named.text);
+}
+
 GbkText chooseSettingsFolder(
     std::string_view directory,
     std::initializer_list<std::string_view> fileNames) {

@@ -43,6 +43,14 @@ namespace calvane {
     std::string_view directory,
     std::initializer_list<std::string_view> fileNames);
 
+// The folder that chooseSettingsFolder(directory, ...) settles on once it
+// has run, found without making or copying anything: directory when the
+// program there is not installed and files can be made in it, otherwise
+// userConfigFolder() when that is a folder (named in GBK), otherwise
+// directory. For programs that only read the
+// settings, such as the command-line converter.
+[[nodiscard]] GbkText findSettingsFolder(std::string_view directory);
+
 }  // namespace calvane
 
 #endif  // CALVANE_SETTINGS_SETTINGS_FOLDER_H_

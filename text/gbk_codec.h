@@ -104,6 +104,19 @@ class Utf8ToGbkStream {
   int64_t replaced_ = 0;
 };
 
+// Appends the UTF-8 form of the code point c to out.
+// REQUIRES: c <= 0x10FFFF and c is no surrogate.
+void appendUtf8(std::string& out, char32_t c);
+
+// Whether bytes are valid UTF-8: shortest-form sequences of code points up to
+// U+10FFFF, no surrogates. The empty text and pure ASCII are valid.
+[[nodiscard]] bool isUtf8(std::string_view bytes);
+
+// Whether bytes are GBK that gbkToUtf8 decodes without a U+FFFD: no 0x00
+// byte, no lone lead byte at the end, and every pair one that code page 936
+// defines.
+[[nodiscard]] bool isWellFormedGbk(std::string_view bytes);
+
 }  // namespace calvane
 
 #endif  // CALVANE_TEXT_GBK_CODEC_H_

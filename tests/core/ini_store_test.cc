@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,60 @@ TEST_F(IniStoreTest, WritesCreateReplaceAndDeleteInPlace) {
   // Deleting what is not there changes nothing and succeeds.
   EXPECT_TRUE(deleteSection(path(), g("系统边框")));
   EXPECT_EQ(readFile(file()), g("[行列]\r\n行=8\r\n字=\r\n"));
+}
+
+TEST_F(IniStoreTest, FindValueTellsAnEmptyValueFromAMissingOne) {
+  EXPECT_EQ(findValue(path(), g("行列"), g("行")), std::nullopt);  // no file
+  writeFile(file(), g("[行列]\r\n行=\r\n字=7\r\n"));
+  EXPECT_EQ(findValue(path(), g("行列"), g("行")), GbkText());
+  EXPECT_EQ(findValue(path(), g("行列"), g("字")), GbkText("7"));
+  EXPECT_EQ(findValue(path(), g("行列"), g("页")), std::nullopt);
+  EXPECT_EQ(findValue(path(), g("边框"), g("行")), std::nullopt);
+  EXPECT_EQ(findValue(path(), g("行列"), "  "), std::nullopt);
+}
+
+// A settings file an editor saved as UTF-8, with and without a byte-order
+// mark: read as UTF-8, and the next change writes the whole file in GBK.
+TEST_F(IniStoreTest, Utf8FilesAreReadAsUtf8AndRewrittenWholeInGbk) {
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(mark.empty() ? "no mark" : "mark");
+    writeFile(file(), mark + "; 注释\n[行列]\n行=5\n[甲]\n自定义=━ ┃\n");
+    EXPECT_EQ(readValue(path(), g("行列"), g("行")), GbkText("5"));
+    EXPECT_EQ(readValue(path(), g("甲"), g("自定义")), gbk("━ ┃"));
+    EXPECT_EQ(joinedUtf8(listSections(path())), "行列|甲");
+    ASSERT_TRUE(writeValue(path(), g("行列"), g("字"), "9"));
+    EXPECT_EQ(readFile(file()),
+              g("; 注释\n[行列]\n行=5\n字=9\n[甲]\n自定义=━ ┃\n"));
+    EXPECT_FALSE(fs::exists(file("settings.ini.utf8")));
+  }
+  // A write that changes no value, and a deletion, rewrite it as well.
+  writeFile(file(), "[行列]\r\n行=5\r\n[甲]\r\n");
+  ASSERT_TRUE(writeValue(path(), g("行列"), g("行"), "5"));
+  EXPECT_EQ(readFile(file()), g("[行列]\r\n行=5\r\n[甲]\r\n"));
+  writeFile(file(), "\xEF\xBB\xBF[行列]\n行=5\n[甲]\n");
+  ASSERT_TRUE(deleteSection(path(), g("甲")));
+  EXPECT_EQ(readFile(file()), g("[行列]\n行=5\n"));
+}
+
+TEST_F(IniStoreTest, Utf8FileWithCharactersGbkLacksIsKeptBesideTheRewrite) {
+  const std::string original = "; 😀\n[行列]\n行=5\n";
+  writeFile(file(), original);
+  ASSERT_TRUE(writeValue(path(), g("行列"), g("字"), "9"));
+  EXPECT_EQ(readFile(file()), g("; 〓\n[行列]\n行=5\n字=9\n"));
+  EXPECT_EQ(readFile(file("settings.ini.utf8")), original);
+}
+
+TEST_F(IniStoreTest, GbkFilesAndAsciiFilesAreNotTakenForUtf8) {
+  // GBK after a UTF-8 mark is not valid UTF-8: it stays GBK, mark and all.
+  const fs::path bom = copyFixture("bom.ini");
+  const GbkText bomPath(bom.string());
+  EXPECT_EQ(readValue(bomPath, g("行列"), g("行")), GbkText("10"));
+  ASSERT_TRUE(writeValue(bomPath, g("行列"), g("字"), "3"));
+  EXPECT_EQ(readFile(bom), "\xEF\xBB\xBF" + g("[行列]\r\n行=10\r\n字=3\r\n"));
+  // All ASCII is the same in both: left byte for byte.
+  writeFile(file(), "[a]\nk=1\n");
+  ASSERT_TRUE(writeValue(path(), "a", "k", "1"));
+  EXPECT_EQ(readFile(file()), "[a]\nk=1\n");
 }
 
 TEST_F(IniStoreTest, ReadSkipsLeadingBytesOneToThirtyTwo) {

@@ -94,6 +94,7 @@ class SettingsFilesTest : public ::testing::Test {
   void expectPathsIn(const fs::path& folder) const {
     EXPECT_EQ(utf8(mainSettingsPath()), (folder / "Calvane配置.ini").string());
     EXPECT_EQ(utf8(customBordersPath()), (folder / "自定义配置.ini").string());
+    EXPECT_EQ(utf8(draftPath()), (folder / "草稿.txt").string());
   }
 
   fs::path root_;
@@ -148,10 +149,23 @@ TEST_F(SettingsFilesTest, UnwritableFolderMovesBothFilesToTheUserFolder) {
   EXPECT_EQ(readValue(customBordersPath(), "b", keys::kCustomKey),
             GbkText("x"));
 
+  // A reader (the command-line converter) finds the same folder.
+  EXPECT_EQ(utf8(findSettingsFolder(gbk(unwritable[1]))), userFolder().string());
+  EXPECT_EQ(utf8(findSettingsFolder(gbk(root_.string()))), root_.string());
+
   // When the user folder cannot be made either, the program folder stays.
   ScopedEnv blocked("XDG_CONFIG_HOME", (root_ / "plain-file").c_str());
   fixSettingsPaths(gbk(unwritable[1]));
   expectPathsIn(root_ / "missing");
+  EXPECT_EQ(utf8(findSettingsFolder(gbk(unwritable[1]))),
+            (root_ / "missing").string());
+}
+
+// A reader never makes the user folder: without it, the program folder.
+TEST_F(SettingsFilesTest, FindingTheFolderMakesNothing) {
+  const std::string missing = (root_ / "missing").string();
+  EXPECT_EQ(utf8(findSettingsFolder(gbk(missing))), missing);
+  EXPECT_FALSE(fs::exists(root_ / "config"));
 }
 
 // An installed program (bin/ beside share/applications/<id>.desktop) keeps
