@@ -15,6 +15,7 @@
 #include "settings/settings_files.h"
 #include "ui/main_window.h"
 #include "ui/publisher.h"
+#include "ui/qt_translations.h"
 #include "webview/web_view.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     icon.addFile(QStringLiteral(":/icons/calvane-%1.png").arg(size));
   }
   QApplication::setWindowIcon(icon);
+  calvane::installQtTranslations();
   // The settings live beside the executable (in the user's folder once
   // installed); the web view is the real embedded browser.
   calvane::MainWindowOptions options;
@@ -45,8 +47,8 @@ int main(int argc, char** argv) {
   options.makeWebView = [](QWidget* window) {
     return calvane::createWebView(window);
   };
-  options.navigatorFor = [](QWidget* view) {
-    return calvane::navigatorFor(view);
+  options.navigatorFor = [](QWidget* view, const QUrl& offlinePage) {
+    return calvane::navigatorFor(view, offlinePage);
   };
   calvane::MainWindow window(std::move(options));
   window.show();

@@ -3,11 +3,13 @@
 # Usage: tools/screenshot.sh [calvane binary] [output.png] [seconds]
 #   defaults: build/calvane, docs/screenshot.png and 6 seconds of waiting
 #   after start-up, for the web view to show its page.
-# The program runs from a scratch copy with a page shape of 12 columns of 10
-# characters stored beside it, so its settings files land there and not
-# beside the real binary, and the window shows the converted sample. The screen is exactly the window's outer size;
-# without a window manager the window has no frame and fills it. Needs
-# xvfb-run (xvfb, xauth) and python3, which tools/setup-debian.sh installs.
+# The program runs from a scratch copy with a page shape of 16 columns of 10
+# characters and a window of 1100 x 760 at the top left stored beside it, so
+# its settings files land there and not beside the real binary, and the
+# window shows the converted sample at a size larger than its start size.
+# The screen is exactly that size; without a window manager the window has
+# no frame and fills it. Needs xvfb-run (xvfb, xauth) and python3, which
+# tools/setup-debian.sh installs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 binary="$(realpath "${1:-$here/build/calvane}")"
@@ -20,7 +22,9 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/program" "$scratch/fb" "$scratch/run"
 chmod 700 "$scratch/run"
 cp "$binary" "$scratch/program/calvane"
-printf '[行列]\r\n行=12\r\n字=10\r\n[边框]\r\n所选=0\r\n' |
+width=1100 height=760
+printf '[行列]\r\n行=16\r\n字=10\r\n[边框]\r\n所选=0\r\n[窗口]\r\n左=0\r\n上=0\r\n宽=%s\r\n高=%s\r\n' \
+  "$width" "$height" |
   iconv -f UTF-8 -t GBK >"$scratch/program/Calvane配置.ini"
 # The browser's profile and caches stay in the scratch folder too.
 export HOME="$scratch" XDG_RUNTIME_DIR="$scratch/run"
@@ -30,7 +34,7 @@ export QT_LOGGING_RULES="qt.webenginecontext.info=false"
 
 # Xvfb keeps its screen in an XWD file under -fbdir; python3 turns it into a
 # PNG once the window has drawn itself and the browser has shown its page.
-xvfb-run -a -s "-screen 0 826x583x24 -fbdir $scratch/fb -nolisten tcp" \
+xvfb-run -a -s "-screen 0 ${width}x${height}x24 -fbdir $scratch/fb -nolisten tcp" \
   bash -s "$scratch" "$output" "$wait_seconds" <<'INNER'
 set -euo pipefail
 scratch="$1" output="$2" wait_seconds="$3"

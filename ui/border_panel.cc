@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "settings/ini_store.h"
+#include "convert/page_layout.h"
+#include "settings/custom_borders.h"
 #include "settings/settings_files.h"
 #include "text/text_ops.h"
 #include "ui/byte_limited_edit.h"
+#include "ui/page_font.h"
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
 
@@ -58,6 +60,24 @@ constexpr std::string_view kStoreFailed =
     // 自定义边框保存失败，请换个名称或检查配置文件！
 constexpr std::string_view kAdded = "\xCC\xED\xBC\xD3\xB3\xC9\xB9\xA6\xA3\xA1";
     // 添加成功！
+constexpr std::string_view kReplaced =
+    "\xCC\xE6\xBB\xBB\xB3\xC9\xB9\xA6\xA3\xA1";  // 替换成功！
+constexpr std::string_view kDeleted =
+    "\xC9\xBE\xB3\xFD\xB3\xC9\xB9\xA6\xA3\xA1";  // 删除成功！
+// "已有名为“" name "”的自定义边框，要用现在的符号替换它吗？"
+constexpr std::string_view kAskReplaceBefore =
+    "\xD2\xD1\xD3\xD0\xC3\xFB\xCE\xAA\xA1\xB0";  // 已有名为“
+constexpr std::string_view kAskReplaceAfter =
+    "\xA1\xB1\xB5\xC4\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2\xA3\xAC"
+    "\xD2\xAA\xD3\xC3\xCF\xD6\xD4\xDA\xB5\xC4\xB7\xFB\xBA\xC5\xCC\xE6"
+    "\xBB\xBB\xCB\xFC\xC2\xF0\xA3\xBF";
+    // ”的自定义边框，要用现在的符号替换它吗？
+// "要删除自定义边框“" name "”吗？"
+constexpr std::string_view kAskDeleteBefore =
+    "\xD2\xAA\xC9\xBE\xB3\xFD\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2"
+    "\xA1\xB0";  // 要删除自定义边框“
+constexpr std::string_view kAskDeleteAfter =
+    "\xA1\xB1\xC2\xF0\xA3\xBF";  // ”吗？
 constexpr std::string_view kPickToDelete =
     "\xC7\xEB\xD1\xA1\xD4\xF1\xD2\xAA\xC9\xBE\xB3\xFD\xB5\xC4\xCF\xEE\xC4\xBF"
     "\xA3\xA1";  // 请选择要删除的项目！
@@ -73,9 +93,9 @@ constexpr std::string_view kCloseCaption = "\xB9\xD8\xB1\xD5";    // 关闭
 constexpr std::string_view kPreviewCaption = "\xD4\xA4\xC0\xC0";  // 预览
 constexpr std::string_view kDeleteCaption = "\xC9\xBE\xB3\xFD";   // 删除
 constexpr std::string_view kAddCaption = "\xCC\xED\xBC\xD3";      // 添加
+constexpr std::string_view kReplaceCaption = "\xCC\xE6\xBB\xBB";  // 替换
 
 constexpr QPoint kFormPlace(396, 218);
-constexpr QPoint kOpenPlace(396, 202);
 constexpr QSize kPanelSize(348, 144);
 // The name box was made 160 pixels tall with its list open: 20 for the
 // closed part leaves room for about seven entries.
@@ -104,10 +124,8 @@ constexpr SymbolBoxPlace kSymbolBoxPlaces[BorderSet::kSymbolCount] = {
     {"bottomJoin", 66, 80, 32, Qt::AlignHCenter},
 };
 constexpr int kSymbolBoxHeight = 16;
-
-bool holds(const TextList& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), GbkText(name)) != names.end();
-}
+constexpr int kPreviewFontPixels = 11;
+constexpr int kPreviewMargin = 2;
 
 QPushButton* makeButton(QWidget* parent, const char* objectName,
                         std::string_view caption, int y) {
@@ -134,7 +152,11 @@ BorderPanel::BorderPanel(QComboBox* borderList, QWidget* parent)
   previewBox_->setGeometry(177, 15, 152, 120);
   previewBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   previewBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  previewBox_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // The sample page is seven lines of eleven cells; in the page font at
+  // this size it fits the box whole, and its lines stay lines.
+  previewBox_->setFont(pageFont(kPreviewFontPixels));
+  previewBox_->document()->setDocumentMargin(kPreviewMargin);
+  previewBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
 
   closePanelButton_ = makeButton(this, "closePanelButton", kCloseCaption, 75);
   previewButton_ = makeButton(this, "previewButton", kPreviewCaption, 55);
@@ -208,9 +230,9 @@ bool BorderPanel::checkSymbolBoxes() {
 }
 
 void BorderPanel::openBorderPanel() {
-  fillNameBox(listSections(customBordersPath()));
+  fillNameBox(listCustomBorders(customBordersPath()));
   dragMouseStart_.reset();
-  move(kOpenPlace);
+  move(openPlace_);
   raise();
   show();
 }
@@ -225,29 +247,19 @@ void BorderPanel::closeBorderPanel() {
 
 void BorderPanel::previewBorder() {
   if (!checkSymbolBoxes()) return;
-  const BorderSet b = symbolsFromBoxes();
-  const GbkText s = toFullWidth(" ");  // a blank cell, "　"
   previewBox_->setPlainText(QString());
-
-  // One page of five columns of five blank characters.
-  const GbkText top = concat({b.topLeft, b.top, b.topJoin, b.top, b.topJoin,
-                              b.top, b.topJoin, b.top, b.topJoin, b.top,
-                              b.topRight});
-  const GbkText row = concat({b.left, s, b.divider, s, b.divider, s, b.divider,
-                              s, b.divider, s, b.right});
-  const GbkText bottom =
-      concat({b.bottomLeft, b.bottom, b.bottomJoin, b.bottom, b.bottomJoin,
-              b.bottom, b.bottomJoin, b.bottom, b.bottomJoin, b.bottom,
-              b.bottomRight});
-  const std::string_view crlf = "\r\n";
-  const GbkText sample = concat({top, crlf, row, crlf, row, crlf, row, crlf,
-                                 row, crlf, row, crlf, bottom});
-  previewBox_->setPlainText(toQString(sample));
+  // One page of five blank columns of five characters, drawn by the page
+  // layout itself, so the preview is exactly what a conversion would draw.
+  const GbkText page = layoutPages(TextList(5), PageShape{5, 5},
+                                   symbolsFromBoxes());
+  std::string_view text = page;
+  if (text.ends_with("\r\n")) text.remove_suffix(2);
+  previewBox_->setPlainText(toQString(text));
 }
 
 void BorderPanel::loadCustomBorder() {
   const GbkText name = fromQString(customNameBox_->currentText()).text;
-  const GbkText text = readValue(customBordersPath(), name, keys::kCustomKey);
+  const GbkText text = readCustomBorder(customBordersPath(), name);
   if (const std::optional<BorderSet> set = parseBorderSet(text)) {
     for (std::size_t i = 0; i < BorderSet::kSymbolCount; ++i)
       symbolBoxes_[i]->setText(toQString(set->symbol(i)));
@@ -267,38 +279,42 @@ void BorderPanel::addCustomBorder() {
   const QtToGbk typed = fromQString(customNameBox_->currentText());
   const GbkText& name = typed.text;
   const GbkText& path = customBordersPath();
-  const bool existed = holds(listSections(path), name);
   std::string_view refusal;
-  if (name.empty()) {
-    refusal = kNameMissing;
-  } else if (isReservedBorderName(name)) {
-    refusal = kNameReserved;
-  } else if (typed.replaced > 0) {
-    refusal = kNameUnencodable;
-  } else if (!existed &&
-             !readValue(path, name, keys::kCustomKey).empty()) {
-    // The store matches names more loosely than byte for byte (blanks at
-    // the ends, say): this name would overwrite a border listed under
-    // another name.
-    refusal = kNameTaken;
+  // Characters GBK cannot hold would be stored as "〓", not as typed.
+  const BorderNameCheck check = typed.replaced > 0
+                                    ? BorderNameCheck::kUnstorable
+                                    : checkCustomBorderName(path, name);
+  switch (check) {
+    case BorderNameCheck::kFree:
+    case BorderNameCheck::kStored:
+      break;
+    case BorderNameCheck::kEmpty:
+      refusal = kNameMissing;
+      break;
+    case BorderNameCheck::kReserved:
+      refusal = kNameReserved;
+      break;
+    case BorderNameCheck::kTaken:
+      refusal = kNameTaken;
+      break;
+    case BorderNameCheck::kUnstorable:
+      refusal = kNameUnencodable;
+      break;
   }
   if (!refusal.empty()) {
     showMessage(refusal);
     focusControl(customNameBox_);
     return;
   }
+  if (check == BorderNameCheck::kStored &&
+      !askQuestion(concat({kAskReplaceBefore, name, kAskReplaceAfter}),
+                   kReplaceCaption)) {
+    return;
+  }
 
-  const GbkText text = formatBorderSet(symbolsFromBoxes());
-  const bool written = writeValue(path, name, keys::kCustomKey, text);
-  // Trust only what the file gives back: the set must read back as written
-  // and be listed under the name as typed, or it could not be picked or
-  // used.
-  const TextList names = listSections(path);
-  const bool listed = holds(names, name);
-  if (!written || !listed ||
-      readValue(path, name, keys::kCustomKey) != text) {
-    // A section this add created but cannot read back is taken out again.
-    if (written && listed && !existed) (void)deleteSection(path, name);
+  const StoreOutcome outcome =
+      storeCustomBorder(path, name, symbolsFromBoxes());
+  if (outcome == StoreOutcome::kFailed) {
     showMessage(kStoreFailed);
     focusControl(customNameBox_);
     return;
@@ -306,8 +322,14 @@ void BorderPanel::addCustomBorder() {
 
   clearSymbolsAndPreview();
   customNameBox_->setEditText(QString());
-  rebuildLists(names);
-  showMessage(kAdded);
+  // The border in use stays in use; with none, the new one is taken, so the
+  // next conversion has a border.
+  const QString selected = borderList_->currentIndex() >= 0
+                               ? borderList_->currentText()
+                               : toQString(name);
+  rebuildLists(listCustomBorders(path));
+  borderList_->setCurrentIndex(findEntry(selected));
+  showMessage(outcome == StoreOutcome::kAdded ? kAdded : kReplaced);
 }
 
 void BorderPanel::deleteCustomBorder() {
@@ -321,8 +343,11 @@ void BorderPanel::deleteCustomBorder() {
     return;
   }
   const GbkText name = fromQString(shown).text;
-  const GbkText& path = customBordersPath();
-  if (!deleteSection(path, name) || holds(listSections(path), name)) {
+  if (!askQuestion(concat({kAskDeleteBefore, name, kAskDeleteAfter}),
+                   kDeleteCaption)) {
+    return;
+  }
+  if (!removeCustomBorder(customBordersPath(), name)) {
     showMessage(kDeleteFailed);
     return;
   }
@@ -330,20 +355,26 @@ void BorderPanel::deleteCustomBorder() {
   // Only the custom entries, after the built-ins, are looked at: a section
   // named like a built-in in a hand-edited file must not take the built-in
   // with it.
+  const QString selected = borderList_->currentText();
+  const bool wasSelected = borderList_->currentIndex() >= kBuiltInCount &&
+                           fromQString(selected).text == name;
   for (int i = kBuiltInCount; i < borderList_->count(); ++i) {
     if (fromQString(borderList_->itemText(i)).text == name) {
       borderList_->removeItem(i);
-      borderList_->setCurrentIndex(-1);
       break;
     }
   }
+  // The border in use stays in use; when it is the one deleted, the first
+  // built-in takes its place rather than no border at all.
+  borderList_->setCurrentIndex(wasSelected ? 0 : findEntry(selected));
   customNameBox_->removeItem(picked);
   // Removing the current entry makes QComboBox select and show a
   // neighbour, which a second press would then delete unpicked. Nothing is
-  // selected now; the name stays in view.
+  // selected now, and the deleted name is no longer shown.
   customNameBox_->setCurrentIndex(-1);
-  customNameBox_->setEditText(shown);
+  customNameBox_->setEditText(QString());
   clearSymbolsAndPreview();
+  showMessage(kDeleted);
 }
 
 void BorderPanel::mousePressEvent(QMouseEvent* event) {
@@ -404,9 +435,18 @@ void BorderPanel::rebuildLists(const TextList& names) {
   for (const NamedBorder& builtIn : builtInBorders())
     borderList_->addItem(toQString(builtIn.name));
   for (const GbkText& name : names) borderList_->addItem(toQString(name));
-  // Adding to an empty QComboBox selects the first entry; the user picks.
+  // Adding to an empty QComboBox selects the first entry.
   borderList_->setCurrentIndex(-1);
   fillNameBox(names);
+}
+
+int BorderPanel::findEntry(const QString& name) const {
+  // The built-ins first: a custom border that shares a built-in's name (a
+  // hand-edited file) is found only when the built-in is not.
+  for (int i = 0; i < borderList_->count(); ++i) {
+    if (borderList_->itemText(i) == name) return i;
+  }
+  return -1;
 }
 
 void BorderPanel::fillNameBox(const TextList& names) {

@@ -42,6 +42,12 @@ class BorderPanel : public QFrame {
   // REQUIRES: borderList != nullptr, parent != nullptr.
   BorderPanel(QComboBox* borderList, QWidget* parent);
 
+  // Where openBorderPanel puts the panel in a window at its start size.
+  static constexpr QPoint kOpenPlace{396, 202};
+  // Where openBorderPanel puts the panel from now on: a window that grows
+  // keeps it over its result box.
+  void setOpenPlace(QPoint place) { openPlace_ = place; }
+
   // Whether every symbol box holds a symbol that can be stored: at least two
   // bytes, no ASCII space (the separator of the stored form) and only
   // characters GBK holds. On the first box that fails, shows why and moves
@@ -50,28 +56,34 @@ class BorderPanel : public QFrame {
 
  public slots:
   // Lists the custom border file's sections in the name box (none
-  // selected), moves the panel to 396, 202 and shows it.
+  // selected), moves the panel to its open place (396, 202 unless set) and
+  // shows it.
   void openBorderPanel();
   // Empties the symbol boxes, the preview and the name, then hides the
   // panel; the name box keeps its entries.
   void closeBorderPanel();
-  // Draws a sample frame of five columns of five blank cells from the
-  // symbols into the preview box, when checkSymbolBoxes passes.
+  // Draws a sample page of five columns of five blank cells from the
+  // symbols into the preview box, with the page layout itself, when
+  // checkSymbolBoxes passes. The box shows the whole page.
   void previewBorder();
   // Fills the symbol boxes from the stored set named by the name box, as
   // stored (whatever the symbols' lengths). A stored text of fewer than
   // eleven parts fills the boxes it has parts for, empties the rest and is
   // reported as incomplete.
   void loadCustomBorder();
-  // Stores the symbols under the name, reads them back, then empties the
-  // boxes and rebuilds both lists from the file with nothing selected. A
-  // name that cannot be stored, or a store that does not hold the set
+  // Stores the symbols under the name (asking first when a border of that
+  // name is stored already), reads them back, then empties the boxes,
+  // rebuilds both lists from the file and says so. The border that was
+  // selected in the border list stays selected; with none, the new one is.
+  // A name that cannot be stored, or a store that does not hold the set
   // afterwards, is reported; then the boxes and both lists stay as they were.
   void addCustomBorder();
-  // Deletes the stored set of the picked entry and removes it from both
-  // lists. Refused when no entry is picked or the name shown is no longer
-  // the picked entry's; a section the file still holds afterwards is
-  // reported and both lists stay.
+  // Asks, then deletes the stored set of the picked entry, removes it from
+  // both lists and says so; the name box is emptied. The border list keeps
+  // its selection, or falls back to the first built-in when the deleted
+  // border was the selected one. Refused when no entry is picked or the
+  // name shown is no longer the picked entry's; a section the file still
+  // holds afterwards is reported and both lists stay.
   void deleteCustomBorder();
 
  protected:
@@ -91,6 +103,9 @@ class BorderPanel : public QFrame {
   // Both lists rebuilt from the names: borderList gets the three built-ins
   // first. Neither list has an entry selected afterwards.
   void rebuildLists(const TextList& names);
+  // The position of the first entry of borderList that reads name, -1 for
+  // none.
+  [[nodiscard]] int findEntry(const QString& name) const;
   // Replaces the name box's entries by names, none selected.
   void fillNameBox(const TextList& names);
 
@@ -103,6 +118,7 @@ class BorderPanel : public QFrame {
   QComboBox* customNameBox_;
   std::array<ByteLimitedEdit*, BorderSet::kSymbolCount> symbolBoxes_{};
 
+  QPoint openPlace_ = kOpenPlace;
   // Where the drag started: mouse on the screen, panel in its parent.
   std::optional<QPoint> dragMouseStart_;
   QPoint dragPanelStart_;

@@ -5,39 +5,46 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFontDatabase>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QShowEvent>
 #include <algorithm>
 #include <cassert>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 #include "convert/border_set.h"
 #include "convert/conversion.h"
-#include "settings/ini_store.h"
 #include "settings/settings_files.h"
-#include "settings/traditional_setting.h"
 #include "text/numbers.h"
 #include "ui/border_panel.h"
 #include "ui/number_box.h"
+#include "ui/offline_page.h"
 #include "ui/publisher.h"
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
 #include "ui/site_link.h"
+#include "ui/source_box.h"
+#include "ui/text_files.h"
 #include "version.h"
 
 namespace calvane {
@@ -56,6 +63,87 @@ constexpr std::string_view kReplacedBefore = "\xD2\xD1\xBD\xAB";  // 已将
 constexpr std::string_view kReplacedAfter =
     "\xB8\xF6\xD7\xD6\xB7\xFB\xBB\xBB\xB3\xC9\xA1\xFE";  // 个字符换成〓
 constexpr std::string_view kSeconds = "\xC3\xEB";  // 秒
+// 正在转换中，请等转换完成后再复制！
+constexpr std::string_view kCopyWhileConverting =
+    "\xD5\xFD\xD4\xDA\xD7\xAA\xBB\xBB\xD6\xD0\xA3\xAC\xC7\xEB\xB5\xC8"
+    "\xD7\xAA\xBB\xBB\xCD\xEA\xB3\xC9\xBA\xF3\xD4\xD9\xB8\xB4\xD6\xC6"
+    "\xA3\xA1";
+// 正在转换中，请等转换完成后再保存！
+constexpr std::string_view kSaveWhileConverting =
+    "\xD5\xFD\xD4\xDA\xD7\xAA\xBB\xBB\xD6\xD0\xA3\xAC\xC7\xEB\xB5\xC8"
+    "\xD7\xAA\xBB\xBB\xCD\xEA\xB3\xC9\xBA\xF3\xD4\xD9\xB1\xA3\xB4\xE6"
+    "\xA3\xA1";
+// 还没有可以保存的竖排文本，请先转换！
+constexpr std::string_view kNothingToSave =
+    "\xBB\xB9\xC3\xBB\xD3\xD0\xBF\xC9\xD2\xD4\xB1\xA3\xB4\xE6\xB5\xC4"
+    "\xCA\xFA\xC5\xC5\xCE\xC4\xB1\xBE\xA3\xAC\xC7\xEB\xCF\xC8\xD7\xAA"
+    "\xBB\xBB\xA3\xA1";
+// 无法打开这个文件！
+constexpr std::string_view kCannotOpen =
+    "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xD5\xE2\xB8\xF6\xCE\xC4\xBC\xFE"
+    "\xA3\xA1";
+// 这个文件不是UTF-8、UTF-16或GBK编码的文本文件，无法打开！
+constexpr std::string_view kNotText =
+    "\xD5\xE2\xB8\xF6\xCE\xC4\xBC\xFE\xB2\xBB\xCA\xC7UTF-8\xA1\xA2UTF-1"
+    "6\xBB\xF2GBK\xB1\xE0\xC2\xEB\xB5\xC4\xCE\xC4\xB1\xBE\xCE\xC4\xBC"
+    "\xFE\xA3\xAC\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xA3\xA1";
+// 无法保存这个文件，请检查文件夹是否可以写入！
+constexpr std::string_view kSaveFailed =
+    "\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6\xD5\xE2\xB8\xF6\xCE\xC4\xBC\xFE"
+    "\xA3\xAC\xC7\xEB\xBC\xEC\xB2\xE9\xCE\xC4\xBC\xFE\xBC\xD0\xCA\xC7"
+    "\xB7\xF1\xBF\xC9\xD2\xD4\xD0\xB4\xC8\xEB\xA3\xA1";
+// 没有可以打开网址的浏览器！
+constexpr std::string_view kNoBrowser =
+    "\xC3\xBB\xD3\xD0\xBF\xC9\xD2\xD4\xB4\xF2\xBF\xAA\xCD\xF8\xD6\xB7"
+    "\xB5\xC4\xE4\xAF\xC0\xC0\xC6\xF7\xA3\xA1";
+// 已打开
+constexpr std::string_view kOpened =
+    "\xD2\xD1\xB4\xF2\xBF\xAA";
+// 已保存到
+constexpr std::string_view kSavedTo =
+    "\xD2\xD1\xB1\xA3\xB4\xE6\xB5\xBD";
+// ，其中
+constexpr std::string_view kSavedReplacedBefore =
+    "\xA3\xAC\xC6\xE4\xD6\xD0";
+// 个字符GBK无法表示，已换成〓
+constexpr std::string_view kSavedReplacedAfter =
+    "\xB8\xF6\xD7\xD6\xB7\xFBGBK\xCE\xDE\xB7\xA8\xB1\xED\xCA\xBE\xA3"
+    "\xAC\xD2\xD1\xBB\xBB\xB3\xC9\xA1\xFE";
+// 已将“
+constexpr std::string_view kReplacedNamedBefore =
+    "\xD2\xD1\xBD\xAB\xA1\xB0";
+// ”等
+constexpr std::string_view kReplacedNamedMiddle =
+    "\xA1\xB1\xB5\xC8";
+// 个换成〓
+constexpr std::string_view kReplacedNamedAfter =
+    "\xB8\xF6\xBB\xBB\xB3\xC9\xA1\xFE";
+// GBK无法表示、已换成〓的字符：
+constexpr std::string_view kReplacedTip =
+    "GBK\xCE\xDE\xB7\xA8\xB1\xED\xCA\xBE\xA1\xA2\xD2\xD1\xBB\xBB\xB3"
+    "\xC9\xA1\xFE\xB5\xC4\xD7\xD6\xB7\xFB\xA3\xBA";
+// 把上面的文本排成竖排（Ctrl+Enter）
+constexpr std::string_view kConvertTip =
+    "\xB0\xD1\xC9\xCF\xC3\xE6\xB5\xC4\xCE\xC4\xB1\xBE\xC5\xC5\xB3\xC9"
+    "\xCA\xFA\xC5\xC5\xA3\xA8" "Ctrl+Enter\xA3\xA9";
+// 把排好的竖排文本复制到剪贴板（Ctrl+Shift+C）
+constexpr std::string_view kCopyTip =
+    "\xB0\xD1\xC5\xC5\xBA\xC3\xB5\xC4\xCA\xFA\xC5\xC5\xCE\xC4\xB1\xBE"
+    "\xB8\xB4\xD6\xC6\xB5\xBD\xBC\xF4\xCC\xF9\xB0\xE5\xA3\xA8" "Ctrl+Sh"
+    "ift+C\xA3\xA9";
+// 设计自己的边框（Ctrl+B）
+constexpr std::string_view kCustomBorderTip =
+    "\xC9\xE8\xBC\xC6\xD7\xD4\xBC\xBA\xB5\xC4\xB1\xDF\xBF\xF2\xA3\xA8"
+    "" "Ctrl+B\xA3\xA9";
+// 把竖排书页导出为文件（Ctrl+Shift+S）
+constexpr std::string_view kExportTip =
+    "\xB0\xD1\xCA\xFA\xC5\xC5\xCA\xE9\xD2\xB3\xB5\xBC\xB3\xF6\xCE\xAA"
+    "\xCE\xC4\xBC\xFE\xA3\xA8" "Ctrl+Shift+S\xA3\xA9";
+// 把竖排书页作为图片复制到剪贴板（Ctrl+Alt+C）
+constexpr std::string_view kCopyPictureTip =
+    "\xB0\xD1\xCA\xFA\xC5\xC5\xCA\xE9\xD2\xB3\xD7\xF7\xCE\xAA\xCD\xBC"
+    "\xC6\xAC\xB8\xB4\xD6\xC6\xB5\xBD\xBC\xF4\xCC\xF9\xB0\xE5\xA3\xA8"
+    "Ctrl+Alt+C\xA3\xA9";
 constexpr std::string_view kConvertCaption =
     "\xB5\xE3\xBB\xF7\xD7\xAA\xBB\xBB";  // 点击转换
 constexpr std::string_view kCopyCaption =
@@ -107,22 +195,22 @@ constexpr QRgb kStatusBlue = qRgb(0, 0, 255);
 // the rest holds about eight entries when it opens.
 constexpr int kBorderListEntries = 8;
 
+// The first few characters GBK cannot hold that the status line names; the
+// tooltip names up to kReplacedInTip of them.
+constexpr int kReplacedNamed = 3;
+constexpr int kReplacedInTip = 40;
+// Room kept between the status text and the first button.
+constexpr int kStatusGap = 4;
+
+using Band = GrowingLayout::Band;
+using Grow = GrowingLayout::Grow;
+
 // During a conversion the clock is read only every so many placed
 // characters; in between the hook costs one decrement.
 constexpr int kCallsPerClockCheck = 32;
 // The pages go into the result box a piece of about this many bytes at a
 // time, the window handling its events in between.
 constexpr std::size_t kFillPieceBytes = 64 * 1024;
-
-// The family names the page font is looked for under, in order of
-// preference. "宋体" is SimSun's Chinese name, under which fontconfig may
-// list it. In "Noto Sans Mono CJK SC" every symbol the pages use, the
-// box-drawing symbols, "§" and "‖" among them, is exactly two Latin
-// characters wide; several other CJK fonts draw some of them half-width and
-// the frames would not line up.
-const char* const kPageFontFamilies[] = {"\xE5\xAE\x8B\xE4\xBD\x93",  // 宋体
-                                         "SimSun", "NSimSun",
-                                         "Noto Sans Mono CJK SC"};
 
 QString q(std::string_view gbk) { return toQString(gbk); }
 
@@ -176,11 +264,9 @@ void setWhiteBase(QWidget* widget) {
   widget->setPalette(palette);
 }
 
-QPlainTextEdit* makeTextBox(QWidget* parent, const char* name, QRect place,
-                            int fontPixels, bool wrap) {
-  auto* box = new QPlainTextEdit(parent);
+void setUpTextBox(QPlainTextEdit* box, const char* name, int fontPixels,
+                  bool wrap) {
   box->setObjectName(name);
-  box->setGeometry(place);
   box->setFont(pageFont(fontPixels));
   box->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth
                             : QPlainTextEdit::NoWrap);
@@ -189,57 +275,61 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const char* name, QRect place,
                                          : Qt::ScrollBarAlwaysOn);
   box->setTabChangesFocus(true);
   setWhiteBase(box);
-  return box;
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name,
-                        std::string_view caption, QRect place) {
+                        std::string_view caption, std::string_view tip) {
   auto* button = new QPushButton(q(caption), parent);
   button->setObjectName(name);
-  button->setGeometry(place);
+  button->setToolTip(q(tip));
   return button;
+}
+
+// A character for the status line: itself, or its code when it shows
+// nothing (a format character, a lone surrogate).
+QString shownCharacter(const QString& c) {
+  const char32_t code = c.size() == 2 ? QChar::surrogateToUcs4(c[0], c[1])
+                                      : c[0].unicode();
+  if (QChar::isPrint(code) && !QChar::isSpace(code)) return c;
+  return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QChar(u'0'))
+      .toUpper();
 }
 
 }  // namespace
 
-QFont pageFont(int pixelSize) {
-  // The last one is installed with the program's packages (fonts-noto-cjk).
-  QString family = QString::fromUtf8(std::end(kPageFontFamilies)[-1]);
-  const QStringList installed = QFontDatabase::families();
-  for (const char* candidate : kPageFontFamilies) {
-    const QString name = QString::fromUtf8(candidate);
-    if (installed.contains(name, Qt::CaseInsensitive)) {
-      family = name;
-      break;
-    }
-  }
-  QFont font(family);
-  font.setPixelSize(pixelSize);
-  font.setWeight(QFont::Normal);
-  font.setStyleHint(QFont::TypeWriter);
-  // Whole-pixel advances, so two Latin characters are as wide as one
-  // Chinese character on screen too.
-  font.setHintingPreference(QFont::PreferFullHinting);
-  return font;
-}
-
 MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                  Qt::WindowCloseButtonHint),
-      options_(std::move(options)) {
+    : QWidget(parent, Qt::Window),
+      options_(std::move(options)),
+      settings_(options_.programFolder),
+      layout_(QSize(kOuterWidth, kOuterHeight)) {
   assert(options_.makeWebView && options_.navigatorFor);
+  if (!options_.fileDialogs.askOpenPath || !options_.fileDialogs.askSaveTarget) {
+    const FileDialogs standard = standardFileDialogs();
+    if (!options_.fileDialogs.askOpenPath)
+      options_.fileDialogs.askOpenPath = standard.askOpenPath;
+    if (!options_.fileDialogs.askSaveTarget)
+      options_.fileDialogs.askSaveTarget = standard.askSaveTarget;
+  }
   setObjectName("mainWindow");
   setWindowTitle(q(kProgramTitle));
   // Chinese Windows draws its controls in a 12-pixel font; the prompt's
   // runs of blanks are measured for a font whose blank is half as wide as a
   // Chinese character.
   setFont(pageFont(12));
+  offlinePage_ = offlinePageUrl({settings_.mainSettingsFile(),
+                                 settings_.customBordersFile(),
+                                 settings_.draftFile()});
   buildControls();
-  // Until the window system tells its frame, the window is taken to have
-  // none: the client area is the whole outer size.
-  fitOuterSize();
+  addShortcuts();
+
+  draftTimer_.setSingleShot(true);
+  draftTimer_.setInterval(options_.draftIntervalMs);
+  connect(&draftTimer_, &QTimer::timeout, this, &MainWindow::saveDraft);
+  // Connected only now: the sample put in by buildControls is no edit.
+  connect(sourceBox_, &QPlainTextEdit::textChanged, this,
+          &MainWindow::noteSourceEdited);
+
+  placeWindow();
   QMetaObject::invokeMethod(this, &MainWindow::startUp, Qt::QueuedConnection);
 }
 
@@ -249,21 +339,28 @@ MainWindow::~MainWindow() {
   shutDown();
 }
 
+void MainWindow::place(QWidget* control, QRect startPlace, Band band,
+                       Grow grow) {
+  layout_.add(control, startPlace, band, grow);
+  control->setGeometry(startPlace);
+}
+
 void MainWindow::buildControls() {
   // Created from back to front: a later sibling lies above an earlier one.
   backdropTop_ = new QLabel(this);
   backdropTop_->setObjectName("backdropTop");
-  backdropTop_->setGeometry(-6, -6, 840, 102);
+  place(backdropTop_, {-6, -6, 840, 102}, Band::kSettingsRow, Grow::kWidth);
   setPaleBackground(backdropTop_);
 
   backdropLower_ = makeShadedLabel(
       this, "backdropLower",
       {{0.0, QColor(kPale)}, {0.5, QColor(kLightBlue)}, {1.0, QColor(kDeepBlue)}});
-  backdropLower_->setGeometry(-6, 85, 840, 500);
+  place(backdropLower_, {-6, 85, 840, 500}, Band::kSettingsRow,
+        Grow::kWidthAndAll);
 
   promptLabel_ = new QLabel(q(kPrompt), this);
   promptLabel_->setObjectName("promptLabel");
-  promptLabel_->setGeometry(16, 18, 266, 19);
+  place(promptLabel_, {16, 18, 266, 19}, Band::kSettingsRow);
   promptLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   setPaleBackground(promptLabel_);
   {
@@ -272,36 +369,38 @@ void MainWindow::buildControls() {
     promptLabel_->setPalette(palette);
   }
 
-  sourceBox_ = makeTextBox(this, "sourceBox", QRect(16, 48, 788, 112), 12,
-                           /*wrap=*/true);
+  sourceBox_ = new SourceBox(this);
+  setUpTextBox(sourceBox_, "sourceBox", 12, /*wrap=*/true);
+  place(sourceBox_, {16, 48, 788, 112}, Band::kSource, Grow::kBoth);
   // A text box makes every "\r\n" one line break; it gives its text back
   // with "\n" between the lines.
   sourceBox_->setPlainText(q(kSampleText));
 
-  resultBox_ = makeTextBox(this, "resultBox", QRect(16, 185, 788, 218), 14,
-                           /*wrap=*/false);
+  resultBox_ = new QPlainTextEdit(this);
+  setUpTextBox(resultBox_, "resultBox", 14, /*wrap=*/false);
+  place(resultBox_, {16, 185, 788, 218}, Band::kResult, Grow::kBoth);
 
   columnsBox_ = new NumberBox(this);
   columnsBox_->setObjectName("columnsBox");
-  columnsBox_->setGeometry(44, 16, 28, 18);
+  place(columnsBox_, {44, 16, 28, 18}, Band::kSettingsRow);
   columnsBox_->setText(q(kTen));
   setWhiteBase(columnsBox_);
 
   charsBox_ = new NumberBox(this);
   charsBox_->setObjectName("charsBox");
-  charsBox_->setGeometry(151, 16, 28, 18);
+  place(charsBox_, {151, 16, 28, 18}, Band::kSettingsRow);
   charsBox_->setText(q(kTen));
   setWhiteBase(charsBox_);
 
   traditionalCheck_ = new QCheckBox(q(kTraditionalCaption), this);
   traditionalCheck_->setObjectName("traditionalCheck");
-  traditionalCheck_->setGeometry(410, 16, 87, 18);
+  place(traditionalCheck_, {410, 16, 87, 18}, Band::kSettingsRow);
   setPaleBackground(traditionalCheck_);
 
   // Between the check box's caption and the site link.
   traditionalModeList_ = new QComboBox(this);
   traditionalModeList_->setObjectName("traditionalModeList");
-  traditionalModeList_->setGeometry(493, 15, 51, 20);
+  place(traditionalModeList_, {493, 15, 51, 20}, Band::kSettingsRow);
   for (const TraditionalMode way : kTraditionalWays) {
     traditionalModeList_->addItem(q(traditionalModeName(way)),
                                   static_cast<int>(way));
@@ -313,7 +412,7 @@ void MainWindow::buildControls() {
 
   borderList_ = new QComboBox(this);
   borderList_->setObjectName("borderList");
-  borderList_->setGeometry(289, 16, 106, 18);
+  place(borderList_, {289, 16, 106, 18}, Band::kSettingsRow);
   borderList_->setEditable(false);
   borderList_->setInsertPolicy(QComboBox::InsertAtBottom);
   borderList_->setMaxVisibleItems(kBorderListEntries);
@@ -325,46 +424,61 @@ void MainWindow::buildControls() {
 
   statusLabel_ = new EngravedLabel(this);
   statusLabel_->setObjectName("statusLabel");
-  statusLabel_->setGeometry(18, 158, 788, 24);
+  place(statusLabel_, {18, 158, 788, 24}, Band::kStatusRow, Grow::kWidth);
   statusLabel_->setText(q(kIdleStatus));
 
-  convertButton_ = makeButton(this, "convertButton", kConvertCaption,
-                              QRect(192, 161, 64, 24));
-  copyButton_ = makeButton(this, "copyButton", kCopyCaption,
-                           QRect(256, 161, 64, 24));
+  convertButton_ = makeButton(this, "convertButton", kConvertCaption, kConvertTip);
+  place(convertButton_, {192, 161, 64, 24}, Band::kStatusRow);
+  copyButton_ = makeButton(this, "copyButton", kCopyCaption, kCopyTip);
+  place(copyButton_, {256, 161, 64, 24}, Band::kStatusRow);
   customBorderButton_ = makeButton(this, "customBorderButton",
-                                   kCustomBorderCaption, QRect(320, 161, 76, 24));
-  exportButton_ = makeButton(this, "exportButton", kExportCaption,
-                             QRect(396, 161, 64, 24));
-  copyPictureButton_ = makeButton(this, "copyPictureButton", kCopyPictureCaption,
-                                  QRect(460, 161, 64, 24));
+                                   kCustomBorderCaption, kCustomBorderTip);
+  place(customBorderButton_, {320, 161, 76, 24}, Band::kStatusRow);
+  exportButton_ =
+      makeButton(this, "exportButton", kExportCaption, kExportTip);
+  place(exportButton_, {396, 161, 64, 24}, Band::kStatusRow);
+  copyPictureButton_ = makeButton(this, "copyPictureButton",
+                                  kCopyPictureCaption, kCopyPictureTip);
+  place(copyPictureButton_, {460, 161, 64, 24}, Band::kStatusRow);
+  // Exports, pictures and prints take the pages copy would take: during a
+  // conversion, the last completed ones.
   pageActions_ = new PageActions(this, [this] {
-    return ShownPages{resultBox_->toPlainText(), shownShape_, shownTraditional_};
+    bool converting = false;
+    return ShownPages{completedPages(&converting), shownShape_,
+                      shownTraditional_};
   });
   pageActions_->extendContextMenu(resultBox_);
 
-  auto* borderPanel = new BorderPanel(borderList_, this);
-  borderPanel_ = borderPanel;
+  // The panel is placed by itself (and by the user, who drags it).
+  borderPanel_ = new BorderPanel(borderList_, this);
 
   auto* siteLink = new SiteLink(this);
   siteLink->setCaption(kPublisherCaption);
   siteLink->setAddress(kPublisherHost);
   siteLink_ = siteLink;
+  layout_.add(siteLink_, siteLink_->geometry(), Band::kSettingsRow,
+              Grow::kNone);
 
   webView_ = options_.makeWebView(this);
   assert(webView_ != nullptr && webView_->parentWidget() == this);
+  layout_.add(webView_, webView_->geometry(), Band::kWeb, Grow::kBoth);
   webView_->raise();
-  navigate_ = options_.navigatorFor(webView_);
+  navigate_ = options_.navigatorFor(webView_, offlinePage_);
 
   connect(convertButton_, &QPushButton::clicked, this, &MainWindow::convertText);
   connect(copyButton_, &QPushButton::clicked, this, &MainWindow::copyResult);
-  connect(customBorderButton_, &QPushButton::clicked, borderPanel,
+  connect(customBorderButton_, &QPushButton::clicked, borderPanel_,
           &BorderPanel::openBorderPanel);
   connect(exportButton_, &QPushButton::clicked, pageActions_,
           &PageActions::exportPages);
   connect(copyPictureButton_, &QPushButton::clicked, pageActions_,
           &PageActions::copyPicture);
-  connect(pageActions_, &PageActions::status, statusLabel_, &QLabel::setText);
+  connect(pageActions_, &PageActions::status, this,
+          [this](const QString& text) { setStatus(text); });
+  connect(sourceBox_, &SourceBox::fileDropped, this,
+          &MainWindow::loadSourceFile);
+  connect(siteLink, &SiteLink::openFailed, this,
+          &MainWindow::reportSiteNotOpened);
 
   setTabOrder(columnsBox_, charsBox_);
   setTabOrder(charsBox_, borderList_);
@@ -379,32 +493,111 @@ void MainWindow::buildControls() {
   setTabOrder(copyPictureButton_, resultBox_);
 }
 
-void MainWindow::fitOuterSize() {
-  // The frame the window system draws around the client area: none before
-  // the window is shown, or on a platform without decorations; it becomes
-  // known some time after the window is shown, when the window manager has
-  // put its decorations around it. Each time it changes, the client area
-  // is made to fit and the whole window is centred again.
-  const QSize frame = frameGeometry().size() - geometry().size();
-  if (frame == appliedFrame_) return;
-  appliedFrame_ = frame;
-  setFixedSize(QSize(kOuterWidth, kOuterHeight) - frame);
+void MainWindow::addShortcuts() {
+  // Window-wide: they work from every control, the border panel's too. None
+  // is a key the text boxes take for themselves (Ctrl+E, say, moves to the
+  // end of the line on X11), or it would not work from there.
+  const auto shortcut = [this](QKeySequence keys, auto slot) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
+  };
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), &MainWindow::convertText);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), &MainWindow::convertText);
+  shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+           &MainWindow::copyResult);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::openTextFile);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::savePages);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this),
+          &QShortcut::activated, pageActions_, &PageActions::exportPages);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), this),
+          &QShortcut::activated, pageActions_, &PageActions::copyPicture);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this),
+          &QShortcut::activated, borderPanel_, &BorderPanel::openBorderPanel);
+}
+
+void MainWindow::placeControls() {
+  layout_.apply(size());
+  const int offset = layout_.offsetOf(Band::kResult, size());
+  borderPanel_->setOpenPlace(
+      BorderPanel::kOpenPlace + QPoint(0, offset));
+  if (offset != resultOffset_ && borderPanel_->isVisible()) {
+    // An open panel moves with the result box it lies over, and stays whole
+    // inside the window.
+    QPoint moved = borderPanel_->pos() + QPoint(0, offset - resultOffset_);
+    moved.setY(std::clamp(moved.y(), 0,
+                          std::max(0, height() - borderPanel_->height())));
+    borderPanel_->move(moved);
+  }
+  resultOffset_ = offset;
+}
+
+void MainWindow::placeWindow() {
+  const QSize start = layout_.startSize();
+  setMinimumSize(start);
+  if (const std::optional<WindowSettings::Placement> stored =
+          settings_.placement()) {
+    // Usable when a good part of it lies on one of today's screens; it is
+    // made to fit that screen.
+    for (QScreen* screen : QGuiApplication::screens()) {
+      const QRect area = screen->availableGeometry();
+      const QRect seen = area.intersected(stored->normal);
+      if (seen.width() < 100 || seen.height() < 50) continue;
+      QRect rect = stored->normal;
+      rect.setSize(rect.size().expandedTo(start).boundedTo(
+          area.size().expandedTo(start)));
+      setGeometry(rect);
+      if (stored->maximised) setWindowState(windowState() | Qt::WindowMaximized);
+      placementRestored_ = true;
+      return;
+    }
+  }
+  resize(start);
+  centre();
+}
+
+void MainWindow::centre() {
   if (QScreen* screen = this->screen()) {
-    QRect outer(QPoint(), QSize(kOuterWidth, kOuterHeight));
+    QRect outer(QPoint(), frameGeometry().size());
     outer.moveCenter(screen->availableGeometry().center());
     move(outer.topLeft());  // a window's position is that of its frame
   }
 }
 
+void MainWindow::adaptToFrame() {
+  // The frame the window system draws around the client area: none before
+  // the window is shown, or on a platform without decorations; it becomes
+  // known some time after the window is shown, when the window manager has
+  // put its decorations around it. Each time it changes, the start size is
+  // made to fit it, and a window still at its start size keeps the outer
+  // size 826 x 583 and is centred again.
+  const QSize frame = frameGeometry().size() - geometry().size();
+  if (frame == appliedFrame_) return;
+  appliedFrame_ = frame;
+  const QSize oldStart = layout_.startSize();
+  const QSize start = QSize(kOuterWidth, kOuterHeight) - frame;
+  layout_.setStartSize(start);
+  setMinimumSize(start);
+  if (!placementRestored_ && !isMaximized() && !isFullScreen() &&
+      size() == oldStart) {
+    resize(start);
+    centre();
+  }
+  placeControls();
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  fitOuterSize();
+  adaptToFrame();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeControls();
 }
 
 bool MainWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);
   if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-    fitOuterSize();
+    adaptToFrame();
   return handled;
 }
 
@@ -425,37 +618,68 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::startUp() {
   if (startedUp_ || closing_) return;  // once, and never for a closed window
   startedUp_ = true;
-  fixSettingsPaths(options_.programFolder);
-  const GbkText& mainPath = mainSettingsPath();
 
-  columnsBox_->setText(
-      q(readValue(mainPath, keys::kShapeSection, keys::kColumnsKey)));
-  charsBox_->setText(q(readValue(mainPath, keys::kShapeSection, keys::kCharsKey)));
+  // A value never stored leaves the window's own first value, so a first
+  // start converts the sample; one stored empty stays empty.
+  if (const std::optional<QString> columns = settings_.columnsText())
+    columnsBox_->setText(*columns);
+  if (const std::optional<QString> chars = settings_.charsText())
+    charsBox_->setText(*chars);
 
-  for (const NamedBorder& builtIn : builtInBorders())
-    writeValue(mainPath, keys::kBuiltInSection, builtIn.name, builtIn.text);
+  settings_.writeBuiltInBorders();
+  borderList_->addItems(settings_.customBorderNames());
 
-  for (const GbkText& name : listSections(customBordersPath()))
-    borderList_->addItem(q(name));
-
-  int32_t selected = truncToInt(
-      toNumber(readValue(mainPath, keys::kBorderSection, keys::kSelectedKey)));
+  int32_t selected = settings_.borderPosition();
   const int32_t last = borderList_->count() - 1;
   if (selected > last) selected = last;
   if (selected < -1) selected = -1;
   borderList_->setCurrentIndex(selected);
 
-  traditionalCheck_->setChecked(
-      readValue(mainPath, keys::kTextSection, keys::kTraditionalKey) ==
-      boolToText(true));
+  traditionalCheck_->setChecked(settings_.traditional());
   traditionalModeList_->setCurrentIndex(traditionalModeList_->findData(
-      static_cast<int>(readTraditionalWay(mainPath))));
+      static_cast<int>(settings_.traditionalWay())));
 
+  restoreDraft();
   showStartPage();
   convertText();
 }
 
+void MainWindow::restoreDraft() {
+  const WindowSettings::DraftText draft = settings_.readDraft();
+  switch (draft.state) {
+    case Draft::State::kRead:
+      if (!draft.text.isEmpty()) {
+        const QSignalBlocker quiet(sourceBox_);  // no edit of the user's
+        sourceBox_->setPlainText(draft.text);
+      }
+      break;
+    case Draft::State::kUnreadable:
+      // Left where it is: the sample shows, and nothing is written over the
+      // file unless the user changes the text.
+      draftWritable_ = false;
+      break;
+    case Draft::State::kMissing:
+      break;
+  }
+}
+
+void MainWindow::noteSourceEdited() {
+  draftWritable_ = true;
+  // Started by the first change after a save, not restarted by each: typing
+  // without a pause still gets saved every few seconds.
+  if (!draftTimer_.isActive()) draftTimer_.start();
+}
+
+void MainWindow::saveDraft() {
+  if (!startedUp_ || !draftWritable_) return;
+  (void)settings_.writeDraft(sourceBox_->toPlainText());
+}
+
 void MainWindow::showStartPage() {
+  if (isPlaceholderHost(kPublisherHost)) {
+    navigate_(offlinePage_);
+    return;
+  }
   PageRandom random = seedRandomFromTick();
   showRandomPage(navigate_, random);
 }
@@ -463,17 +687,14 @@ void MainWindow::showStartPage() {
 void MainWindow::shutDown() {
   if (!startedUp_ || shutDown_) return;
   shutDown_ = true;
-  const GbkText& mainPath = mainSettingsPath();
-  writeValue(mainPath, keys::kShapeSection, keys::kColumnsKey,
-             fromQString(columnsBox_->text()).text);
-  writeValue(mainPath, keys::kShapeSection, keys::kCharsKey,
-             fromQString(charsBox_->text()).text);
-  writeValue(mainPath, keys::kBorderSection, keys::kSelectedKey,
-             numberToText(static_cast<int32_t>(borderList_->currentIndex())));
-  writeValue(mainPath, keys::kTextSection, keys::kTraditionalKey,
-             boolToText(traditionalCheck_->isChecked()));
-  writeTraditionalWay(mainPath, static_cast<TraditionalMode>(
-                                    traditionalModeList_->currentData().toInt()));
+  draftTimer_.stop();
+  settings_.save({columnsBox_->text(), charsBox_->text(),
+                  static_cast<int32_t>(borderList_->currentIndex()),
+                  traditionalCheck_->isChecked(),
+                  static_cast<TraditionalMode>(
+                      traditionalModeList_->currentData().toInt()),
+                  {normalGeometry(), isMaximized()}});
+  saveDraft();
 }
 
 TraditionalMode MainWindow::traditionalMode() const {
@@ -482,12 +703,114 @@ TraditionalMode MainWindow::traditionalMode() const {
       traditionalModeList_->currentData().toInt());
 }
 
+QString MainWindow::completedPages(bool* converting) const {
+  *converting = !resultSettled_;
+  return resultSettled_ ? resultBox_->toPlainText() : lastPages_;
+}
+
 void MainWindow::copyResult() {
+  bool converting = false;
+  const QString pages = completedPages(&converting);
+  if (converting && pages.isEmpty()) {
+    showMessage(kCopyWhileConverting);
+    return;
+  }
   // Lines end in "\n", the line end of this platform's programs, so a paste
   // anywhere gives the same pages.
   if (QClipboard* clipboard = QGuiApplication::clipboard())
-    clipboard->setText(resultBox_->toPlainText());
+    clipboard->setText(pages);
 }
+
+void MainWindow::openTextFile() {
+  const QString path = options_.fileDialogs.askOpenPath(this);
+  if (!path.isEmpty()) loadSourceFile(path);
+}
+
+void MainWindow::loadSourceFile(const QString& path) {
+  const std::variant<OpenedText, OpenProblem> read = readTextFile(path);
+  if (const auto* problem = std::get_if<OpenProblem>(&read)) {
+    refuse(*problem == OpenProblem::kCannotRead ? kCannotOpen : kNotText,
+           sourceBox_);
+    return;
+  }
+  const auto& opened = std::get<OpenedText>(read);
+  // Through the cursor, so Ctrl+Z brings back what was there.
+  QTextCursor all(sourceBox_->document());
+  all.select(QTextCursor::Document);
+  all.insertText(opened.text);
+  sourceBox_->moveCursor(QTextCursor::Start);
+  const QString name = QFileInfo(path).fileName();
+  setStatus(q(kOpened) + u'\u201C' + name + u'\u201D' + u'\uFF08' +
+                encodingName(opened.encoding) + u'\uFF09',
+            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+  focusControl(sourceBox_);
+}
+
+void MainWindow::savePages() {
+  bool converting = false;
+  const QString pages = completedPages(&converting);
+  if (pages.isEmpty()) {
+    showMessage(converting ? kSaveWhileConverting : kNothingToSave);
+    return;
+  }
+  const std::optional<SaveTarget> target =
+      options_.fileDialogs.askSaveTarget(this);
+  if (!target) return;
+  const SaveOutcome outcome =
+      writePagesFile(target->path, pages, target->encoding);
+  if (!outcome.saved) {
+    showMessage(kSaveFailed);
+    return;
+  }
+  QString status = q(kSavedTo) + u'\u201C' + QFileInfo(target->path).fileName() +
+                   u'\u201D';
+  if (outcome.replaced > 0) {
+    status += q(kSavedReplacedBefore) + QString::number(outcome.replaced) +
+              q(kSavedReplacedAfter);
+  }
+  setStatus(status, status + u'\n' +
+                        QDir::toNativeSeparators(
+                            QFileInfo(target->path).absoluteFilePath()));
+}
+
+void MainWindow::setStatus(const QString& text, const QString& tip) {
+  // The status text ends before the first button that lies on the line.
+  const int room =
+      convertButton_->x() - statusLabel_->x() - kStatusGap;
+  const QString shown = statusLabel_->fontMetrics().elidedText(
+      text, Qt::ElideRight, room);
+  statusLabel_->setText(shown);
+  statusLabel_->setToolTip(!tip.isEmpty() ? tip
+                           : shown != text ? text
+                                           : QString());
+}
+
+void MainWindow::showReplaced(const QString& source, int64_t replaced) {
+  const QStringList found = unencodableCharacters(source, kReplacedInTip);
+  QStringList shown;
+  for (const QString& c : found) shown << shownCharacter(c);
+  const QString tip = q(kReplacedTip) + shown.join(u' ') +
+                      (found.size() == kReplacedInTip ? QStringLiteral(" …")
+                                                      : QString());
+  const int room = convertButton_->x() - statusLabel_->x() - kStatusGap;
+  const QFontMetrics metrics = statusLabel_->fontMetrics();
+  // As many of the first few as fit, then how many there were.
+  for (qsizetype named = std::min<qsizetype>(kReplacedNamed, shown.size());
+       named > 0; --named) {
+    const QString text = q(kReplacedNamedBefore) +
+                         shown.mid(0, named).join(QString()) +
+                         q(kReplacedNamedMiddle) + QString::number(replaced) +
+                         q(kReplacedNamedAfter);
+    if (metrics.horizontalAdvance(text) <= room) {
+      setStatus(text, tip);
+      return;
+    }
+  }
+  setStatus(q(kReplacedBefore) + QString::number(replaced) + q(kReplacedAfter),
+            tip);
+}
+
+void MainWindow::reportSiteNotOpened() { setStatus(q(kNoBrowser)); }
 
 QWidget* MainWindow::controlFor(InputField field) const {
   switch (field) {
@@ -529,8 +852,19 @@ bool MainWindow::fillResultBox(std::string_view pages,
     if (at < pages.size() && !handleEvents()) return false;
   }
   document->setUndoRedoEnabled(true);
-  resultBox_->moveCursor(QTextCursor::Start);
   return true;
+}
+
+void MainWindow::showFirstPageStart() {
+  // Column 1 of the first page is at the right edge of the first lines:
+  // the cursor goes to the end of the first line, the view to the top
+  // right.
+  QTextCursor cursor(resultBox_->document());
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  resultBox_->setTextCursor(cursor);
+  resultBox_->verticalScrollBar()->setValue(0);
+  QScrollBar* sideways = resultBox_->horizontalScrollBar();
+  sideways->setValue(sideways->maximum());
 }
 
 void MainWindow::convertText() {
@@ -579,7 +913,8 @@ void MainWindow::convertText() {
     return;
   }
 
-  const QtToGbk source = fromQStringWithCrLf(sourceBox_->toPlainText());
+  const QString sourceText = sourceBox_->toPlainText();
+  const QtToGbk source = fromQStringWithCrLf(sourceText);
   const TraditionalMode traditional = traditionalMode();
 
   // About every pumpIntervalMs the window handles its pending events
@@ -602,7 +937,14 @@ void MainWindow::convertText() {
   const KeepGoing pump = [&]() -> bool {
     if (!placing) {
       placing = true;
-      resultBox_->clear();  // the box is empty while the pages are made
+      // The box is empty while the pages are made; what it held is what
+      // copy and save take meanwhile (unless it held a superseded
+      // conversion's pages being built, which they never take).
+      if (resultSettled_) {
+        lastPages_ = resultBox_->toPlainText();
+        resultSettled_ = false;
+      }
+      resultBox_->clear();
     }
     if (--countdown > 0) return true;
     countdown = interval > 0 ? kCallsPerClockCheck : 1;
@@ -633,12 +975,14 @@ void MainWindow::convertText() {
 
   shownShape_ = shape;
   shownTraditional_ = traditional != TraditionalMode::kOff;
+  resultSettled_ = true;
+  lastPages_.clear();
   resultBox_->show();
+  showFirstPageStart();
   if (source.replaced > 0) {
-    statusLabel_->setText(q(kReplacedBefore) + QString::number(source.replaced) +
-                          q(kReplacedAfter));
+    showReplaced(sourceText, source.replaced);
   } else {
-    statusLabel_->setText(q(kIdleStatus));
+    setStatus(q(kIdleStatus));
   }
   const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
   setWindowTitle(q(numberToText(seconds)) + q(kSeconds));

@@ -1,13 +1,22 @@
 // MainWindow: Calvane's one window. The source box with the settings row
 // above it (page shape, border, traditional option, site link), the status
-// line with the three buttons, the result box for the vertical pages, the
-// hidden custom border panel, and the web view at the bottom.
+// line with the buttons, the result box for the vertical pages, the hidden
+// custom border panel, and the web view at the bottom.
 //
-// The controls hold all working state between events; every setting is read
-// from or written to the settings files at the moment it is needed. The
-// window runs startUp once, at the first turn of the event loop after it has
-// been created (or when startUp is called earlier), and shutDown once, when
-// it is closed (close box, system menu, Esc) or, failing that, destroyed.
+// The controls hold all working state between events; what is kept from
+// one run to the next (page shape, border, option, the window's place and
+// size, the source text as a draft) goes through WindowSettings. The window
+// runs startUp once, at the first turn of the event loop after it has been
+// created (or when startUp is called earlier), and shutDown once, when it is
+// closed (close box, system menu, Esc) or, failing that, destroyed. The
+// draft is also saved a few seconds after the source text changes, so that
+// not even a crash loses more than that.
+//
+// The window opens at 826 x 583 (outer size) with every control in its
+// place, centred, or where and as large as it was last closed. It can be
+// made larger and maximised: the source box, the result box and the web
+// view take the extra room (GrowingLayout); it is never made smaller than
+// its start size.
 //
 // Closing ends the window's working life (the program ends with it): it is
 // not meant to be shown again.
@@ -16,13 +25,16 @@
 // characters and while it puts the pages into the result box. A newer
 // conversion supersedes a running one: the older stops at its next pause
 // and writes nothing. A refused request supersedes nothing. Closing the
-// window stops a running conversion as well.
+// window stops a running conversion as well. While a conversion runs, copy
+// and save take the pages of the last completed one.
 //
 // A Qt widget: GUI thread only. The caller owns it.
 #ifndef CALVANE_UI_MAIN_WINDOW_H_
 #define CALVANE_UI_MAIN_WINDOW_H_
 
-#include <QFont>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -31,8 +43,12 @@
 #include "convert/conversion.h"
 #include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
+#include "ui/file_dialogs.h"
+#include "ui/growing_layout.h"
 #include "ui/page_actions.h"
+#include "ui/page_font.h"
 #include "ui/web_pages.h"
+#include "ui/window_settings.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -41,11 +57,14 @@ class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QResizeEvent;
 class QShowEvent;
 
 namespace calvane {
 
+class BorderPanel;
 class NumberBox;
+class SourceBox;
 
 struct MainWindowOptions {
   // The folder whose settings files the window reads and writes (GBK, no
@@ -53,30 +72,36 @@ struct MainWindowOptions {
   // folder for tests.
   GbkText programFolder;
   // Makes the web view as a child of the window (it places and names the
-  // view itself) and the way to tell that view where to go.
+  // view itself) and the way to tell that view where to go; offlinePage is
+  // the program's guide, which the view shows in place of a page that
+  // cannot be loaded.
   // REQUIRES: both callable.
   std::function<QWidget*(QWidget* window)> makeWebView;
-  std::function<Navigate(QWidget* webView)> navigatorFor;
+  std::function<Navigate(QWidget* webView, const QUrl& offlinePage)>
+      navigatorFor;
   // Least time between two rounds of event handling during a conversion;
   // 0 handles events after every placed character.
   int pumpIntervalMs = 10;
+  // How long after the first unsaved change of the source text the draft
+  // is saved.
+  int draftIntervalMs = 3000;
+  // The open and save dialogs; a missing one is Qt's standard dialog.
+  FileDialogs fileDialogs;
 };
-
-// The font of the source and result boxes at the given pixel height:
-// "宋体" where it is installed, otherwise a font in which every two-byte
-// character is exactly as wide as two one-byte characters.
-[[nodiscard]] QFont pageFont(int pixelSize);
 
 class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Outer size, frame included where the window system draws one.
+  // Outer size at the start, frame included where the window system draws
+  // one; also the least size the window can be given.
   static constexpr int kOuterWidth = 826;
   static constexpr int kOuterHeight = 583;
 
-  // Creates the window with its controls and their initial contents,
-  // centred on the screen; startUp follows when the event loop next runs.
+  // Creates the window with its controls and their initial contents, fixes
+  // the settings paths and puts the window where it was last closed (or
+  // centred at its start size); startUp follows when the event loop next
+  // runs.
   explicit MainWindow(MainWindowOptions options, QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -93,50 +118,96 @@ class MainWindow : public QWidget {
 
  public slots:
   // Reads the inputs from the controls, checks them, converts the source
-  // text into vertical pages and shows them; the title then gives the
-  // seconds it took. A refused input is reported and changes nothing.
+  // text into vertical pages and shows them from the start of the first
+  // page (its top right corner); the title then gives the seconds it took.
+  // A refused input is reported and changes nothing.
   void convertText();
-  // Puts the text of the result box on the clipboard as Unicode text.
+  // Puts the pages on the clipboard as Unicode text: the result box as it
+  // stands, or during a conversion the last completed pages (with none,
+  // says the conversion is still running).
   void copyResult();
-  // Fixes the settings paths, restores the page shape, the chosen border and
-  // the traditional option, writes the built-in borders, lists the custom
-  // borders, shows a start page in the web view and converts the sample
+  // Asks for a text file and puts its text into the source box (undoable).
+  void openTextFile();
+  // Puts the text of the file at path into the source box (undoable); a
+  // file that cannot be read or is no text is reported and changes nothing.
+  void loadSourceFile(const QString& path);
+  // Asks where and in which encoding, and saves the pages (as copyResult
+  // would copy them) with "\r\n" line ends.
+  void savePages();
+  // Restores the page shape (a value never stored keeps the window's
+  // own), the chosen border and the traditional option, writes the built-in
+  // borders, lists the custom borders, puts the draft in place of the
+  // sample, shows a start page in the web view and converts the source
   // text. Runs once; later calls do nothing.
   void startUp();
-  // Saves the page shape, the chosen border and the traditional option.
-  // Runs once, and only after startUp (before it the controls hold the
-  // window's defaults, not the user's values); later calls do nothing.
+  // Saves the page shape, the chosen border, the traditional option, the
+  // window's place and size, and the draft. Runs once, and only after
+  // startUp (before it the controls hold the window's defaults, not the
+  // user's values); later calls do nothing.
   void shutDown();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
   void buildControls();
-  // Shows the start page: a page drawn at random from the page list.
+  void addShortcuts();
+  // Creates a control's place at the start size and how it grows.
+  void place(QWidget* control, QRect startPlace, GrowingLayout::Band band,
+             GrowingLayout::Grow grow = GrowingLayout::Grow::kNone);
+  // Puts every control where it belongs at the present size.
+  void placeControls();
+  // Where the window is put before it is first shown: the stored placement
+  // when it is usable on one of the screens, otherwise centred at its
+  // start size.
+  void placeWindow();
+  // Fits the start size to the frame the window system reports now; a
+  // window still at its start size keeps its outer size and is centred
+  // again.
+  void adaptToFrame();
+  void centre();
+  // Shows the start page: the program's guide while the publisher is a
+  // placeholder, otherwise a page drawn at random from the page list.
   void showStartPage();
-  // Makes the outer size 826 x 583 with the frame the window system
-  // reports now, and centres the window when that frame has changed.
-  void fitOuterSize();
+  // Puts the draft in place of the sample when there is one to show.
+  void restoreDraft();
+  void noteSourceEdited();
+  void saveDraft();
   // Puts the vertical page text into the result box a piece at a time,
   // calling handleEvents between pieces; false, with the box part filled,
   // as soon as handleEvents says to stop (the window may be gone then).
   bool fillResultBox(std::string_view pages,
                      const std::function<bool()>& handleEvents);
+  // Shows the start of the first page: the top of the box, its right edge.
+  void showFirstPageStart();
+  // The pages copy and save take; empty when there are none. During a
+  // conversion sets *converting.
+  [[nodiscard]] QString completedPages(bool* converting) const;
+  // The status line shows text, cut to the room before the buttons; the
+  // whole text (or tip, when given) is its tooltip.
+  void setStatus(const QString& text, const QString& tip = QString());
+  // The status text for characters GBK cannot hold in source: the first few
+  // of them, then how many there were.
+  void showReplaced(const QString& source, int64_t replaced);
+  void reportSiteNotOpened();
   // Shows a refusal's message and moves the focus to control.
   void refuse(std::string_view message, QWidget* control);
   [[nodiscard]] QWidget* controlFor(InputField field) const;
 
   MainWindowOptions options_;
+  WindowSettings settings_;
+  GrowingLayout layout_;
   Navigate navigate_;
+  QUrl offlinePage_;
 
   QLabel* backdropTop_ = nullptr;
   QLabel* backdropLower_ = nullptr;
   QLabel* promptLabel_ = nullptr;
-  QPlainTextEdit* sourceBox_ = nullptr;
+  SourceBox* sourceBox_ = nullptr;
   QPlainTextEdit* resultBox_ = nullptr;
   NumberBox* columnsBox_ = nullptr;
   NumberBox* charsBox_ = nullptr;
@@ -152,7 +223,7 @@ class MainWindow : public QWidget {
   QPushButton* exportButton_ = nullptr;
   QPushButton* copyPictureButton_ = nullptr;
   PageActions* pageActions_ = nullptr;
-  QWidget* borderPanel_ = nullptr;
+  BorderPanel* borderPanel_ = nullptr;
   QWidget* siteLink_ = nullptr;
   QWidget* webView_ = nullptr;
 
@@ -164,11 +235,27 @@ class MainWindow : public QWidget {
   bool shutDown_ = false;
   bool closing_ = false;
   QSize appliedFrame_{-1, -1};
+  bool placementRestored_ = false;
+  // How far the result band had moved down at the last placing, so an open
+  // border panel moves with it.
+  int resultOffset_ = 0;
+
+  // The draft is saved this long after the first unsaved change.
+  QTimer draftTimer_;
+  // False while a draft that could not be read is left as it is: until the
+  // user changes the source text, nothing is written over it.
+  bool draftWritable_ = true;
+
   // The conversion whose result the window is waiting for; a conversion
   // whose number is no longer this one has been superseded.
   uint64_t currentConversion_ = 0;
   uint64_t conversionsStarted_ = 0;
   int runningConversions_ = 0;
+  // Whether the result box holds whole pages (or what the user made of
+  // them), not pages being built; while it does not, lastPages_ holds what
+  // it held before.
+  bool resultSettled_ = true;
+  QString lastPages_;
 };
 
 }  // namespace calvane

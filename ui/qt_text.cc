@@ -1,6 +1,7 @@
 #include "ui/qt_text.h"
 
 #include <QByteArray>
+#include <QSet>
 
 #include "text/gbk_codec.h"
 
@@ -18,6 +19,10 @@ QtToGbk fromQString(const QString& s) {
 }
 
 QtToGbk fromQStringWithCrLf(const QString& s) {
+  return fromQString(withCrLf(s));
+}
+
+QString withCrLf(const QString& s) {
   QString normalised;
   normalised.reserve(s.size() + s.size() / 16);
   for (qsizetype i = 0; i < s.size(); ++i) {
@@ -32,7 +37,27 @@ QtToGbk fromQStringWithCrLf(const QString& s) {
       normalised += c;
     }
   }
-  return fromQString(normalised);
+  return normalised;
+}
+
+QStringList unencodableCharacters(const QString& s, int most) {
+  QStringList found;
+  QSet<char32_t> seen;
+  for (qsizetype i = 0; i < s.size() && found.size() < most;) {
+    const qsizetype n =
+        s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()
+            ? 2
+            : 1;
+    const QString character = s.mid(i, n);
+    i += n;
+    const char32_t code =
+        n == 2 ? QChar::surrogateToUcs4(character[0], character[1])
+               : character[0].unicode();
+    if ((code >= 0x01 && code < 0x80) || seen.contains(code)) continue;
+    seen.insert(code);
+    if (fromQString(character).replaced > 0) found << character;
+  }
+  return found;
 }
 
 int gbkByteLength(const QString& s) {

@@ -7,6 +7,7 @@
 #define CALVANE_UI_QT_TEXT_H_
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <string_view>
 
@@ -30,6 +31,14 @@ struct QtToGbk {
 // line separators Qt's text documents use) written as "\r\n", the line end
 // the conversion cuts paragraphs at.
 [[nodiscard]] QtToGbk fromQStringWithCrLf(const QString& s);
+
+// s with every line break (as fromQStringWithCrLf sees them) written as
+// "\r\n".
+[[nodiscard]] QString withCrLf(const QString& s);
+
+// The first most different characters of s that GBK cannot hold, in the
+// order they first occur, each as its own string (a lone surrogate is one).
+[[nodiscard]] QStringList unencodableCharacters(const QString& s, int most);
 
 // Byte length of s in GBK, where each character GBK cannot hold counts as
 // the two bytes of its "〓".

@@ -58,6 +58,7 @@ void SiteLink::openSiteLink() {
   const QUrl site(QStringLiteral("http://") + toQString(address_));
   visited_ = opener_(site);
   update();
+  if (!visited_) emit openFailed(site);
 }
 
 void SiteLink::paintEvent(QPaintEvent*) {

@@ -5,8 +5,9 @@
 //
 // Colours: blue while idle, dark blue while the pointer is over it, dark red
 // once the site has been opened and the pointer has left. Visited follows
-// the outcome of each click: a failed open turns the label back to blue.
-// Nothing is reported to the user either way. Neither flag is saved.
+// the outcome of each click: a failed open turns the label back to blue and
+// is signalled (openFailed), so the window can say that no browser could
+// open the site. Neither flag is saved.
 //
 // The way of opening an address is injectable (setOpener) so tests never
 // start a browser.
@@ -73,6 +74,10 @@ class SiteLink : public QWidget {
   // Opens "http://" + address through the opener and remembers whether that
   // worked; does nothing at all when the address is empty.
   void openSiteLink();
+
+ signals:
+  // The opener could not open address (no browser, say).
+  void openFailed(const QUrl& address);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

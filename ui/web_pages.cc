@@ -71,6 +71,16 @@ PageRandom seedRandomFromTick() {
   return PageRandom(static_cast<std::uint32_t>(ms.count()));
 }
 
+bool isPlaceholderHost(std::string_view host) {
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  std::string name;
+  for (const char c : host) name += lower(c);
+  if (name.ends_with('.')) name.pop_back();  // the root, written out
+  return name == "example" || name.ends_with(".example");
+}
+
 void showRandomPage(const Navigate& navigate, PageRandom& random) {
   assert(navigate);
   const auto k = 1 + static_cast<int>(random() % kPageCount);

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <random>
+#include <string_view>
 
 #include "text/gbk_text.h"
 
@@ -37,6 +38,12 @@ inline constexpr int kPageCount = 12;
 // A generator seeded from the millisecond tick count (milliseconds since the
 // system started, cut to 32 bits), so every start draws afresh.
 [[nodiscard]] PageRandom seedRandomFromTick();
+
+// Whether host lies under the reserved top-level domain "example" (RFC 2606),
+// which never resolves: a build whose publisher (publisher.h) is still the
+// placeholder has no pages to show, and the web view shows the program's
+// own guide (offline_page.h) instead. Letter case does not count.
+[[nodiscard]] bool isPlaceholderHost(std::string_view host);
 
 // Draws k = 1 + (random's next value mod 12), taking exactly one value from
 // random, and calls navigate with the address at position k. Does not wait

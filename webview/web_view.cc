@@ -1,6 +1,8 @@
 #include "webview/web_view.h"
 
 #include <QPointer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cassert>
 
@@ -16,9 +18,19 @@ QWidget* createWebView(QWidget* parent) {
   return view;
 }
 
-Navigate navigatorFor(QWidget* webView) {
+Navigate navigatorFor(QWidget* webView, const QUrl& offlinePage) {
   auto* view = qobject_cast<QWebEngineView*>(webView);
   assert(view != nullptr);
+  QObject::connect(
+      view->page(), &QWebEnginePage::loadingChanged, view,
+      [view, offlinePage](const QWebEngineLoadingInfo& info) {
+        // The guide itself never fails to load; the check only guards
+        // against a loop should it ever do so.
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+            info.url() != offlinePage) {
+          view->load(offlinePage);
+        }
+      });
   return [guarded = QPointer<QWebEngineView>(view)](const QUrl& address) {
     // A plain top-level load: no flags, frame, post data or extra headers.
     if (guarded) guarded->load(address);

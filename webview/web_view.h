@@ -2,13 +2,16 @@
 // lower part of the window that shows a page of the publisher's presence.
 // It starts blank and shows nothing until it is told to navigate; from then
 // on the user can follow links and scroll in it as in any browser window.
-// The program never reads anything back from it, never waits for it, and
-// does not notice a page that fails to load (the browser shows its own
-// error page), so the window works the same without a network.
+// The program never reads anything back from it and never waits for it. A
+// page that cannot be loaded (no network, a host that does not resolve, an
+// error from the server) is replaced by the program's own guide, so the view
+// never shows the browser's English error page.
 //
 // A Qt widget: GUI thread only; owned by its parent.
 #ifndef CALVANE_WEBVIEW_WEB_VIEW_H_
 #define CALVANE_WEBVIEW_WEB_VIEW_H_
+
+#include <QUrl>
 
 #include "ui/web_pages.h"
 
@@ -22,9 +25,12 @@ namespace calvane {
 [[nodiscard]] QWidget* createWebView(QWidget* parent);
 
 // A Navigate that tells webView to load an address and returns at once. It
-// does nothing once the view has been destroyed.
-// REQUIRES: webView was made by createWebView.
-[[nodiscard]] Navigate navigatorFor(QWidget* webView);
+// does nothing once the view has been destroyed. From now on every load
+// that fails in webView shows offlinePage instead (a load that is stopped,
+// by a newer one say, is no failure).
+// REQUIRES: webView was made by createWebView; offlinePage loads without a
+// network (a "data:" or "qrc:" address).
+[[nodiscard]] Navigate navigatorFor(QWidget* webView, const QUrl& offlinePage);
 
 }  // namespace calvane
 

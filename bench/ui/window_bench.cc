@@ -80,7 +80,9 @@ void BM_ConvertButtonToResult(benchmark::State& state) {
     view->setGeometry(8, 404, 808, 232);
     return view;
   };
-  options.navigatorFor = [](QWidget*) { return [](const QUrl&) {}; };
+  options.navigatorFor = [](QWidget*, const QUrl&) {
+    return [](const QUrl&) {};
+  };
   MainWindow window(std::move(options));
   window.show();
   window.startUp();

@@ -10,7 +10,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QTest>
 #include <csignal>
 #include <memory>
@@ -24,6 +28,7 @@
 #include "tests/ui/ui_test_util.h"
 #include "ui/border_panel.h"
 #include "ui/byte_limited_edit.h"
+#include "ui/page_font.h"
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
 
@@ -52,6 +57,8 @@ const QString kSymbolTooShort = u("只能输入1个全角或同时输入2个半�
 const QString kStoreFailed =
     u("自定义边框保存失败，请换个名称或检查配置文件！");
 const QString kPickToDelete = u("请选择要删除的项目！");
+const QString kReplaced = u("替换成功！");
+const QString kDeleted = u("删除成功！");
 
 GbkText gbk(const QString& s) { return fromQString(s).text; }
 
@@ -100,8 +107,11 @@ class BorderPanelTest : public QObject {
   void typedSymbolsHoldTwoBytes_data();
   void typedSymbolsHoldTwoBytes();
   void previewDrawsOnePage();
+  void previewShowsTheWholePage();
   void addStoresAndRebuildsBothLists();
-  void addUnderAStoredNameReplacesItsSymbols();
+  void addKeepsTheSelectedBorder_data();
+  void addKeepsTheSelectedBorder();
+  void addUnderAStoredNameAsksFirst();
   void refusedNames_data();
   void refusedNames();
   void namesLikeTheReservedOnesAreAccepted();
@@ -110,6 +120,8 @@ class BorderPanelTest : public QObject {
   void loadOfAnIncompleteText_data();
   void loadOfAnIncompleteText();
   void deleteRemovesThePickedBorder();
+  void deleteAsksFirst();
+  void deletingTheSelectedBorderSelectsTheFirstBuiltIn();
   void deleteNeedsAPickedEntry();
   void failedDeleteRemovesNothing();
   void closeAndReopenListEveryNameOnce();
@@ -191,6 +203,8 @@ class BorderPanelTest : public QObject {
   QComboBox* borderList_ = nullptr;
   BorderPanel* panel_ = nullptr;
   QStringList messages_;
+  QStringList questions_;
+  bool answer_ = true;  // what the user answers to every question
 };
 
 void BorderPanelTest::init() {
@@ -199,6 +213,12 @@ void BorderPanelTest::init() {
   fixSettingsPaths(gbk(dir_->path()));
   QVERIFY(customBordersPath().view().starts_with(gbk(dir_->path()).view()));
   setMessageSink([this](const QString& m) { messages_ << m; });
+  setQuestionSink([this](const QString& q) {
+    questions_ << q;
+    return answer_;
+  });
+  questions_.clear();
+  answer_ = true;
 
   host_ = std::make_unique<QWidget>();
   host_->resize(810, 544);
@@ -213,6 +233,7 @@ void BorderPanelTest::init() {
 
 void BorderPanelTest::cleanup() {
   setMessageSink({});
+  setQuestionSink({});
   host_.reset();
   dir_.reset();
   messages_.clear();
@@ -275,7 +296,9 @@ void BorderPanelTest::formMatchesTheLayout() {
   QPlainTextEdit* preview = previewBox();
   QCOMPARE(preview->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   QCOMPARE(preview->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  QCOMPARE(preview->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  // The page font, so the sample frame lines up; it fits without wrapping.
+  QCOMPARE(preview->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QCOMPARE(QFontInfo(preview->font()).family(), pageFont(11).family());
   QVERIFY(!preview->isReadOnly());
 
   QComboBox* names = nameBox();
@@ -405,6 +428,33 @@ void BorderPanelTest::previewDrawsOnePage() {
                .join('\n'));
 }
 
+// The sample frame is seen whole: seven lines, none wrapped, the last one
+// inside the box.
+void BorderPanelTest::previewShowsTheWholePage() {
+  panel_->openBorderPanel();
+  for (const QStringList& symbols :
+       {kHeavy, QStringList{"+-", "--", "-+", "|.", "!!", ".|", "+=", "==",
+                            "=+", "-v", "=^"}}) {
+    typeSymbols(symbols);
+    panel_->previewBorder();
+    QPlainTextEdit* box = previewBox();
+    QCOMPARE(box->document()->blockCount(), 7);
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+      QCOMPARE(b.layout()->lineCount(), 1);
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    QTextCursor firstLineEnd(box->document()->firstBlock());
+    firstLineEnd.movePosition(QTextCursor::EndOfBlock);
+    const QRect viewport = box->viewport()->rect();
+    QVERIFY2(viewport.contains(box->cursorRect(end)),
+             qPrintable(QString("last line at %1, box %2 high")
+                            .arg(box->cursorRect(end).bottom())
+                            .arg(viewport.height())));
+    QVERIFY(viewport.contains(box->cursorRect(firstLineEnd)));
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+  }
+}
+
 void BorderPanelTest::addStoresAndRebuildsBothLists() {
   panel_->openBorderPanel();
   typeSymbols(kHeavy);
@@ -417,14 +467,15 @@ void BorderPanelTest::addStoresAndRebuildsBothLists() {
   QCOMPARE(text.size(), std::size_t{32});
   QCOMPARE(text, builtInBorders()[1].text);
 
-  // Boxes, preview and name emptied; both lists rebuilt from the file and
-  // nothing selected, so the user must pick a border again.
+  // Boxes, preview and name emptied; both lists rebuilt from the file, and
+  // the border that was selected ("默认2") still is.
   QCOMPARE(symbolTexts(), QStringList(11, QString()));
   QVERIFY(previewBox()->toPlainText().isEmpty());
   QVERIFY(nameBox()->currentText().isEmpty());
   QCOMPARE(entries(borderList_),
            (QStringList{u("默认1"), u("默认2"), u("默认3"), u("粗线")}));
-  QCOMPARE(borderList_->currentIndex(), -1);
+  QCOMPARE(borderList_->currentIndex(), 1);
+  QVERIFY(questions_.isEmpty());
   QCOMPARE(entries(nameBox()), QStringList{u("粗线")});
   QCOMPARE(nameBox()->currentIndex(), -1);
 
@@ -433,21 +484,67 @@ void BorderPanelTest::addStoresAndRebuildsBothLists() {
   QCOMPARE(entries(nameBox()), (QStringList{u("粗线"), u("双线")}));
 }
 
-void BorderPanelTest::addUnderAStoredNameReplacesItsSymbols() {
+// After an add the border list is rebuilt from the file: the border that
+// was selected is found again by name, and with none selected the new one
+// is, so the next conversion has a border either way.
+void BorderPanelTest::addKeepsTheSelectedBorder_data() {
+  QTest::addColumn<int>("selectedBefore");
+  QTest::addColumn<QString>("selectedAfter");
+  QTest::newRow("a built-in") << 2 << u("默认3");
+  QTest::newRow("a custom border, moved by the rebuild") << 4 << u("乙");
+  QTest::newRow("none: the new border") << -1 << u("新");
+}
+
+void BorderPanelTest::addKeepsTheSelectedBorder() {
+  QFETCH(int, selectedBefore);
+  QFETCH(QString, selectedAfter);
+  store(u("甲"), builtInBorders()[0].text);
+  store(u("乙"), builtInBorders()[1].text);
+  // The list shows the custom borders in another order than the file: the
+  // rebuild puts 乙 at another position.
+  borderList_->addItems({u("丙"), u("乙")});
+  borderList_->setCurrentIndex(selectedBefore);
+  panel_->openBorderPanel();
+  QCOMPARE(add(u("新"), kHeavy), QStringList{kAdded});
+  QCOMPARE(customEntries(), (QStringList{u("甲"), u("乙"), u("新")}));
+  QCOMPARE(borderList_->currentText(), selectedAfter);
+}
+
+// A name that is stored already: the user is asked before its symbols are
+// replaced, and told when they are; declining changes nothing.
+void BorderPanelTest::addUnderAStoredNameAsksFirst() {
   store(u("甲"), builtInBorders()[0].text);
   store(u("乙"), builtInBorders()[1].text);
   store(u("丙"), builtInBorders()[2].text);
   panel_->openBorderPanel();
+  const QByteArray before = fileBytes();
 
   // The name is typed, not picked: leaving the name box for the add button
   // must not load the stored set over the new symbols.
   QStringList symbols = kDouble;
   symbols[4] = "::";
-  QCOMPARE(add(u("乙"), symbols), QStringList{kAdded});
+  answer_ = false;
+  QVERIFY(add(u("乙"), symbols).isEmpty());
+  QCOMPARE(questions_.size(), 1);
+  QVERIFY2(questions_[0].contains(u("乙")), qPrintable(questions_[0]));
+  QCOMPARE(fileBytes(), before);
+  QCOMPARE(symbolTexts(), symbols);
+  QCOMPARE(nameBox()->currentText(), u("乙"));
+
+  answer_ = true;
+  questions_.clear();
+  QCOMPARE(add(u("乙"), symbols), QStringList{kReplaced});
+  QCOMPARE(questions_.size(), 1);
   QCOMPARE(stored(u("乙")), symbols.join(' '));
   QCOMPARE(storedNames(), (QStringList{u("甲"), u("乙"), u("丙")}));
   QCOMPARE(customEntries(), (QStringList{u("甲"), u("乙"), u("丙")}));
   QCOMPARE(entries(nameBox()), (QStringList{u("甲"), u("乙"), u("丙")}));
+  QCOMPARE(symbolTexts(), QStringList(11, QString()));
+
+  // A new name is added without a question.
+  questions_.clear();
+  QCOMPARE(add(u("丁"), symbols), QStringList{kAdded});
+  QVERIFY(questions_.isEmpty());
 }
 
 // Names refused before anything is written; the focus goes to the name.
@@ -466,8 +563,8 @@ void BorderPanelTest::refusedNames_data() {
   // the border listed as 甲.
   QTest::newRow("stored name with blanks")
       << u(" 甲 ") << u("这个名称已被另一个自定义边框占用！");
-  // Only blanks: the store has no section for it.
-  QTest::newRow("blanks only") << "   " << kStoreFailed;
+  // Only blanks: no name at all.
+  QTest::newRow("blanks only") << "   " << u("请输入自定义边框的名称！");
 }
 
 void BorderPanelTest::refusedNames() {
@@ -618,18 +715,21 @@ void BorderPanelTest::deleteRemovesThePickedBorder() {
   pick(u("默认"));
   panel_->previewBorder();
   QTest::mouseClick(button("deleteButton"), Qt::LeftButton);
-  QVERIFY(messages_.isEmpty());
+  QCOMPARE(messages_, QStringList{kDeleted});
   QCOMPARE(storedNames(), (QStringList{u("乙"), u("默认1")}));
-  // Only the exact name goes; "默认1" stays.
+  // Only the exact name goes; "默认1" stays, and so does the selection.
   QCOMPARE(
       entries(borderList_),
       (QStringList{u("默认1"), u("默认2"), u("默认3"), u("乙"), u("默认1")}));
-  QCOMPARE(borderList_->currentIndex(), -1);
+  QCOMPARE(borderList_->currentIndex(), 3);
   QCOMPARE(entries(nameBox()), (QStringList{u("乙"), u("默认1")}));
   QCOMPARE(symbolTexts(), QStringList(11, QString()));
   QVERIFY(previewBox()->toPlainText().isEmpty());
+  // The name of what is gone is gone from view too.
+  QCOMPARE(nameBox()->currentText(), QString());
   // Nothing is picked now: a second press deletes no neighbour.
   QCOMPARE(nameBox()->currentIndex(), -1);
+  messages_.clear();
   panel_->deleteCustomBorder();
   QCOMPARE(messages_, QStringList{kPickToDelete});
   QCOMPARE(storedNames(), (QStringList{u("乙"), u("默认1")}));
@@ -639,10 +739,41 @@ void BorderPanelTest::deleteRemovesThePickedBorder() {
   messages_.clear();
   pick(u("默认1"));
   panel_->deleteCustomBorder();
-  QVERIFY(messages_.isEmpty());
+  QCOMPARE(messages_, QStringList{kDeleted});
   QCOMPARE(storedNames(), QStringList{u("乙")});
   QCOMPARE(entries(borderList_),
            (QStringList{u("默认1"), u("默认2"), u("默认3"), u("乙")}));
+}
+
+void BorderPanelTest::deleteAsksFirst() {
+  store(u("甲"), builtInBorders()[0].text);
+  borderList_->addItem(u("甲"));
+  panel_->openBorderPanel();
+  const QByteArray before = fileBytes();
+  pick(u("甲"));
+  answer_ = false;
+  panel_->deleteCustomBorder();
+  QCOMPARE(questions_.size(), 1);
+  QVERIFY2(questions_[0].contains(u("甲")), qPrintable(questions_[0]));
+  QVERIFY(messages_.isEmpty());
+  QCOMPARE(fileBytes(), before);
+  QCOMPARE(customEntries(), QStringList{u("甲")});
+  QCOMPARE(nameBox()->currentText(), u("甲"));
+  QCOMPARE(nameBox()->currentIndex(), 0);
+}
+
+// The border in use is deleted: the list falls back to the first built-in
+// rather than to no border, which the next conversion would refuse.
+void BorderPanelTest::deletingTheSelectedBorderSelectsTheFirstBuiltIn() {
+  store(u("甲"), builtInBorders()[0].text);
+  borderList_->addItem(u("甲"));
+  borderList_->setCurrentIndex(3);
+  panel_->openBorderPanel();
+  pick(u("甲"));
+  panel_->deleteCustomBorder();
+  QCOMPARE(messages_, QStringList{kDeleted});
+  QCOMPARE(entries(borderList_), (QStringList{u("默认1"), u("默认2"), u("默认3")}));
+  QCOMPARE(borderList_->currentIndex(), 0);
 }
 
 void BorderPanelTest::deleteNeedsAPickedEntry() {

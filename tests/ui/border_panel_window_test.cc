@@ -77,7 +77,9 @@ void BorderPanelWindowTest::init() {
     view->setObjectName("webView");
     return view;
   };
-  options.navigatorFor = [](QWidget*) { return Navigate([](const QUrl&) {}); };
+  options.navigatorFor = [](QWidget*, const QUrl&) {
+    return Navigate([](const QUrl&) {});
+  };
   options.pumpIntervalMs = 0;
   window_ = std::make_unique<MainWindow>(std::move(options));
   window_->show();
@@ -124,19 +126,19 @@ void BorderPanelWindowTest::customBorderUsedByAConversion() {
   QCOMPARE(messages_, QStringList{u("添加成功！")});
   QCOMPARE(borderList->count(), 4);
   QCOMPARE(borderList->itemText(3), u("星框"));
-  QCOMPARE(borderList->currentIndex(), -1);
+  // The border that was picked ("默认2") still is, so the next conversion
+  // goes ahead with it.
+  QCOMPARE(borderList->currentIndex(), 1);
   QTest::mouseClick(panel->findChild<QPushButton*>("closePanelButton"),
                     Qt::LeftButton);
   QVERIFY(panel->isHidden());
 
-  // With no border picked the window refuses and keeps what it showed.
   auto* sourceBox = control<QPlainTextEdit>("sourceBox");
   sourceBox->setPlainText(u("春眠不觉晓\n处处闻啼鸟"));
-  const QString before = resultBox->toPlainText();
   messages_.clear();
   convertAndWait();
-  QCOMPARE(messages_, QStringList{toQString(messages::kNoBorderSelected)});
-  QCOMPARE(resultBox->toPlainText(), before);
+  QVERIFY(messages_.isEmpty());
+  QCOMPARE(resultBox->toPlainText().split('\n').value(0), u("┏━┯━┓"));
 
   borderList->setCurrentIndex(3);
   messages_.clear();

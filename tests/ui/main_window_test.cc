@@ -7,7 +7,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTranslator>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,6 +28,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "convert/border_set.h"
 #include "convert/conversion.h"
@@ -34,8 +39,10 @@
 #include "tests/ui/ui_test_util.h"
 #include "ui/main_window.h"
 #include "ui/number_box.h"
+#include "ui/qt_translations.h"
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
+#include "ui/site_link.h"
 #include "ui/web_pages.h"
 #include "version.h"
 
@@ -161,6 +168,8 @@ class MainWindowTest : public QObject {
   void conversionShowsPagesAndSeconds_data();
   void conversionShowsPagesAndSeconds();
   void widePagesScrollSidewaysFromTheTop();
+  void replacedCharactersAreNamed_data();
+  void replacedCharactersAreNamed();
   void replacedCharactersAreCounted();
   void refusalsAfterTheChecks_data();
   void refusalsAfterTheChecks();
@@ -174,12 +183,35 @@ class MainWindowTest : public QObject {
   void escClosesLikeTheCloseBox_data();
   void escClosesLikeTheCloseBox();
   void copyPutsThePagesOnTheClipboard();
+  void copyDuringTheFirstConversionSaysItRuns();
   void firstStartInAnEmptyFolder();
+  void storedEmptyPageShapeStaysEmpty();
+  void draftKeptAcrossARestart();
+  void draftSavedWhileTheTextChanges();
+  void unreadableDraftIsLeftAndTheSampleShown();
+  void offlinePageWhileThePublisherIsAPlaceholder();
+  void siteLinkWithoutABrowserSaysSo();
   void restoresTheLastRun();
   void restoredSelectionAndOption_data();
   void restoredSelectionAndOption();
   void shutDownSavesWhatTheUserSet();
   void everyLineOfEveryPageIsEquallyWide();
+  void growsWithTheWindow();
+  void placementIsRemembered_data();
+  void placementIsRemembered();
+  void unusablePlacementIsNotTaken();
+  void keysWorkFromEveryControl_data();
+  void keysWorkFromEveryControl();
+  void tooltipsNameTheKeys();
+  void openingAFileInEachEncoding_data();
+  void openingAFileInEachEncoding();
+  void filesThatCannotBeOpened_data();
+  void filesThatCannotBeOpened();
+  void droppingAFileOpensIt();
+  void savingThePages_data();
+  void savingThePages();
+  void savingWithNothingToSave();
+  void ourDialogsSpeakChinese();
 
  private:
   // A window on the scratch folder (not started up yet).
@@ -192,10 +224,20 @@ class MainWindowTest : public QObject {
       view->setGeometry(8, 404, 808, 232);
       return view;
     };
-    options.navigatorFor = [this](QWidget*) {
+    options.navigatorFor = [this](QWidget*, const QUrl&) {
       return [this](const QUrl& address) { navigations_ << address; };
     };
     options.pumpIntervalMs = pumpIntervalMs;
+    options.draftIntervalMs = 200;
+    options.fileDialogs.askOpenPath = [this](QWidget*) {
+      ++dialogsShown_;
+      return openPath_;
+    };
+    options.fileDialogs.askSaveTarget =
+        [this](QWidget*) -> std::optional<SaveTarget> {
+      ++dialogsShown_;
+      return saveTarget_;
+    };
     return std::make_unique<MainWindow>(std::move(options));
   }
   // A started, shown and active window with the page shape 2 x 3, border
@@ -256,10 +298,27 @@ class MainWindowTest : public QObject {
   }
 
 
+  QString filePath(const QString& name) const {
+    return QDir(dir_->path()).filePath(name);
+  }
+  void writeBytes(const QString& name, const QByteArray& bytes) const {
+    QFile file(filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  }
+  QByteArray readBytes(const QString& name) const {
+    QFile file(filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
   std::unique_ptr<QTemporaryDir> dir_;
   QStringList messages_;
   QList<QUrl> navigations_;
   MessageSink savedSink_;
+  // What the fake file dialogs answer, and how often they were asked.
+  QString openPath_;
+  std::optional<SaveTarget> saveTarget_;
+  int dialogsShown_ = 0;
 };
 
 void MainWindowTest::init() {
@@ -267,6 +326,9 @@ void MainWindowTest::init() {
   QVERIFY(dir_->isValid());
   messages_.clear();
   navigations_.clear();
+  openPath_.clear();
+  saveTarget_.reset();
+  dialogsShown_ = 0;
   savedSink_ = setMessageSink([this](const QString& m) { messages_ << m; });
 }
 
@@ -278,14 +340,16 @@ void MainWindowTest::cleanup() {
 void MainWindowTest::windowFrameAndControls() {
   auto window = makeWindow();
   QCOMPARE(window->windowTitle(), QString::fromLatin1(kProgramNameAndVersion));
-  // No frame on this platform: the client area is the whole outer size.
+  // No frame on this platform: the client area is the whole outer size. It
+  // can grow (and be maximised), but not shrink below its start size.
   QCOMPARE(window->size(), QSize(826, 583));
-  QCOMPARE(window->minimumSize(), window->maximumSize());
+  QCOMPARE(window->minimumSize(), QSize(826, 583));
+  QVERIFY(window->maximumWidth() > 4000 && window->maximumHeight() > 4000);
   const Qt::WindowFlags flags = window->windowFlags();
   QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+  QVERIFY(flags & Qt::WindowMaximizeButtonHint);
   QVERIFY(flags & Qt::WindowCloseButtonHint);
   QVERIFY(flags & Qt::WindowSystemMenuHint);
-  QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
   const QRect screen = window->screen()->availableGeometry();
   QCOMPARE(window->frameGeometry().center(), screen.center());
 
@@ -607,23 +671,63 @@ void MainWindowTest::widePagesScrollSidewaysFromTheTop() {
   QCOMPARE(first.layout()->lineCount(), 1);
   QVERIFY(box->horizontalScrollBar()->maximum() > 0);
   QVERIFY(box->verticalScrollBar()->maximum() > 0);
-  // A new result is shown from its start, wherever the user had scrolled.
-  box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+  // Reading starts at the right: a new result is shown from the start of
+  // its first page, the top right corner where column 1 is, wherever the
+  // user had scrolled; the cursor waits at the end of the first line.
+  QScrollBar* sideways = box->horizontalScrollBar();
+  QCOMPARE(sideways->value(), sideways->maximum());
+  QCOMPARE(box->verticalScrollBar()->value(), 0);
+  sideways->setValue(0);
   box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
   QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
   QTRY_COMPARE(box->verticalScrollBar()->value(), 0);
-  QCOMPARE(box->horizontalScrollBar()->value(), 0);
-  QCOMPARE(box->textCursor().position(), 0);
+  QCOMPARE(sideways->value(), sideways->maximum());
+  QCOMPARE(box->textCursor().position(), first.length() - 1);
+  // The first column's top character is in view.
+  QTextCursor columnOne(box->document()->findBlockByNumber(1));
+  columnOne.movePosition(QTextCursor::EndOfBlock);
+  columnOne.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 1);
+  QVERIFY(box->viewport()->rect().contains(box->cursorRect(columnOne)));
+}
+
+void MainWindowTest::replacedCharactersAreNamed_data() {
+  QTest::addColumn<QString>("source");
+  QTest::addColumn<QString>("status");
+  QTest::addColumn<QString>("tip");
+  // One outside the BMP, and the euro sign, which GBK has only as the
+  // single byte of code page 936.
+  QTest::newRow("two") << u("一😀二€") << u("已将“😀€”等2个换成〓")
+                       << u("😀 €");
+  QTest::newRow("repeated") << u("😀一😀😀") << u("已将“😀”等3个换成〓")
+                            << u("😀");
+  QTest::newRow("the first few, then how many")
+      << u("①㉑😀€✓⑪") << u("已将“㉑😀€”等5个换成〓") << u("㉑ 😀 € ✓ ⑪");
+  // A character that shows nothing is named by its code.
+  QTest::newRow("invisible") << u("甲\u200B乙") << u("已将“U+200B”等1个换成〓")
+                             << u("U+200B");
+}
+
+void MainWindowTest::replacedCharactersAreNamed() {
+  QFETCH(QString, source);
+  QFETCH(QString, status);
+  QFETCH(QString, tip);
+  auto window = readyWindow();
+  QVERIFY(window);
+  MainWindowTest::source(window.get())->setPlainText(source);
+  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  QVERIFY(messages_.isEmpty());
+  QLabel* line = MainWindowTest::status(window.get());
+  QCOMPARE(line->text(), status);
+  QVERIFY2(line->toolTip().endsWith(tip), qPrintable(line->toolTip()));
+  // The text ends before the buttons.
+  QVERIFY(line->x() + line->fontMetrics().horizontalAdvance(line->text()) < 192);
 }
 
 void MainWindowTest::replacedCharactersAreCounted() {
   auto window = readyWindow();
   QVERIFY(window);
-  // Two characters GBK cannot hold, one of them outside the BMP.
   source(window.get())->setPlainText(u("一😀二€"));
   QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
-  QVERIFY(messages_.isEmpty());
-  QCOMPARE(status(window.get())->text(), u("已将2个字符换成〓"));
   QCOMPARE(result(window.get())->toPlainText(),
            pagesOf(u("一〓二〓"), 2, 3, builtIn(0)));
   // The next conversion without them says nothing of replacements.
@@ -688,9 +792,11 @@ void MainWindowTest::convertingStateFromInsideTheHook() {
     QVERIFY(!result(window.get())->isVisible());
     QVERIFY(result(window.get())->toPlainText().isEmpty());
     QCOMPARE(window->windowTitle(), u("before"));
-    // Copying now copies the empty, hidden result box.
+    // Copying now copies the pages of the last completed conversion, not
+    // the half-built ones.
     QTest::mouseClick(button(window.get(), "copyButton"), Qt::LeftButton);
-    QCOMPARE(QApplication::clipboard()->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), kExamplePages);
+    QVERIFY(messages_.isEmpty());
   });
   QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
   QVERIFY(seen);
@@ -847,37 +953,153 @@ void MainWindowTest::copyPutsThePagesOnTheClipboard() {
   QCOMPARE(QApplication::clipboard()->text(), QString());
 }
 
+void MainWindowTest::copyDuringTheFirstConversionSaysItRuns() {
+  writeGbkFile(mainPath(), u("[行列]\n行=2\n字=3\n[边框]\n所选=0\n"));
+  auto window = makeWindow(/*pumpIntervalMs=*/0);
+  window->show();
+  source(window.get())->setPlainText(kLongSource);
+  QApplication::clipboard()->setText(u("x"));
+  bool seen = false;
+  duringConversion(window.get(), Phase::kPlacing, [&] {
+    seen = true;
+    QTest::mouseClick(button(window.get(), "copyButton"), Qt::LeftButton);
+  });
+  window->startUp();
+  QVERIFY(seen);
+  QCOMPARE(messages_, QStringList{u("正在转换中，请等转换完成后再复制！")});
+  QCOMPARE(QApplication::clipboard()->text(), u("x"));
+}
+
 void MainWindowTest::firstStartInAnEmptyFolder() {
   auto window = makeWindow();
   window->show();
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
-  // startUp runs by itself once the event loop turns, and only once.
-  QTRY_COMPARE(messages_, QStringList{kColumnsBelowOne});
+  // startUp runs by itself once the event loop turns, and only once. With
+  // nothing stored, every control keeps the window's own first value, and
+  // the sample is converted: a finished example, and no message.
+  QTRY_VERIFY(kSecondsTitle.match(window->windowTitle()).hasMatch());
   window->startUp();
-  QCOMPARE(messages_.size(), 1);
-  QCOMPARE(columns(window.get())->text(), QString());
-  QCOMPARE(chars(window.get())->text(), QString());
+  QVERIFY(messages_.isEmpty());
+  QCOMPARE(columns(window.get())->text(), u("10"));
+  QCOMPARE(chars(window.get())->text(), u("10"));
   QCOMPARE(entries(borders(window.get())), kBuiltInNames);
   QCOMPARE(borders(window.get())->currentIndex(), 0);
   QVERIFY(!traditional(window.get())->isChecked());
-  QTRY_COMPARE(QApplication::focusWidget(), columns(window.get()));
-  QCOMPARE(window->windowTitle(), QString::fromLatin1(kProgramNameAndVersion));
+  QCOMPARE(result(window.get())->toPlainText(),
+           pagesOf(source(window.get())->toPlainText(), 10, 10, builtIn(0)));
+  QVERIFY(result(window.get())->isVisible());
   for (const NamedBorder& b : builtInBorders())
     QCOMPARE(stored(keys::kBuiltInSection, b.name), toQString(b.text));
   QVERIFY(!QFile::exists(customPath()));
-  // One page of the page list was asked for.
   QCOMPARE(navigations_.size(), 1);
-  bool listed = false;
-  for (const GbkText& page : pageList())
-    listed = listed || QUrl(toQString(page)) == navigations_[0];
-  QVERIFY(listed);
 
-  // Closing with empty page-shape boxes writes empty values; the keys stay.
+  // Closing writes what the window shows.
   window->close();
   const QString file = readGbkFile(mainPath());
-  for (const char* line : {"行=\n", "字=\n", "所选=0\n", "选=假\n"})
-    QVERIFY2(file.contains(u(line)) || file.contains(u(line).replace(u("\n"), u("\r\n"))),
-             line);
+  for (const char* line : {"行=10\r\n", "字=10\r\n", "所选=0\r\n", "选=假\r\n"})
+    QVERIFY2(file.contains(u(line)), line);
+}
+
+// A key that is there with an empty value is what the user left: it stays
+// empty (and the start-up conversion says so), unlike a key never stored.
+void MainWindowTest::storedEmptyPageShapeStaysEmpty() {
+  writeGbkFile(mainPath(), u("[行列]\n行=\n[边框]\n所选=0\n"));
+  auto window = makeWindow();
+  window->startUp();
+  QCOMPARE(columns(window.get())->text(), QString());
+  QCOMPARE(chars(window.get())->text(), u("10"));
+  QCOMPARE(messages_, QStringList{kColumnsBelowOne});
+}
+
+// What was typed is there again after Esc and a new start, in place of
+// the sample; the draft is UTF-8 beside the settings files.
+void MainWindowTest::draftKeptAcrossARestart() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  const QString typed = u("床前明月光，\n疑是地上霜。😀");
+  source(window.get())->clear();
+  type(source(window.get()), typed.section(u'\n', 0, 0));
+  QTest::keyClick(source(window.get()), Qt::Key_Return);
+  type(source(window.get()), typed.section(u'\n', 1));
+  QTest::keyClick(source(window.get()), Qt::Key_Escape);
+  QVERIFY(!window->isVisible());
+  QFile draft(QDir(dir_->path()).filePath(u("草稿.txt")));
+  QVERIFY(draft.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(draft.readAll()), typed);
+  window.reset();
+
+  auto again = makeWindow();
+  again->startUp();
+  QCOMPARE(source(again.get())->toPlainText(), typed);
+  QCOMPARE(result(again.get())->toPlainText(), pagesOf(typed, 2, 3, builtIn(0)));
+  // An emptied source box leaves an empty draft, and the sample comes back.
+  source(again.get())->clear();
+  again.reset();
+  auto third = makeWindow();
+  const QString sample = source(third.get())->toPlainText();
+  third->startUp();
+  QCOMPARE(source(third.get())->toPlainText(), sample);
+}
+
+// A crash or a killed session loses at most the last few seconds.
+void MainWindowTest::draftSavedWhileTheTextChanges() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  const QString draftPath = QDir(dir_->path()).filePath(u("草稿.txt"));
+  type(source(window.get()), u("甲"));
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(draftPath), 10000);
+  QFile draft(draftPath);
+  QVERIFY(draft.open(QIODevice::ReadOnly));
+  QCOMPARE(QString::fromUtf8(draft.readAll()), source(window.get())->toPlainText());
+}
+
+void MainWindowTest::unreadableDraftIsLeftAndTheSampleShown() {
+  const QString draftPath = QDir(dir_->path()).filePath(u("草稿.txt"));
+  const QByteArray binary("\x00\x01\xFF\xFE\x00", 5);
+  {
+    QFile draft(draftPath);
+    QVERIFY(draft.open(QIODevice::WriteOnly));
+    draft.write(binary);
+  }
+  auto window = makeWindow();
+  const QString sample = source(window.get())->toPlainText();
+  window->startUp();
+  QCOMPARE(source(window.get())->toPlainText(), sample);
+  QVERIFY(messages_.isEmpty());
+  window->close();
+  QFile draft(draftPath);
+  QVERIFY(draft.open(QIODevice::ReadOnly));
+  QCOMPARE(draft.readAll(), binary);
+}
+
+// The publisher's host is the reserved placeholder: instead of a page that
+// cannot load, the web view shows the guide that ships with the program.
+void MainWindowTest::offlinePageWhileThePublisherIsAPlaceholder() {
+  auto window = makeWindow();
+  window->startUp();
+  QCOMPARE(navigations_.size(), 1);
+  const QUrl shown = navigations_[0];
+  QCOMPARE(shown.scheme(), u("data"));
+  const QByteArray payload = shown.toString(QUrl::FullyEncoded).toLatin1();
+  const QString html = QString::fromUtf8(QByteArray::fromBase64(
+      payload.mid(payload.indexOf(",") + 1)));
+  QVERIFY2(html.contains(QString::fromLatin1(kProgramNameAndVersion)),
+           qPrintable(html.left(200)));
+  QVERIFY(html.contains(u("点击转换")));
+  QVERIFY(html.contains(u("<kbd>Ctrl</kbd>+<kbd>O</kbd>")));
+  QVERIFY(html.contains(QDir(dir_->path()).filePath(kMainFile).toHtmlEscaped()));
+  QVERIFY(html.contains(QDir(dir_->path()).filePath(u("草稿.txt")).toHtmlEscaped()));
+  QVERIFY(html.contains(u("#f0f8ff"), Qt::CaseInsensitive));
+}
+
+void MainWindowTest::siteLinkWithoutABrowserSaysSo() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  auto* link = child<SiteLink>(window.get(), "siteLink");
+  link->setOpener([](const QUrl&) { return false; });
+  QTest::mouseClick(link, Qt::LeftButton);
+  QCOMPARE(status(window.get())->text(), u("没有可以打开网址的浏览器！"));
+  QVERIFY(messages_.isEmpty());
 }
 
 void MainWindowTest::restoresTheLastRun() {
@@ -1002,6 +1224,378 @@ void MainWindowTest::everyLineOfEveryPageIsEquallyWide() {
     for (const QString& line : lines) {
       QVERIFY2(metrics.horizontalAdvance(line) == width,
                qPrintable(QString::fromUtf8(page.what) + u(": ") + line));
+    }
+  }
+}
+
+
+// The source box, the result box and the web view take the extra room; the
+// settings row, the status line's buttons and the labels keep their sizes.
+void MainWindowTest::growsWithTheWindow() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  // The start size: 826 x 583 with the frame this platform draws for a
+  // shown window (a couple of pixels), never less.
+  const QSize start = window->size();
+  QCOMPARE(window->frameGeometry().size(), QSize(826, 583));
+  window->resize(700, 400);
+  QCOMPARE(window->size(), start);
+  window->resize(start + QSize(400, 300));  // a quarter of 300 is 75
+  struct Control {
+    const char* name;
+    QRect place;
+  };
+  const Control controls[] = {
+      {"backdropTop", {-6, -6, 1240, 102}},
+      {"backdropLower", {-6, 85, 1240, 800}},
+      {"promptLabel", {16, 18, 266, 19}},
+      {"columnsBox", {44, 16, 28, 18}},
+      {"charsBox", {151, 16, 28, 18}},
+      {"borderList", {289, 16, 106, 18}},
+      {"traditionalCheck", {410, 16, 87, 18}},
+      {"siteLink", {544, 16, 256, 16}},
+      {"sourceBox", {16, 48, 1188, 112 + 75}},
+      {"statusLabel", {18, 158 + 75, 1188, 24}},
+      {"convertButton", {192, 161 + 75, 64, 24}},
+      {"copyButton", {256, 161 + 75, 64, 24}},
+      {"customBorderButton", {320, 161 + 75, 76, 24}},
+      {"exportButton", {396, 161 + 75, 64, 24}},
+      {"copyPictureButton", {460, 161 + 75, 64, 24}},
+      {"resultBox", {16, 185 + 75, 1188, 218 + 150}},
+      {"webView", {8, 404 + 225, 1208, 232 + 75}},
+  };
+  for (const Control& c : controls)
+    QCOMPARE(child<QWidget>(window.get(), c.name)->geometry(), c.place);
+
+  // The border panel opens over the result box, and an open panel moves
+  // with it.
+  QWidget* panel = child<QWidget>(window.get(), "borderPanel");
+  QTest::mouseClick(button(window.get(), "customBorderButton"), Qt::LeftButton);
+  QCOMPARE(panel->pos(), QPoint(396, 202 + 75));
+  window->resize(start);
+  QCOMPARE(panel->pos(), QPoint(396, 202));
+  QCOMPARE(result(window.get())->geometry(), QRect(16, 185, 788, 218));
+
+  // Maximised, it fills the screen the same way.
+  window->showMaximized();
+  QTRY_VERIFY(window->size().width() > 826);
+  QCOMPARE(result(window.get())->width(), 788 + window->width() - start.width());
+}
+
+void MainWindowTest::placementIsRemembered_data() {
+  QTest::addColumn<QRect>("closedAt");
+  QTest::addColumn<bool>("maximised");
+  QTest::newRow("moved and larger") << QRect(40, 30, 1000, 700) << false;
+  QTest::newRow("maximised") << QRect(40, 30, 900, 600) << true;
+}
+
+void MainWindowTest::placementIsRemembered() {
+  QFETCH(QRect, closedAt);
+  QFETCH(bool, maximised);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  if (!screen.contains(closedAt))
+    QSKIP("the screen is too small: run under CTest, which sets a large one");
+  auto window = readyWindow();
+  QVERIFY(window);
+  window->setGeometry(closedAt);
+  if (maximised) {
+    window->showMaximized();
+    QTRY_VERIFY(window->isMaximized());
+  }
+  window->close();
+  QCOMPARE(stored(keys::kWindowSection, keys::kWidthKey),
+           QString::number(closedAt.width()));
+  QCOMPARE(stored(keys::kWindowSection, keys::kMaximisedKey),
+           maximised ? u("真") : u("假"));
+  window.reset();
+
+  auto again = makeWindow();
+  again->show();
+  QCOMPARE(again->isMaximized(), maximised);
+  QCOMPARE(again->normalGeometry(), closedAt);
+  if (!maximised) QCOMPARE(again->geometry(), closedAt);
+}
+
+// A stored place that no screen shows (a monitor since unplugged) or a size
+// below the start size is not taken.
+void MainWindowTest::unusablePlacementIsNotTaken() {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  writeGbkFile(mainPath(), u("[窗口]\n左=-5000\n上=40\n宽=900\n高=600\n"));
+  auto offScreen = makeWindow();
+  QCOMPARE(offScreen->size(), QSize(826, 583));
+  QCOMPARE(offScreen->frameGeometry().center(), screen.center());
+  offScreen.reset();
+  writeGbkFile(mainPath(), u("[窗口]\n左=10\n上=20\n宽=300\n高=abc\n"));
+  auto damaged = makeWindow();
+  QCOMPARE(damaged->size(), QSize(826, 583));
+  damaged.reset();
+  writeGbkFile(mainPath(), u("[窗口]\n左=10\n上=20\n宽=300\n高=200\n"));
+  auto small = makeWindow();
+  QCOMPARE(small->geometry(), QRect(10, 20, 826, 583));
+}
+
+void MainWindowTest::keysWorkFromEveryControl_data() {
+  QTest::addColumn<QString>("focused");
+  QTest::addColumn<int>("key");
+  for (const char* name : {"sourceBox", "resultBox", "columnsBox", "borderList",
+                           "traditionalCheck", "copyButton"})
+    QTest::addRow("Ctrl+Return in %s", name) << u(name) << int(Qt::Key_Return);
+  QTest::newRow("Ctrl+Enter (keypad)") << u("sourceBox") << int(Qt::Key_Enter);
+}
+
+void MainWindowTest::keysWorkFromEveryControl() {
+  QFETCH(QString, focused);
+  QFETCH(int, key);
+  auto window = readyWindow();
+  QVERIFY(window);
+  QWidget* control = child<QWidget>(window.get(), qPrintable(focused));
+  const QString sourceBefore = source(window.get())->toPlainText();
+  source(window.get())->setPlainText(u("甲乙"));
+  control->setFocus();
+  QTRY_VERIFY(control->hasFocus());
+  QTest::keyClick(control, Qt::Key(key), Qt::ControlModifier);
+  QVERIFY(messages_.isEmpty());
+  QCOMPARE(result(window.get())->toPlainText(), pagesOf(u("甲乙"), 2, 3, builtIn(0)));
+  QCOMPARE(source(window.get())->toPlainText(), u("甲乙"));  // no new line
+  Q_UNUSED(sourceBefore);
+
+  // The other keys, from the same control.
+  QApplication::clipboard()->setText(u("x"));
+  QTest::keyClick(control, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(QApplication::clipboard()->text(), pagesOf(u("甲乙"), 2, 3, builtIn(0)));
+  QTest::keyClick(control, Qt::Key_B, Qt::ControlModifier);
+  QVERIFY(child<QWidget>(window.get(), "borderPanel")->isVisible());
+  // ...and from inside the border panel.
+  QWidget* symbol = child<QWidget>(window.get(), "symbolBox_top");
+  symbol->setFocus();
+  QTRY_VERIFY(symbol->hasFocus());
+  source(window.get())->setPlainText(u("丙"));
+  QTest::keyClick(symbol, Qt::Key_Return, Qt::ControlModifier);
+  QCOMPARE(result(window.get())->toPlainText(), pagesOf(u("丙"), 2, 3, builtIn(0)));
+  QTest::keyClick(symbol, Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(symbol, Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(dialogsShown_, 2);
+  int exportsAsked = 0;
+  const PageActions::FileChooser saved =
+      PageActions::setFileChooser([&](QWidget*, const QString&) {
+        ++exportsAsked;
+        return QString();
+      });
+  QTest::keyClick(source(window.get()), Qt::Key_S,
+                  Qt::ControlModifier | Qt::ShiftModifier);
+  PageActions::setFileChooser(saved);
+  QCOMPARE(exportsAsked, 1);
+}
+
+void MainWindowTest::tooltipsNameTheKeys() {
+  auto window = makeWindow();
+  const struct {
+    const char* button;
+    const char* key;
+  } buttons[] = {{"convertButton", "Ctrl+Enter"},
+                 {"copyButton", "Ctrl+Shift+C"},
+                 {"customBorderButton", "Ctrl+B"},
+                 {"exportButton", "Ctrl+Shift+S"},
+                 {"copyPictureButton", "Ctrl+Alt+C"}};
+  for (const auto& [name, key] : buttons) {
+    const QString tip = button(window.get(), name)->toolTip();
+    QVERIFY2(tip.contains(u(key)), qPrintable(tip));
+  }
+}
+
+void MainWindowTest::openingAFileInEachEncoding_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("encoding");
+  const QString text = u("春江潮水连海平\n海上明月共潮生😀");
+  QByteArray utf16le("\xFF\xFE", 2), utf16be("\xFE\xFF", 2);
+  for (const QChar c : text) {
+    utf16le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+  }
+  QTest::newRow("UTF-8") << text.toUtf8() << u("UTF-8");
+  QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBF" + text.toUtf8() << u("UTF-8");
+  QTest::newRow("UTF-16LE") << utf16le << u("UTF-16");
+  QTest::newRow("UTF-16BE") << utf16be << u("UTF-16");
+  // GBK cannot hold the last character; a GBK file has none.
+  const QString gbkText = text.chopped(2);
+  const GbkText gbkBytes = gbk(gbkText);
+  QTest::newRow("GBK") << QByteArray(gbkBytes.data(), qsizetype(gbkBytes.size()))
+                       << u("GBK");
+}
+
+void MainWindowTest::openingAFileInEachEncoding() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, encoding);
+  auto window = readyWindow();
+  QVERIFY(window);
+  writeBytes(u("横排.txt"), bytes);
+  openPath_ = filePath(u("横排.txt"));
+  QTest::keyClick(result(window.get()), Qt::Key_O, Qt::ControlModifier);
+  QVERIFY(messages_.isEmpty());
+  QString expected = u("春江潮水连海平\n海上明月共潮生😀");
+  if (encoding == u("GBK")) expected.chop(2);
+  QCOMPARE(source(window.get())->toPlainText(), expected);
+  QCOMPARE(status(window.get())->text(), u("已打开“横排.txt”（") + encoding + u("）"));
+  QTRY_COMPARE(focusedName(), u("sourceBox"));
+  // Opening is an edit that can be undone.
+  source(window.get())->undo();
+  QCOMPARE(source(window.get())->toPlainText(), kExampleSource);
+  // A cancelled dialog changes nothing.
+  openPath_.clear();
+  QTest::keyClick(result(window.get()), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(source(window.get())->toPlainText(), kExampleSource);
+}
+
+void MainWindowTest::filesThatCannotBeOpened_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("missing") << u("没有.txt") << u("无法打开这个文件！");
+  QTest::newRow("a folder") << QString() << u("无法打开这个文件！");
+  QTest::newRow("binary")
+      << u("图.png")
+      << u("这个文件不是UTF-8、UTF-16或GBK编码的文本文件，无法打开！");
+}
+
+void MainWindowTest::filesThatCannotBeOpened() {
+  QFETCH(QString, name);
+  QFETCH(QString, message);
+  auto window = readyWindow();
+  QVERIFY(window);
+  writeBytes(u("图.png"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+  const QString statusBefore = status(window.get())->text();
+  window->loadSourceFile(filePath(name));
+  QCOMPARE(messages_, QStringList{message});
+  QCOMPARE(source(window.get())->toPlainText(), kExampleSource);
+  QCOMPARE(status(window.get())->text(), statusBefore);
+}
+
+void MainWindowTest::droppingAFileOpensIt() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  writeBytes(u("拖.txt"), u("拖进来的文字").toUtf8());
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(filePath(u("拖.txt")))});
+  QWidget* viewport = source(window.get())->viewport();
+  const QPoint at = viewport->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton,
+                  Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  QCOMPARE(source(window.get())->toPlainText(), u("拖进来的文字"));
+  // Text dropped is still text.
+  QMimeData plain;
+  plain.setText(u("字"));
+  QDropEvent dropText(QPointF(at), Qt::CopyAction, &plain, Qt::LeftButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(viewport, &dropText);
+  QVERIFY(source(window.get())->toPlainText().contains(u("字")));
+  QVERIFY(!source(window.get())->toPlainText().contains(u("file:")));
+}
+
+void MainWindowTest::savingThePages_data() {
+  QTest::addColumn<int>("encoding");
+  QTest::addColumn<bool>("duringAConversion");
+  QTest::newRow("UTF-8") << int(PagesEncoding::kUtf8) << false;
+  QTest::newRow("GBK") << int(PagesEncoding::kGbk) << false;
+  QTest::newRow("during a conversion: the last pages") << int(PagesEncoding::kUtf8)
+                                                       << true;
+}
+
+void MainWindowTest::savingThePages() {
+  QFETCH(int, encoding);
+  QFETCH(bool, duringAConversion);
+  auto window = readyWindow(/*pumpIntervalMs=*/0);
+  QVERIFY(window);
+  writeBytes(u("竖排.txt"), "old");
+  saveTarget_ = SaveTarget{filePath(u("竖排.txt")), PagesEncoding(encoding)};
+  QByteArray expected = QString(kExamplePages).replace(u("\n"), u("\r\n")).toUtf8();
+  if (encoding == int(PagesEncoding::kGbk)) {
+    const GbkText pages = gbk(QString(kExamplePages).replace(u("\n"), u("\r\n")));
+    expected = QByteArray(pages.data(), qsizetype(pages.size()));
+  }
+  if (duringAConversion) {
+    source(window.get())->setPlainText(kLongSource);
+    duringConversion(window.get(), Phase::kFilling, [&] {
+      QTest::keyClick(source(window.get()), Qt::Key_S, Qt::ControlModifier);
+    });
+    QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  } else {
+    QTest::keyClick(source(window.get()), Qt::Key_S, Qt::ControlModifier);
+  }
+  QVERIFY(messages_.isEmpty());
+  QCOMPARE(readBytes(u("竖排.txt")), expected);
+  if (!duringAConversion)
+    QCOMPARE(status(window.get())->text(), u("已保存到“竖排.txt”"));
+
+  // What GBK cannot hold (typed into the result box) is said.
+  if (encoding == int(PagesEncoding::kGbk)) {
+    result(window.get())->setPlainText(u("😀\n一"));
+    window->savePages();
+    QCOMPARE(readBytes(u("竖排.txt")),
+             QByteArray::fromStdString(gbk(u("〓\r\n一")).bytes()));
+    QVERIFY2(status(window.get())->toolTip().contains(u("1个字符GBK无法表示")),
+             qPrintable(status(window.get())->toolTip()));
+  }
+  // A folder that cannot be written: said, and the old file stays.
+  saveTarget_ = SaveTarget{filePath(u("没有/竖排.txt")), PagesEncoding::kUtf8};
+  window->savePages();
+  QCOMPARE(messages_, QStringList{u("无法保存这个文件，请检查文件夹是否可以写入！")});
+}
+
+void MainWindowTest::savingWithNothingToSave() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  result(window.get())->clear();
+  saveTarget_ = SaveTarget{filePath(u("竖排.txt")), PagesEncoding::kUtf8};
+  window->savePages();
+  QCOMPARE(messages_, QStringList{u("还没有可以保存的竖排文本，请先转换！")});
+  QCOMPARE(dialogsShown_, 0);
+  QVERIFY(!QFile::exists(filePath(u("竖排.txt"))));
+}
+
+// Our own message and question boxes say OK and cancel in Chinese whatever
+// the language; Qt's own texts do when the system's language is Chinese.
+void MainWindowTest::ourDialogsSpeakChinese() {
+  setMessageSink({});
+  QStringList buttons;
+  QString defaultButton;
+  const auto answer = [&](const QString& press) {
+    QTimer::singleShot(0, [&, press] {
+      QWidget* box = QApplication::activeModalWidget();
+      QVERIFY(box != nullptr);
+      buttons.clear();
+      for (QPushButton* b : box->findChildren<QPushButton*>()) {
+        buttons << b->text();
+        if (b->isDefault()) defaultButton = b->text();
+      }
+      for (QPushButton* b : box->findChildren<QPushButton*>())
+        if (b->text() == press) b->click();
+    });
+  };
+  answer(u("确定"));
+  showMessage(gbk(u("好")));
+  QCOMPARE(buttons, QStringList{u("确定")});
+  answer(u("替换"));
+  QVERIFY(askQuestion(gbk(u("替换吗？")), gbk(u("替换"))));
+  buttons.sort();
+  QCOMPARE(buttons, (QStringList{u("取消"), u("替换")}));
+  QCOMPARE(defaultButton, u("取消"));  // Enter does nothing rash
+  answer(u("取消"));
+  QVERIFY(!askQuestion(gbk(u("替换吗？")), gbk(u("替换"))));
+
+  QVERIFY(!installQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates)));
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u("Cancel"));
+  for (const QLocale& chinese :
+       {QLocale(QLocale::Chinese, QLocale::China),
+        QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript,
+                QLocale::HongKong)}) {
+    QVERIFY(installQtTranslations(chinese));
+    QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel") != u("Cancel"));
+    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(t);
+      delete t;
     }
   }
 }

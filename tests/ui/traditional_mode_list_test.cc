@@ -66,7 +66,9 @@ class TraditionalModeListTest : public QObject {
       view->setObjectName("webView");
       return view;
     };
-    options.navigatorFor = [](QWidget*) { return [](const QUrl&) {}; };
+    options.navigatorFor = [](QWidget*, const QUrl&) {
+    return [](const QUrl&) {};
+  };
     auto window = std::make_unique<MainWindow>(std::move(options));
     window->startUp();
     return window;

@@ -51,7 +51,9 @@ inline std::unique_ptr<MainWindow> makePlainWindow(const QString& folder,
     view->setObjectName("webView");
     return view;
   };
-  options.navigatorFor = [](QWidget*) { return Navigate([](const QUrl&) {}); };
+  options.navigatorFor = [](QWidget*, const QUrl&) {
+    return Navigate([](const QUrl&) {});
+  };
   options.pumpIntervalMs = pumpIntervalMs;
   return std::make_unique<MainWindow>(std::move(options));
 }

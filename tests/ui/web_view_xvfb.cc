@@ -1,6 +1,7 @@
 // The real web view under an X server (tests/xvfb/web_view.sh runs it): it
 // starts blank, loads a page from disk when told to, and a page that cannot
-// be reached ends in a failed load the program never has to look at.
+// be reached gives way to the program's own guide instead of the browser's
+// error page.
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,7 +13,9 @@
 #include <memory>
 
 #include "tests/ui/ui_test_registry.h"
+#include "ui/offline_page.h"
 #include "ui/web_pages.h"
+#include "version.h"
 #include "webview/web_view.h"
 
 namespace calvane {
@@ -21,6 +24,13 @@ namespace {
 // Chromium's first start in a fresh profile can take a while on a loaded
 // machine; the wait ends as soon as the load does.
 constexpr int kLoadWaitMs = 120000;
+
+const QUrl& guide() {
+  static const QUrl url = offlinePageUrl(
+      {QStringLiteral("/a/Calvane配置.ini"), QStringLiteral("/a/自定义配置.ini"),
+       QStringLiteral("/a/草稿.txt")});
+  return url;
+}
 
 }  // namespace
 
@@ -58,7 +68,7 @@ class WebViewXvfb : public QObject {
     QSignalSpy finished(view_, &QWebEngineView::loadFinished);
     const QUrl page =
         QUrl::fromLocalFile(CALVANE_TEST_DATA_DIR "/web/local_page.html");
-    navigatorFor(view_)(page);
+    navigatorFor(view_, guide())(page);
     QVERIFY(finished.wait(kLoadWaitMs));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().at(0).toBool(), true);
@@ -67,16 +77,21 @@ class WebViewXvfb : public QObject {
   }
 
   // The publisher's host never resolves, so this is the load that fails
-  // without a network as well.
-  void anUnreachablePageFailsQuietly() {
+  // without a network as well: the guide takes its place.
+  void anUnreachablePageGivesWayToTheGuide() {
     QSignalSpy finished(view_, &QWebEngineView::loadFinished);
-    navigatorFor(view_)(QUrl(QString::fromLatin1(pageList()[0].bytes())));
-    QVERIFY(finished.wait(kLoadWaitMs));
+    navigatorFor(view_, guide())(
+        QUrl(QString::fromLatin1(pageList()[0].bytes())));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 2, kLoadWaitMs);
     QCOMPARE(finished.first().at(0).toBool(), false);
+    QCOMPARE(finished.last().at(0).toBool(), true);
+    QCOMPARE(view_->url(), guide());
+    QCOMPARE(view_->title(), QString::fromLatin1(kProgramNameAndVersion) +
+                                 QString::fromUtf8(" 使用说明"));
   }
 
   void aNavigatorOutlivingItsViewDoesNothing() {
-    const Navigate navigate = navigatorFor(view_);
+    const Navigate navigate = navigatorFor(view_, guide());
     window_.reset();
     navigate(QUrl("http://calvane.example/"));
   }

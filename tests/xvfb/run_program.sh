@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The whole program under a virtual X server, closed as a user closes it.
-# First a start in an empty program folder: the start-up conversion refuses
-# the empty page shape in a real message box, which Enter dismisses; Esc then
-# closes the window, and the settings file must hold the built-in borders and
-# the empty values. Then a start with a stored page shape, border and option:
-# the title must turn into the seconds of the start-up conversion, and after
-# Esc the stored values must be as they were.
+# First a start in an empty program folder: the window keeps its own page
+# shape, converts the sample (the title turns into the seconds it took) and
+# shows no message box; Esc then closes the window, and the settings file
+# must hold the built-in borders, the page shape and the window's size, and
+# the draft the sample. Then a start with a stored page shape, border and
+# option: the title must turn into the seconds of the start-up conversion,
+# and after Esc the stored values must be as they were.
 # Usage: run_program.sh <calvane binary> [<ui_tests binary>]
 set -euo pipefail
 calvane="$(realpath "$1")"
@@ -73,18 +74,23 @@ expect_line() {
   settings_text | grep -qxF -- "$1" || fail "no line '$1' in the settings file"
 }
 
-# First start, empty folder.
+# First start, empty folder: pages, and no message box.
 "$program/calvane" >"$scratch/log" 2>&1 &
 pid=$!
-box="$(window_named '^信息：$')"
-[ -n "$box" ] || fail "no message box at the first start"
-press "$box" Return
-main="$(window_named '^Calvane V[0-9.]+$')"
-[ -n "$main" ] || fail "no main window"
+main="$(window_named '^[0-9.]+秒$')"
+[ -n "$main" ] || fail "the first start did not convert the sample"
+sleep 1
+if xdotool search --onlyvisible --name '^信息：$' >/dev/null 2>&1; then
+  fail "a message box came up at the first start"
+fi
 press "$main" Escape
 expect_exit "$pid"
-for line in '[系统边框]' '行=' '字=' '所选=0' '选=假'; do expect_line "$line"; done
+for line in '[系统边框]' '行=10' '字=10' '所选=0' '选=假' '宽=826' '高=583' \
+            '最大化=假'; do
+  expect_line "$line"
+done
 settings_text | grep -q '^默认1=' || fail "the built-in borders were not written"
+grep -q '春江花月夜' "$program/草稿.txt" || fail "the draft does not hold the sample"
 
 # Second start with a stored page shape, border and option.
 printf '[行列]\r\n行=3\r\n字=5\r\n[边框]\r\n所选=2\r\n[文字]\r\n选=真\r\n' |

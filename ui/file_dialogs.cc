@@ -1,0 +1,49 @@
+#include "ui/file_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <memory>
+
+namespace calvane {
+namespace {
+
+const char* const kOpenTitle = "打开文本文件";
+const char* const kOpenFilters = "文本文件 (*.txt);;所有文件 (*)";
+const char* const kSaveTitle = "保存竖排文本";
+const char* const kSaveName = "竖排.txt";
+const char* const kUtf8Filter = "UTF-8 文本文件 (*.txt)";
+const char* const kGbkFilter = "GBK 文本文件 (*.txt)";
+
+}  // namespace
+
+FileDialogs standardFileDialogs() {
+  // Both dialogs start where the user last opened or saved a file.
+  auto folder = std::make_shared<QString>(
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  FileDialogs dialogs;
+  dialogs.askOpenPath = [folder](QWidget* parent) {
+    const QString path = QFileDialog::getOpenFileName(
+        parent, QString::fromUtf8(kOpenTitle), *folder,
+        QString::fromUtf8(kOpenFilters));
+    if (!path.isEmpty()) *folder = QFileInfo(path).absolutePath();
+    return path;
+  };
+  dialogs.askSaveTarget =
+      [folder](QWidget* parent) -> std::optional<SaveTarget> {
+    const QString utf8 = QString::fromUtf8(kUtf8Filter);
+    QString chosen = utf8;
+    const QString path = QFileDialog::getSaveFileName(
+        parent, QString::fromUtf8(kSaveTitle),
+        QDir(*folder).filePath(QString::fromUtf8(kSaveName)),
+        utf8 + QStringLiteral(";;") + QString::fromUtf8(kGbkFilter), &chosen);
+    if (path.isEmpty()) return std::nullopt;
+    *folder = QFileInfo(path).absolutePath();
+    return SaveTarget{path, chosen == utf8 ? PagesEncoding::kUtf8
+                                           : PagesEncoding::kGbk};
+  };
+  return dialogs;
+}
+
+}  // namespace calvane
