@@ -17,6 +17,9 @@ namespace calvane {
 
 enum class Encoding { kUtf8, kGbk };
 
+// What the pages become: text, or pictures drawn by calvane-render-pages.
+enum class OutputFormat { kText, kPdf, kPng, kSvg };
+
 struct Options {
   std::string columns = "10";
   std::string chars = "10";
@@ -27,7 +30,28 @@ struct Options {
   std::optional<std::string> outputPath;  // nothing: standard output
   std::optional<std::string> inputPath;   // nothing or "-": standard input
   bool help = false;
+  // What the pages become: --format as given, else nothing.
+  std::optional<OutputFormat> format;
+  // The options of pictures, as given (calvane-render-pages reads their
+  // values; they are refused with text output).
+  std::optional<std::string> font;
+  std::optional<std::string> fontSize;
+  std::optional<std::string> paper;
+  bool landscape = false;
+  std::optional<std::string> dpi;
+  std::optional<std::string> punctuation;
+  std::optional<std::string> textColour;
+  std::optional<std::string> frameColour;
+  std::optional<std::string> paperColour;
 };
+
+// The format of the output: --format, else the extension of -o (".pdf",
+// ".png", ".svg", in any letter case), else text.
+[[nodiscard]] OutputFormat outputFormat(const Options& o);
+
+// The first picture option given ("--font", ...), or nothing.
+[[nodiscard]] std::optional<std::string_view> firstPictureOption(
+    const Options& o);
 
 // The help text (UTF-8), ending in a line break.
 [[nodiscard]] std::string_view usageText();

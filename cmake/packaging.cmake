@@ -23,6 +23,11 @@ function(_calvane_gzip_install input destination)
 endfunction()
 
 install(TARGETS calvane-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(CALVANE_BUILD_RENDER)
+  # Run by calvane-convert for pictures, found from its own place.
+  install(TARGETS calvane-render-pages
+          RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/calvane)
+endif()
 install(FILES data/completion/calvane-convert
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 set(_calvane_pages calvane-convert)

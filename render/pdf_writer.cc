@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include <zlib.h>
+
 #include "render/cff_font.h"
 #include "version.h"
 
@@ -106,15 +108,38 @@ void appendColour(std::string* s, const QColor& colour, const char* op) {
   return tag;
 }
 
-[[nodiscard]] std::string deflate(std::string_view data) {
-  const QByteArray packed = qCompress(
-      reinterpret_cast<const uchar*>(data.data()),
-      static_cast<qsizetype>(data.size()), kCompression);
-  // qCompress puts the length in front of the zlib stream.
-  return std::string(packed.constData() + 4, static_cast<std::size_t>(packed.size() - 4));
-}
-
 }  // namespace
+
+// zlib's deflate with its state kept from stream to stream: setting up that
+// state (some 256 KB) for every page and freeing it again cost more than
+// the compression itself, the allocator handing the memory back to the
+// system and taking it again each time.
+class PdfWriter::Deflater {
+ public:
+  Deflater() { ok_ = deflateInit(&z_, kCompression) == Z_OK; }
+  ~Deflater() {
+    if (ok_) deflateEnd(&z_);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // data as one zlib stream, in out (reused); false if zlib failed.
+  bool deflate(std::string_view data, std::string* out) {
+    if (!ok_ || deflateReset(&z_) != Z_OK) return false;
+    out->resize(deflateBound(&z_, static_cast<uLong>(data.size())));
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z_.avail_in = static_cast<uInt>(data.size());
+    z_.next_out = reinterpret_cast<Bytef*>(out->data());
+    z_.avail_out = static_cast<uInt>(out->size());
+    if (::deflate(&z_, Z_FINISH) != Z_STREAM_END) return false;
+    out->resize(out->size() - z_.avail_out);
+    return true;
+  }
+
+ private:
+  z_stream z_{};
+  bool ok_ = false;
+};
 
 struct PdfWriter::Subset {
   uint16_t font = 0;
@@ -138,7 +163,10 @@ struct PdfWriter::Subset {
 
 PdfWriter::PdfWriter(QIODevice* out, const PageComposer& composer,
                      const RenderOptions& options)
-    : out_(out), composer_(composer), options_(options) {
+    : out_(out),
+      composer_(composer),
+      options_(options),
+      deflater_(std::make_unique<Deflater>()) {
   assert(out_ != nullptr && out_->isWritable());
   offsets_.assign(kFirstFreeObject, -1);
   // The binary comment line tells transfer programs that the file is binary.
@@ -173,8 +201,11 @@ void PdfWriter::beginObject(int object) {
 
 void PdfWriter::writeStream(int object, std::string_view dictionary,
                             std::string_view data, bool compress) {
-  const std::string packed = compress ? deflate(data) : std::string();
-  const std::string_view body = compress ? std::string_view(packed) : data;
+  if (compress && !deflater_->deflate(data, &packed_)) {
+    if (error_.isEmpty()) error_ = QStringLiteral("zlib");
+    return;
+  }
+  const std::string_view body = compress ? std::string_view(packed_) : data;
   beginObject(object);
   std::string head = "<< ";
   head.append(dictionary);

@@ -58,6 +58,7 @@ class PdfWriter {
 
  private:
   struct Subset;
+  class Deflater;
 
   int newObject();
   void beginObject(int object);
@@ -75,6 +76,8 @@ class PdfWriter {
   std::vector<int> pages_;        // page object numbers
   std::vector<std::unique_ptr<Subset>> subsets_;  // by font index
   std::string content_;           // the page being written, reused
+  std::string packed_;            // a stream compressed, reused
+  std::unique_ptr<Deflater> deflater_;
   QString error_;
   bool finished_ = false;
 };

@@ -69,16 +69,23 @@ const QPainterPath& PicturePainter::outline(uint16_t font, uint32_t glyph,
 void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
                                 const QColor& colour, QPointF origin,
                                 double scale) {
-  if (!paths.rects.empty()) {
+  if (!paths.rects.empty() && snap_) {
+    // Whole pixels of one colour: plain fills, the raster engine's fastest
+    // way (drawRects goes through its rasteriser, and hands even thin
+    // rules to worker threads).
+    for (const QRectF& r : paths.rects) {
+      painter->fillRect(
+          snapped(QRectF(origin + r.topLeft() * scale, r.size() * scale)).toRect(),
+          colour);
+    }
+  } else if (!paths.rects.empty()) {
     std::vector<QRectF> rects;
     rects.reserve(paths.rects.size());
-    for (const QRectF& r : paths.rects) {
-      const QRectF device(origin + r.topLeft() * scale, r.size() * scale);
-      rects.push_back(snap_ ? snapped(device) : device);
-    }
+    for (const QRectF& r : paths.rects)
+      rects.emplace_back(origin + r.topLeft() * scale, r.size() * scale);
     painter->setPen(Qt::NoPen);
     painter->setBrush(colour);
-    painter->setRenderHint(QPainter::Antialiasing, !snap_);
+    painter->setRenderHint(QPainter::Antialiasing, true);
     painter->drawRects(rects.data(), static_cast<int>(rects.size()));
   }
   if (!paths.strokes.empty()) {

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev
   qt6-svg-dev           # SVG pages (render/)
   qt6-translations-l10n # Qt's own dialogs and menus in Chinese
+  zlib1g-dev            # the streams of PDF pages
   fonts-noto-cjk        # a CJK font whose box-drawing symbols are full width
   fortunes-zh           # real Chinese text for the tests and benchmarks
   opencc                # the speed comparison in bench/

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -122,7 +124,7 @@ class ConvertCliTest : public ::testing::Test {
     const fs::path out = stdoutPath.empty() ? root_ / "io" / "stdout"
                                             : stdoutPath;
     const fs::path err = root_ / "io" / "stderr";
-    std::vector<std::string> all = {CALVANE_CONVERT_BINARY};
+    std::vector<std::string> all = {program_};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -154,6 +156,8 @@ class ConvertCliTest : public ::testing::Test {
   }
 
   fs::path root_;
+  // The program run: calvane-convert as built, or a copy of it.
+  std::string program_ = CALVANE_CONVERT_BINARY;
 };
 
 // The layout every line-break form of the same two paragraphs must give:
@@ -534,6 +538,155 @@ TEST_F(ConvertCliTest, FilesInAndOut) {
   const CliResult full = run({input.string()}, {}, "/dev/full");
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_NE(full.err.find("标准输出"), std::string::npos) << full.err;
+}
+
+// The width of a PNG file's image, from its header.
+uint32_t pngWidth(const std::string& png) {
+  if (png.size() < 24 || !png.starts_with("\x89PNG")) return 0;
+  uint32_t w = 0;
+  for (int i = 16; i < 20; ++i) w = w << 8 | static_cast<unsigned char>(png[i]);
+  return w;
+}
+
+// Pictures of the worked example's two pages in every format, the format
+// from --format or from the extension of -o; the PDF also to standard
+// output. The pictures themselves are checked by the render tests.
+TEST_F(ConvertCliTest, PicturesInEveryFormat) {
+  const std::vector<std::string> shape = {"--columns", "2", "--chars", "3"};
+  const std::string input = "一二三四五\n六";
+  const auto with = [&](std::initializer_list<std::string> more) {
+    std::vector<std::string> args = shape;
+    args.insert(args.end(), more);
+    return args;
+  };
+
+  CliResult r = run(with({"-o", (work() / "ex.PDF").string()}), input);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string pdf = readFile(work() / "ex.PDF");
+  EXPECT_TRUE(pdf.starts_with("%PDF-"));
+  EXPECT_NE(pdf.find("/Type /Pages /Count 2 "), std::string::npos);
+
+  r = run(with({"--format", "pdf"}), input);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("%PDF-"));
+  EXPECT_NE(r.out.find("/Type /Pages /Count 2 "), std::string::npos);
+
+  // 122.5 points square: 245 pixels at 144 dpi.
+  r = run(with({"-o", (work() / "ex.png").string(), "--dpi", "144"}), input);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const uint32_t width = pngWidth(readFile(work() / "ex-001.png"));
+  EXPECT_EQ(width, 245u);
+  r = run(with({"-o", (work() / "big.png").string(), "--dpi=288"}), input);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(pngWidth(readFile(work() / "big-002.png")), 2 * width);
+
+  r = run(with({"--format", "svg", "-o", (work() / "ex").string(), "--paper",
+                "A5", "--landscape", "--punctuation", "centre", "--font-size",
+                "20", "--text-colour", "#C00000", "--frame-colour", "#000080",
+                "--paper-colour", "#fffff0", "--font", "Noto Serif CJK TC"}),
+          input);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  for (const char* name : {"ex-001.svg", "ex-002.svg"}) {
+    const std::string svg = readFile(work() / name);
+    EXPECT_NE(svg.find("<svg"), std::string::npos) << name;
+    EXPECT_EQ(svg.find("<text"), std::string::npos) << name;
+    EXPECT_NE(svg.find("#fffff0"), std::string::npos) << name;
+  }
+
+  // Other extensions stay text.
+  r = run(with({"-o", (work() / "ex.txt").string()}), input);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(readFile(work() / "ex.txt"), kTwoParagraphPages);
+  EXPECT_EQ(listFolder(work()),
+            (std::vector<std::string>{"big-001.png", "big-002.png", "ex-001.png",
+                                      "ex-001.svg", "ex-002.png", "ex-002.svg",
+                                      "ex.PDF", "ex.txt"}));
+}
+
+// Refused options of pictures and refused input: the message, exit 2, and
+// the files that were there as they were.
+TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
+  const fs::path pdf = work() / "pages.pdf";
+  const fs::path png = work() / "pages-001.png";
+  const std::string toPng = (work() / "pages.png").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string message;  // the first line of standard error
+  } cases[] = {
+      {{"--font", "No Such Family", "-o", pdf.string()}, "中",
+       "calvane-convert：没有安装名为“No Such Family”的字体"},
+      {{"--text-colour", "red", "-o", pdf.string()}, "中",
+       "calvane-convert：颜色“red”不对，请用 #rrggbb 的形式，例如 #c00000"},
+      {{"--paper-colour", "#12345", "-o", pdf.string()}, "中",
+       "calvane-convert：颜色“#12345”不对，请用 #rrggbb 的形式，例如 #c00000"},
+      {{"--dpi", "35", "-o", png.string()}, "中",
+       "calvane-convert：分辨率“35”不对，请用 36 到 1200 之间的整数"},
+      {{"--dpi", "1201", "-o", png.string()}, "中",
+       "calvane-convert：分辨率“1201”不对，请用 36 到 1200 之间的整数"},
+      {{"--dpi", "3e2", "-o", png.string()}, "中",
+       "calvane-convert：分辨率“3e2”不对，请用 36 到 1200 之间的整数"},
+      {{"--font-size", "200", "-o", pdf.string()}, "中",
+       "calvane-convert：字号“200”不对，请用 4 到 144 之间的磅数"},
+      {{"--paper", "A3", "-o", pdf.string()}, "中",
+       "calvane-convert：未知的纸张“A3”，请用 A4、A5、B5、letter 或 fit"},
+      {{"--punctuation", "left", "-o", pdf.string()}, "中",
+       "calvane-convert：未知的标点位置“left”，请用 corner 或 centre"},
+      {{"--format", "jpg"}, "中",
+       "calvane-convert：未知的格式“jpg”，请用 text、pdf、png 或 svg"},
+      {{"--format", "png"}, "中",
+       "calvane-convert：PNG 和 SVG 每页一个文件，请用 -o 指定文件名"},
+      {{"--format", "svg"}, "中",
+       "calvane-convert：PNG 和 SVG 每页一个文件，请用 -o 指定文件名"},
+      {{"--dpi", "300"}, "中",
+       "calvane-convert：选项“--dpi”只用于图片，请用 --format pdf、png 或 svg"},
+      {{"--format", "text", "--landscape", "-o", pdf.string()}, "中",
+       "calvane-convert：选项“--landscape”只用于图片，请用 --format pdf、png 或 svg"},
+      {{"-o", pdf.string()}, "", "请在上面输入要转换的文本！"},
+      {{"-o", toPng}, "", "请在上面输入要转换的文本！"},
+      {{"--columns", "0", "-o", toPng}, "中", "竖行数不能小于1！"},
+      {{"--encoding", "gbk", "-o", pdf.string()}, std::string("\xD6\xD0\0", 3),
+       "输入的第3个字节是零字节，这不是GBK文本，无法转换！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    writeFile(pdf, "earlier pdf");
+    writeFile(png, "earlier png");
+    const CliResult r = run(c.args, c.input);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(pdf), "earlier pdf");
+    EXPECT_EQ(readFile(png), "earlier png");
+    EXPECT_EQ(listFolder(work()),
+              (std::vector<std::string>{"pages-001.png", "pages.pdf"}));
+  }
+}
+
+// Text output never loads Qt: calvane-convert is not linked with it, and
+// the pictures come from a program of their own, which it names when it is
+// missing.
+TEST_F(ConvertCliTest, PicturesComeFromAProgramOfTheirOwn) {
+  const std::string ldd = "ldd '" + program_ + "'";
+  FILE* pipe = ::popen(ldd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string libraries;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    libraries.append(buffer, n);
+  ::pclose(pipe);
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
+
+  const fs::path alone = work() / "calvane-convert";
+  fs::copy_file(program_, alone);
+  program_ = alone.string();
+  const CliResult r = run({"--format", "pdf"}, "中");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.starts_with("calvane-convert：找不到画图的程序“calvane-render-pages”"))
+      << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+#include "cli/conversion_run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "cli/source_reader.h"
+#include "convert/border_set.h"
+#include "convert/conversion.h"
+#include "convert/conversion_stream.h"
+#include "text/gbk_codec.h"
+#include "text/gbk_text.h"
+
+namespace calvane {
+namespace {
+
+// A message of the conversion (GBK), as a line on standard error.
+void printRefusal(std::string_view gbkMessage) {
+  printError(gbkToUtf8(gbkMessage));
+}
+
+std::string nulMessage(int64_t position) {
+  return "输入的第" + std::to_string(position) +
+         "个字节是零字节，这不是GBK文本，无法转换！";
+}
+
+}  // namespace
+
+void printError(std::string_view utf8Line) {
+  std::string line(utf8Line);
+  line += '\n';
+  for (std::string_view rest = line; !rest.empty();) {
+    const ssize_t n = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+int usageError(std::string_view what) {
+  printError("calvane-convert：" + std::string(what));
+  const std::string_view usage = usageText();
+  printError(usage.substr(0, usage.size() - 1));
+  return kExitRefused;
+}
+
+int runConversion(const Options& o, PageTarget& target) {
+  int64_t replacedInArguments = 0;
+  // A border given as text stands where a custom border would: after the
+  // built-ins.
+  int32_t borderPosition = static_cast<int32_t>(builtInBorders().size());
+  GbkText borderText;
+  if (o.borderText) {
+    EncodeResult encoded = utf8ToGbk(*o.borderText);
+    replacedInArguments += encoded.replaced;
+    borderText = std::move(encoded.text);
+  } else {
+    const GbkText name = utf8ToGbk(o.border).text;
+    const auto& builtIns = builtInBorders();
+    borderPosition = -1;
+    for (std::size_t i = 0; i < builtIns.size(); ++i) {
+      if (builtIns[i].name == name) {
+        borderPosition = static_cast<int32_t>(i);
+        borderText = builtIns[i].text;
+      }
+    }
+    if (borderPosition < 0) {
+      return usageError("没有名为" + quoted(o.border) +
+                        "的边框，请选择默认1、默认2或默认3");
+    }
+  }
+
+  const auto shape =
+      readPageShape(utf8ToGbk(o.columns).text, utf8ToGbk(o.chars).text);
+  if (const auto* refusal = std::get_if<Refusal>(&shape)) {
+    printRefusal(refusal->message);
+    return kExitRefused;
+  }
+  const PageShape pageShape = std::get<PageShape>(shape);
+
+  // The first piece of text decides whether there is any.
+  SourceReader source(o);
+  std::string_view text;
+  if (auto problem = source.open()) {
+    printError("calvane-convert：" + *problem);
+    return kExitFileError;
+  }
+  do {
+    if (auto problem = source.next(text)) {
+      printError("calvane-convert：" + *problem);
+      return kExitFileError;
+    }
+  } while (text.empty() && !source.ended());
+  if (source.nulAt()) {
+    printError(nulMessage(*source.nulAt()));
+    return kExitRefused;
+  }
+  if (text.empty()) {
+    printRefusal(messages::kSourceEmpty);
+    return kExitRefused;
+  }
+
+  const auto border = readBorderSet(borderPosition, borderText);
+  if (const auto* refusal = std::get_if<Refusal>(&border)) {
+    printRefusal(refusal->message);
+    return kExitRefused;
+  }
+  const BorderSet& borderSet = std::get<BorderSet>(border);
+  if (pageTooLarge(pageShape, borderSet)) {
+    printRefusal(messages::kPagesTooLarge);
+    return kExitRefused;
+  }
+
+  if (auto problem = target.open(pageShape, borderSet)) {
+    printError("calvane-convert：" + *problem);
+    return kExitFileError;
+  }
+  ConversionStream stream(pageShape, borderSet, o.traditional, target.sink());
+  bool writing = stream.feed(text);
+  while (writing && !source.ended()) {
+    if (auto problem = source.next(text)) {
+      printError("calvane-convert：" + *problem);
+      return kExitFileError;
+    }
+    if (source.nulAt()) {
+      // Found late: a named file keeps its old content; what went to
+      // standard output stays there.
+      printError(nulMessage(*source.nulAt()));
+      return kExitRefused;
+    }
+    writing = stream.feed(text);
+  }
+  if (writing) writing = stream.finish();
+  if (!writing || target.failure()) {
+    printError("calvane-convert：" + target.failure().value_or("无法写入"));
+    return kExitFileError;
+  }
+  if (auto problem = target.commit()) {
+    printError("calvane-convert：" + *problem);
+    return kExitFileError;
+  }
+  const int64_t replaced = replacedInArguments + source.replaced();
+  if (replaced > 0) {
+    printError("警告：有" + std::to_string(replaced) +
+               "个字符无法用GBK表示，已换成〓。");
+  }
+  return kExitDone;
+}
+
+}  // namespace calvane

@@ -1,0 +1,52 @@
+// The conversion as calvane-convert runs it, whatever the pages become: the
+// border and page-shape checks, the source read block by block (refused
+// when empty or, for GBK, holding a 0x00 byte), and the streaming
+// conversion handing out pages to a PageTarget as they are complete. The
+// text output and the pictures of calvane-render-pages share it, so both
+// refuse the same inputs with the same messages and exit codes.
+//
+// Messages go to standard error as UTF-8 lines. Not thread-safe.
+#ifndef CALVANE_CLI_CONVERSION_RUN_H_
+#define CALVANE_CLI_CONVERSION_RUN_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/options.h"
+#include "convert/border_set.h"
+#include "convert/page_writer.h"
+
+namespace calvane {
+
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFileError = 1;
+inline constexpr int kExitRefused = 2;
+
+// Where the pages go.
+class PageTarget {
+ public:
+  virtual ~PageTarget() = default;
+  // Called once the input has passed its checks, before any page: opens
+  // the output for pages of this shape and border. The message on failure.
+  virtual std::optional<std::string> open(PageShape shape,
+                                          const BorderSet& border) = 0;
+  // Receives the pages.
+  virtual PageSink& sink() = 0;
+  // Why the sink asked to stop, once it has.
+  [[nodiscard]] virtual std::optional<std::string> failure() const = 0;
+  // Puts the output in place after the last page. The message on failure.
+  virtual std::optional<std::string> commit() = 0;
+};
+
+// Runs the conversion of o's input into target; returns the exit status.
+[[nodiscard]] int runConversion(const Options& o, PageTarget& target);
+
+// A line on standard error.
+void printError(std::string_view utf8Line);
+// "calvane-convert：" and what, then the usage text; returns kExitRefused.
+[[nodiscard]] int usageError(std::string_view what);
+
+}  // namespace calvane
+
+#endif  // CALVANE_CLI_CONVERSION_RUN_H_
