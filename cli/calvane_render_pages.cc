@@ -30,17 +30,22 @@
 namespace calvane {
 namespace {
 
-void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) printError(message.toStdString());
+void keepQtQuiet(QtMsgType type, const QMessageLogContext&,
+                 const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    printError(message.toStdString());
 }
 
 // The pictures' options from the command line's texts, or the reason one
 // is refused.
 std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
   RenderOptions r;
-  const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+  const auto text = [](const std::string& s) {
+    return QString::fromStdString(s);
+  };
   if (o.font) {
-    if (!fontFamilyInstalled(text(*o.font))) return "没有安装名为" + quoted(*o.font) + "的字体";
+    if (!fontFamilyInstalled(text(*o.font)))
+      return "没有安装名为" + quoted(*o.font) + "的字体";
     r.fontFamily = text(*o.font);
   }
   if (o.fontSize) {
@@ -52,29 +57,37 @@ std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
   }
   if (o.paper) {
     r.paper = parsePaper(text(*o.paper));
-    if (!r.paper) return "未知的纸张" + quoted(*o.paper) + "，请用 A4、A5、B5、letter 或 fit";
+    if (!r.paper)
+      return "未知的纸张" + quoted(*o.paper) +
+             "，请用 A4、A5、B5、letter 或 fit";
   }
   r.landscape = o.landscape;
   if (o.dpi) {
     int dpi = 0;
-    const auto [end, ec] = std::from_chars(o.dpi->data(), o.dpi->data() + o.dpi->size(), dpi);
-    if (ec != std::errc() || end != o.dpi->data() + o.dpi->size() || dpi < kMinDpi ||
-        dpi > kMaxDpi) {
+    const auto [end, ec] =
+        std::from_chars(o.dpi->data(), o.dpi->data() + o.dpi->size(), dpi);
+    if (ec != std::errc() || end != o.dpi->data() + o.dpi->size() ||
+        dpi < kMinDpi || dpi > kMaxDpi) {
       return "分辨率" + quoted(*o.dpi) + "不对，请用 36 到 1200 之间的整数";
     }
     r.dpi = dpi;
   }
   if (o.punctuation) {
     const std::optional<Punctuation> p = parsePunctuation(text(*o.punctuation));
-    if (!p) return "未知的标点位置" + quoted(*o.punctuation) + "，请用 corner 或 centre";
+    if (!p)
+      return "未知的标点位置" + quoted(*o.punctuation) +
+             "，请用 corner 或 centre";
     r.punctuation = *p;
   }
   for (const auto& [given, colour] :
-       {std::pair{&o.textColour, &r.textColour}, std::pair{&o.frameColour, &r.frameColour},
+       {std::pair{&o.textColour, &r.textColour},
+        std::pair{&o.frameColour, &r.frameColour},
         std::pair{&o.paperColour, &r.paperColour}}) {
     if (!*given) continue;
     const std::optional<QColor> c = parseColour(text(**given));
-    if (!c) return "颜色" + quoted(**given) + "不对，请用 #rrggbb 的形式，例如 #c00000";
+    if (!c)
+      return "颜色" + quoted(**given) +
+             "不对，请用 #rrggbb 的形式，例如 #c00000";
     *colour = *c;
   }
   return r;
@@ -88,10 +101,12 @@ class PictureSink : public PageSink {
   void setLines(int32_t linesPerPage) { lines_ = linesPerPage; }
 
   bool takePages(std::string_view pages, int64_t count) override {
-    const std::size_t pageBytes = pages.size() / static_cast<std::size_t>(count);
+    const std::size_t pageBytes =
+        pages.size() / static_cast<std::size_t>(count);
     for (int64_t i = 0; i < count; ++i) {
-      if (!out_.addPageText(pages.substr(static_cast<std::size_t>(i) * pageBytes, pageBytes),
-                            lines_)) {
+      if (!out_.addPageText(
+              pages.substr(static_cast<std::size_t>(i) * pageBytes, pageBytes),
+              lines_)) {
         return false;
       }
     }
@@ -105,8 +120,8 @@ class PictureSink : public PageSink {
 
 class PictureTarget : public PageTarget {
  public:
-  PictureTarget(PictureFormat format, const QString& path, const RenderOptions& options,
-                bool traditional)
+  PictureTarget(PictureFormat format, const QString& path,
+                const RenderOptions& options, bool traditional)
       : out_(format, path, options, traditional), sink_(out_) {}
 
   std::optional<std::string> open(PageShape shape, const BorderSet&) override {
@@ -130,7 +145,8 @@ class PictureTarget : public PageTarget {
 
 int run(int argc, char** argv) {
   auto parsed = parseArguments(argc, argv);
-  if (auto* problem = std::get_if<std::string>(&parsed)) return usageError(*problem);
+  if (auto* problem = std::get_if<std::string>(&parsed))
+    return usageError(*problem);
   const Options& o = std::get<Options>(parsed);
   PictureFormat format = PictureFormat::kPdf;
   switch (outputFormat(o)) {
@@ -149,10 +165,12 @@ int run(int argc, char** argv) {
     return usageError("PNG 和 SVG 每页一个文件，请用 -o 指定文件名");
   }
   if (!o.outputPath && ::isatty(STDOUT_FILENO)) {
-    return usageError("PDF 不能写到终端，请用 -o 指定文件，或把标准输出重定向到文件");
+    return usageError(
+        "PDF 不能写到终端，请用 -o 指定文件，或把标准输出重定向到文件");
   }
 
-  if (::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (::getenv("QT_QPA_PLATFORM") == nullptr)
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(keepQtQuiet);
   // Qt reads options of its own from its arguments; it gets none of ours.
   int qtArgc = 1;
@@ -160,9 +178,11 @@ int run(int argc, char** argv) {
   QGuiApplication app(qtArgc, qtArgv);
 
   auto options = renderOptionsOf(o);
-  if (auto* problem = std::get_if<std::string>(&options)) return usageError(*problem);
-  PictureTarget target(format, o.outputPath ? QString::fromStdString(*o.outputPath)
-                                            : QStringLiteral("-"),
+  if (auto* problem = std::get_if<std::string>(&options))
+    return usageError(*problem);
+  PictureTarget target(format,
+                       o.outputPath ? QString::fromStdString(*o.outputPath)
+                                    : QStringLiteral("-"),
                        std::get<RenderOptions>(options),
                        o.traditional != TraditionalMode::kOff);
   return runConversion(o, target);

@@ -18,7 +18,8 @@ constexpr std::size_t kReadBlock = std::size_t{256} << 10;
 
 SourceReader::SourceReader(const Options& o)
     : fromStdin_(!o.inputPath || *o.inputPath == "-"),
-      name_(fromStdin_ ? std::string("标准输入") : "文件" + quoted(*o.inputPath)),
+      name_(fromStdin_ ? std::string("标准输入")
+                       : "文件" + quoted(*o.inputPath)),
       path_(fromStdin_ ? std::string() : *o.inputPath),
       gbk_(o.encoding == Encoding::kGbk),
       buffer_(new char[kReadBlock]) {
@@ -53,7 +54,8 @@ std::optional<std::string> SourceReader::next(std::string_view& text) {
     text = bytes;
     return std::nullopt;
   }
-  char* end = ended_ ? utf8_.finish(decoded_.get()) : utf8_.feed(bytes, decoded_.get());
+  char* end =
+      ended_ ? utf8_.finish(decoded_.get()) : utf8_.feed(bytes, decoded_.get());
   text = std::string_view(decoded_.get(),
                           static_cast<std::size_t>(end - decoded_.get()));
   return std::nullopt;

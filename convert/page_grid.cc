@@ -6,7 +6,9 @@
 namespace calvane {
 namespace {
 
-[[nodiscard]] bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+[[nodiscard]] bool isLeadByte(unsigned char b) {
+  return b >= 0x81 && b <= 0xFE;
+}
 
 [[nodiscard]] bool isTrailByte(unsigned char b) {
   return b >= 0x40 && b <= 0xFE && b != 0x7F;
@@ -57,7 +59,8 @@ void readGridPage(std::string_view pageText, int32_t linesPerPage,
     const std::size_t newline = pageText.find('\n', at);
     const std::size_t end =
         newline == std::string_view::npos ? pageText.size() : newline + 1;
-    const std::string_view line = withoutLineBreak(pageText.substr(at, end - at));
+    const std::string_view line =
+        withoutLineBreak(pageText.substr(at, end - at));
     at = end;
 
     const auto lineIndex = static_cast<int32_t>(page->lines.size());
@@ -98,7 +101,8 @@ std::vector<int32_t> readingOrder(const GridPage& page) {
   // by line, so each edge's cells come out top to bottom.
   std::vector<int32_t> start(static_cast<std::size_t>(page.width) + 2, 0);
   for (const GridCell& cell : page.cells) {
-    ++start[static_cast<std::size_t>(page.width - (cell.column + cell.width)) + 1];
+    ++start[static_cast<std::size_t>(page.width - (cell.column + cell.width)) +
+            1];
   }
   for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
   std::vector<int32_t> order(page.cells.size());

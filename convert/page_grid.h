@@ -31,7 +31,7 @@ struct GridCell {
   // A two-byte character's bytes as lead * 256 + trail; a one-byte
   // character's byte.
   uint16_t code = 0;
-  uint8_t width = 0;   // 2 for a two-byte character, 1 for a one-byte one
+  uint8_t width = 0;  // 2 for a two-byte character, 1 for a one-byte one
   // Part of the frame: on the page's top or bottom line, or in a row line's
   // border slots (the cell pairs at half-width columns 0-1, 4-5, 8-9, ...,
   // where the layout puts the left, divider and right symbols).
@@ -41,7 +41,7 @@ struct GridCell {
 struct GridLine {
   int32_t firstCell = 0;  // index into GridPage::cells
   int32_t cellCount = 0;
-  int32_t width = 0;      // half-width columns
+  int32_t width = 0;  // half-width columns
 };
 
 struct GridPage {

@@ -93,20 +93,20 @@ struct Cell {
   return 0;
 }
 
-void addDashes(const BoxDrawing& box, const Cell& cell,
-               const BoxLineWidths& w, std::vector<QRectF>* rects) {
+void addDashes(const BoxDrawing& box, const Cell& cell, const BoxLineWidths& w,
+               std::vector<QRectF>* rects) {
   const bool across = box.left != kNone || box.right != kNone;
   const int d = across ? kRight : kDown;
-  const uint8_t weight = across ? std::max(box.left, box.right)
-                                : std::max(box.up, box.down);
+  const uint8_t weight =
+      across ? std::max(box.left, box.right) : std::max(box.up, box.down);
   const double start = -cell.edge[(d + 2) % 4];
   const double length = cell.edge[d] - start;
   const double share = length / box.dashes;
   const double ink = share * kDashInk;
   for (int k = 0; k < box.dashes; ++k) {
     const double from = start + share * k + (share - ink) / 2;
-    rects->push_back(armRect(cell, d, from, from + ink, QPointF(),
-                             thickness(weight, w)));
+    rects->push_back(
+        armRect(cell, d, from, from + ink, QPointF(), thickness(weight, w)));
   }
 }
 
@@ -114,16 +114,16 @@ void addArc(const BoxDrawing& box, const Cell& cell, const BoxLineWidths& w,
             std::vector<BoxStroke>* strokes) {
   const int across = box.right != kNone ? kRight : kLeft;
   const int along = box.down != kNone ? kDown : kUp;
-  const double r =
-      std::min(cell.edge[kRight] + cell.edge[kLeft],
-               cell.edge[kUp] + cell.edge[kDown]) * kArcRadius;
+  const double r = std::min(cell.edge[kRight] + cell.edge[kLeft],
+                            cell.edge[kUp] + cell.edge[kDown]) *
+                   kArcRadius;
   const QPointF c = cell.centre;
   const QPointF h = kUnit[across];
   const QPointF v = kUnit[along];
   QPainterPath path(c + h * cell.edge[across]);
   path.lineTo(c + h * r);
-  path.cubicTo(c + h * r * (1 - kQuarterCircle), c + v * r * (1 - kQuarterCircle),
-               c + v * r);
+  path.cubicTo(c + h * r * (1 - kQuarterCircle),
+               c + v * r * (1 - kQuarterCircle), c + v * r);
   path.lineTo(c + v * cell.edge[along]);
   strokes->push_back({path, w.light, false});
 }

@@ -82,8 +82,12 @@ void putOperator(QByteArray* b, int op) {
   putCard16(&b, static_cast<uint32_t>(items.size()));
   if (items.empty()) return b;
   uint32_t end = 1;
-  for (const QByteArray& item : items) end += static_cast<uint32_t>(item.size());
-  const int offSize = end <= 0xFF ? 1 : end <= 0xFFFF ? 2 : end <= 0xFFFFFF ? 3 : 4;
+  for (const QByteArray& item : items)
+    end += static_cast<uint32_t>(item.size());
+  const int offSize = end <= 0xFF       ? 1
+                      : end <= 0xFFFF   ? 2
+                      : end <= 0xFFFFFF ? 3
+                                        : 4;
   b.append(static_cast<char>(offSize));
   uint32_t at = 1;
   putOffset(&b, at, offSize);
@@ -103,7 +107,8 @@ void putOperator(QByteArray* b, int op) {
   const int width = units(glyph.advance);
   bool widthWritten = false;
   const auto writeWidth = [&] {
-    if (!widthWritten && width != kDefaultWidth) putNumber(&cs, width - kNominalWidth);
+    if (!widthWritten && width != kDefaultWidth)
+      putNumber(&cs, width - kNominalWidth);
     widthWritten = true;
   };
   int x = 0;
@@ -223,8 +228,9 @@ QByteArray buildCidCff(std::string_view fontName,
   Offsets o;
   const auto topSize = static_cast<uint32_t>(makeTopDict(o).size());
   const auto fdArraySize = static_cast<uint32_t>(makeFdArray(o).size());
-  o.charset = static_cast<uint32_t>(header.size() + nameIndex.size()) + topSize +
-              static_cast<uint32_t>(stringIndex.size() + globalSubrIndex.size());
+  o.charset =
+      static_cast<uint32_t>(header.size() + nameIndex.size()) + topSize +
+      static_cast<uint32_t>(stringIndex.size() + globalSubrIndex.size());
   o.fdSelect = o.charset + static_cast<uint32_t>(charset.size());
   o.charStrings = o.fdSelect + static_cast<uint32_t>(fdSelect.size());
   o.fdArray = o.charStrings + static_cast<uint32_t>(charStringsIndex.size());

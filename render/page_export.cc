@@ -32,14 +32,16 @@ namespace {
 constexpr int kPngCompression = 50;
 
 [[nodiscard]] QString cannotWrite(const QString& path, const QString& why) {
-  return QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), why);
+  return QStringLiteral("无法写入文件“%1”：%2")
+      .arg(QDir::toNativeSeparators(path), why);
 }
 
 [[nodiscard]] QString systemError(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
 }
 
-[[nodiscard]] Paper paperFor(PictureFormat format, const RenderOptions& options) {
+[[nodiscard]] Paper paperFor(PictureFormat format,
+                             const RenderOptions& options) {
   return options.paper.value_or(format == PictureFormat::kPdf ? Paper::kA4
                                                               : Paper::kFit);
 }
@@ -58,12 +60,15 @@ QString seriesFileName(const QString& path, PictureFormat format, int64_t index,
   QString base = path;
   QString suffix = QStringLiteral(".") + extension;
   if (base.endsWith(suffix, Qt::CaseInsensitive) &&
-      base.size() > suffix.size() && !base.endsWith(u'/' + suffix, Qt::CaseInsensitive)) {
+      base.size() > suffix.size() &&
+      !base.endsWith(u'/' + suffix, Qt::CaseInsensitive)) {
     suffix = base.right(suffix.size());  // as the user wrote it
     base.chop(suffix.size());
   }
-  const int digits = std::max(3, static_cast<int>(QString::number(count).size()));
-  return base + u'-' + QString::number(index).rightJustified(digits, u'0') + suffix;
+  const int digits =
+      std::max(3, static_cast<int>(QString::number(count).size()));
+  return base + u'-' + QString::number(index).rightJustified(digits, u'0') +
+         suffix;
 }
 
 // Where pictures go.
@@ -89,7 +94,8 @@ class PageExport::PdfOutput : public Output {
   bool open() {
     if (path_ == u"-") {
       if (!stdout_.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = QStringLiteral("无法写入标准输出：%1").arg(stdout_.errorString());
+        error =
+            QStringLiteral("无法写入标准输出：%1").arg(stdout_.errorString());
         return false;
       }
       writer_ = std::make_unique<PdfWriter>(&stdout_, composer_, options_);
@@ -160,8 +166,9 @@ class PageExport::SeriesOutput : public Output {
         options_(options),
         paper_(paperFor(format, options)),
         painter_(composer, options,
-                 format == PictureFormat::kSvg ? PicturePainter::Glyphs::kOutlines
-                                               : PicturePainter::Glyphs::kRuns,
+                 format == PictureFormat::kSvg
+                     ? PicturePainter::Glyphs::kOutlines
+                     : PicturePainter::Glyphs::kRuns,
                  format == PictureFormat::kPng) {
     const QFileInfo info(path);
     folder_ = info.absolutePath();
@@ -211,10 +218,15 @@ class PageExport::SeriesOutput : public Output {
     }
     for (qsizetype i = 0; i < names.size(); ++i) {
       const QString& temporary = temporaries_[static_cast<std::size_t>(i)];
-      if (QFileInfo::exists(names[i]))
-        QFile::setPermissions(temporary, QFile::permissions(names[i]));
+      // A symbolic link keeps pointing where it did: its target is replaced.
+      const QFileInfo target(names[i]);
+      const QString into = target.isSymLink() && target.exists()
+                               ? target.canonicalFilePath()
+                               : names[i];
+      if (target.exists())
+        QFile::setPermissions(temporary, QFile::permissions(into));
       if (::rename(QFile::encodeName(temporary).constData(),
-                   QFile::encodeName(names[i]).constData()) != 0) {
+                   QFile::encodeName(into).constData()) != 0) {
         error = cannotWrite(names[i], systemError(errno));
         temporaries_.erase(temporaries_.begin(), temporaries_.begin() + i);
         cancel();
@@ -238,7 +250,8 @@ class PageExport::SeriesOutput : public Output {
           QString::number(QRandomGenerator::global()->generate(), 36);
       file->setFileName(folder_ + u'/' + stem_ + suffix);
       if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
-      if (file->error() != QFileDevice::OpenError || !QFileInfo::exists(file->fileName()))
+      if (file->error() != QFileDevice::OpenError ||
+          !QFileInfo::exists(file->fileName()))
         break;
     }
     error = cannotWrite(path_, file->errorString());
@@ -249,19 +262,23 @@ class PageExport::SeriesOutput : public Output {
   bool writePng(const PagePicture& picture, const PagePlacement& placement,
                 int64_t pageNumber, QFile* file) {
     const double scale = options_.dpi / 72.0;
-    const QSize size(static_cast<int>(std::ceil(placement.paper.width() * scale)),
-                     static_cast<int>(std::ceil(placement.paper.height() * scale)));
+    const QSize size(
+        static_cast<int>(std::ceil(placement.paper.width() * scale)),
+        static_cast<int>(std::ceil(placement.paper.height() * scale)));
     const bool grey = isGrey(options_.textColour) &&
-                      isGrey(options_.frameColour) && isGrey(options_.paperColour);
+                      isGrey(options_.frameColour) &&
+                      isGrey(options_.paperColour);
     QImage image(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull()) {
-      error = QStringLiteral("第%1页的图片太大（%2×%3像素），请减小字号或分辨率！")
-                  .arg(pageNumber)
-                  .arg(size.width())
-                  .arg(size.height());
+      error =
+          QStringLiteral("第%1页的图片太大（%2×%3像素），请减小字号或分辨率！")
+              .arg(pageNumber)
+              .arg(size.width())
+              .arg(size.height());
       return false;
     }
-    const int dotsPerMetre = static_cast<int>(std::lround(options_.dpi / 0.0254));
+    const int dotsPerMetre =
+        static_cast<int>(std::lround(options_.dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
     image.fill(options_.paperColour);
@@ -323,14 +340,16 @@ bool PageExport::fail(const QString& message) {
 
 bool PageExport::open() {
   if (output_) return true;
-  composer_ = std::make_unique<PageComposer>(
-      pageFamily(options_, traditional_), options_.fontSize, options_.punctuation);
+  composer_ =
+      std::make_unique<PageComposer>(pageFamily(options_, traditional_),
+                                     options_.fontSize, options_.punctuation);
   if (format_ == PictureFormat::kPdf) {
     auto pdf = std::make_unique<PdfOutput>(path_, *composer_, options_);
     if (!pdf->open()) return fail(pdf->error);
     output_ = std::move(pdf);
   } else {
-    output_ = std::make_unique<SeriesOutput>(format_, path_, *composer_, options_);
+    output_ =
+        std::make_unique<SeriesOutput>(format_, path_, *composer_, options_);
   }
   return true;
 }

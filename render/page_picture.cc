@@ -171,7 +171,8 @@ PageComposer::Placed PageComposer::place(char32_t c) {
     p.glyph = glyphs.isEmpty() ? 0 : glyphs.front();
   }  // else glyph 0, the font's box for a missing character
   const QList<QPointF> advances = face.raw.advancesForGlyphIndexes({p.glyph});
-  const double advance = advances.isEmpty() ? kUnitsPerEm : advances.front().x();
+  const double advance =
+      advances.isEmpty() ? kUnitsPerEm : advances.front().x();
   p.dx = -advance / 2 / kUnitsPerEm;
   p.dy = face.baseline;
   if (punctuation == nullptr) return p;

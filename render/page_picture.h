@@ -31,11 +31,11 @@
 namespace calvane {
 
 struct PictureGlyph {
-  double x = 0, y = 0;   // the glyph's origin on its baseline, in points
-  uint32_t glyph = 0;    // glyph index in font
-  uint16_t font = 0;     // PageComposer::font(font)
-  bool frame = false;    // drawn in the frame colour, else the text colour
-  char32_t text = 0;     // the character it shows, for a PDF's text layer
+  double x = 0, y = 0;  // the glyph's origin on its baseline, in points
+  uint32_t glyph = 0;   // glyph index in font
+  uint16_t font = 0;    // PageComposer::font(font)
+  bool frame = false;   // drawn in the frame colour, else the text colour
+  char32_t text = 0;    // the character it shows, for a PDF's text layer
 };
 
 struct PicturePaths {
@@ -44,8 +44,8 @@ struct PicturePaths {
 };
 
 struct PagePicture {
-  double width = 0, height = 0;  // points
-  double fontSize = 0;           // points, of every glyph
+  double width = 0, height = 0;      // points
+  double fontSize = 0;               // points, of every glyph
   std::vector<PictureGlyph> glyphs;  // in reading order
   PicturePaths frame;                // in the frame colour
   PicturePaths text;                 // box-drawing symbols of the text
@@ -55,8 +55,7 @@ class PageComposer {
  public:
   // Glyphs from family (any installed family; characters it lacks come from
   // the Noto CJK faces, then from the family's own missing-glyph box).
-  PageComposer(const QString& family, double fontSize,
-               Punctuation punctuation);
+  PageComposer(const QString& family, double fontSize, Punctuation punctuation);
   ~PageComposer();
 
   PageComposer(const PageComposer&) = delete;

@@ -11,7 +11,8 @@ PagePlacement placePageOn(QSizeF picture, QSizeF paper, double margin) {
   const double roomX = std::max(paper.width() - 2 * margin, 1.0);
   const double roomY = std::max(paper.height() - 2 * margin, 1.0);
   if (picture.width() > roomX) p.scale = roomX / picture.width();
-  if (picture.height() > roomY) p.scale = std::min(p.scale, roomY / picture.height());
+  if (picture.height() > roomY)
+    p.scale = std::min(p.scale, roomY / picture.height());
   p.origin = QPointF((paper.width() - picture.width() * p.scale) / 2,
                      (paper.height() - picture.height() * p.scale) / 2);
   return p;

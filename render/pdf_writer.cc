@@ -1,5 +1,7 @@
 #include "render/pdf_writer.h"
 
+#include <zlib.h>
+
 #include <QByteArray>
 #include <QPainterPath>
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
-
-#include <zlib.h>
 
 #include "render/cff_font.h"
 #include "version.h"
@@ -30,8 +30,8 @@ constexpr int kToUnicodeEntriesPerBlock = 100;
 void appendNumber(std::string* s, double v) {
   if (std::abs(v) < 0.0005) v = 0;
   char buffer[32];
-  const auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 3);
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v,
+                                       std::chars_format::fixed, 3);
   assert(ec == std::errc());
   const char* last = end;
   while (last[-1] == '0') --last;
@@ -296,12 +296,14 @@ bool PdfWriter::addPage(const PagePicture& picture,
         c.push_back(' ');
         appendNumber(&c, picture.fontSize);
         c.append(" Tf\n");
-        if (std::find(fontsUsed.begin(), fontsUsed.end(), g.font) == fontsUsed.end())
+        if (std::find(fontsUsed.begin(), fontsUsed.end(), g.font) ==
+            fontsUsed.end())
           fontsUsed.push_back(g.font);
       }
       if (static_cast<int>(g.frame) != currentColour) {
         currentColour = g.frame;
-        appendColour(&c, g.frame ? options_.frameColour : options_.textColour, "rg");
+        appendColour(&c, g.frame ? options_.frameColour : options_.textColour,
+                     "rg");
       }
       c.append("1 0 0 -1 ");
       appendNumbers(&c, {g.x, g.y});
@@ -368,7 +370,8 @@ void PdfWriter::writeFont(Subset& subset) {
 
   // Widths: 1000 unless listed, in runs of consecutive CIDs.
   d = "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /" + name +
-      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 "
+      ">>"
       " /FontDescriptor ";
   appendRef(&d, subset.descriptor);
   d.append(" /DW 1000 /W [");
@@ -406,13 +409,15 @@ void PdfWriter::writeFont(Subset& subset) {
   beginObject(subset.descriptor);
   write(d);
 
-  writeStream(subset.fontFile, "/Subtype /CIDFontType0C",
-              std::string_view(cff.constData(), static_cast<std::size_t>(cff.size())),
-              true);
+  writeStream(
+      subset.fontFile, "/Subtype /CIDFontType0C",
+      std::string_view(cff.constData(), static_cast<std::size_t>(cff.size())),
+      true);
 
   std::string cmap =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> "
+      "def\n"
       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
   for (std::size_t first = 1; first < subset.text.size();

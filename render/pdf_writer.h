@@ -73,10 +73,10 @@ class PdfWriter {
   RenderOptions options_;
   std::vector<int64_t> offsets_;  // by object number; [0] unused
   int64_t written_ = 0;
-  std::vector<int> pages_;        // page object numbers
+  std::vector<int> pages_;                        // page object numbers
   std::vector<std::unique_ptr<Subset>> subsets_;  // by font index
-  std::string content_;           // the page being written, reused
-  std::string packed_;            // a stream compressed, reused
+  std::string content_;  // the page being written, reused
+  std::string packed_;   // a stream compressed, reused
   std::unique_ptr<Deflater> deflater_;
   QString error_;
   bool finished_ = false;

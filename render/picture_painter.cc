@@ -62,7 +62,8 @@ const QPainterPath& PicturePainter::outline(uint16_t font, uint32_t glyph,
   const QRawFont& sized = sizedFont(font, pixelSize);
   const quint64 key = quint64{font} << 32 | glyph;
   auto it = outlines_.find(key);
-  if (it == outlines_.end()) it = outlines_.insert(key, sized.pathForGlyph(glyph));
+  if (it == outlines_.end())
+    it = outlines_.insert(key, sized.pathForGlyph(glyph));
   return *it;
 }
 
@@ -75,7 +76,8 @@ void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
     // rules to worker threads).
     for (const QRectF& r : paths.rects) {
       painter->fillRect(
-          snapped(QRectF(origin + r.topLeft() * scale, r.size() * scale)).toRect(),
+          snapped(QRectF(origin + r.topLeft() * scale, r.size() * scale))
+              .toRect(),
           colour);
     }
   } else if (!paths.rects.empty()) {

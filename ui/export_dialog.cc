@@ -20,17 +20,21 @@ namespace calvane {
 namespace {
 
 // Texts of the dialog (GBK).
-constexpr std::string_view kTitle = "\xB5\xBC\xB3\xF6\xD2\xB3\xC3\xE6";  // 导出页面
-constexpr std::string_view kFontLabel = "\xD7\xD6\xCC\xE5\xA3\xBA";      // 字体：
-constexpr std::string_view kSizeLabel = "\xD7\xD6\xBA\xC5\xA3\xBA";      // 字号：
-constexpr std::string_view kPaperLabel = "\xD6\xBD\xD5\xC5\xA3\xBA";     // 纸张：
-constexpr std::string_view kPunctuationLabel = "\xB1\xEA\xB5\xE3\xA3\xBA";  // 标点：
-constexpr std::string_view kColourLabel = "\xD1\xD5\xC9\xAB\xA3\xBA";    // 颜色：
-constexpr std::string_view kDpiLabel = "\xB7\xD6\xB1\xE6\xC2\xCA\xA3\xBA";  // 分辨率：
-constexpr std::string_view kPoints = "\xB0\xF5";                          // 磅
-constexpr std::string_view kLandscape = "\xBA\xE1\xCF\xF2";              // 横向
-constexpr std::string_view kAutomatic = "\xD7\xD4\xB6\xAF";              // 自动
-constexpr std::string_view kFit = "\xCA\xCA\xBA\xCF\xD2\xB3\xC3\xE6";    // 适合页面
+constexpr std::string_view kTitle =
+    "\xB5\xBC\xB3\xF6\xD2\xB3\xC3\xE6";  // 导出页面
+constexpr std::string_view kFontLabel = "\xD7\xD6\xCC\xE5\xA3\xBA";  // 字体：
+constexpr std::string_view kSizeLabel = "\xD7\xD6\xBA\xC5\xA3\xBA";  // 字号：
+constexpr std::string_view kPaperLabel = "\xD6\xBD\xD5\xC5\xA3\xBA";  // 纸张：
+constexpr std::string_view kPunctuationLabel =
+    "\xB1\xEA\xB5\xE3\xA3\xBA";  // 标点：
+constexpr std::string_view kColourLabel = "\xD1\xD5\xC9\xAB\xA3\xBA";  // 颜色：
+constexpr std::string_view kDpiLabel =
+    "\xB7\xD6\xB1\xE6\xC2\xCA\xA3\xBA";                      // 分辨率：
+constexpr std::string_view kPoints = "\xB0\xF5";             // 磅
+constexpr std::string_view kLandscape = "\xBA\xE1\xCF\xF2";  // 横向
+constexpr std::string_view kAutomatic = "\xD7\xD4\xB6\xAF";  // 自动
+constexpr std::string_view kFit =
+    "\xCA\xCA\xBA\xCF\xD2\xB3\xC3\xE6";  // 适合页面
 // "自动：PDF 为 A4，图片为适合页面"
 constexpr std::string_view kAutomaticTip =
     "\xD7\xD4\xB6\xAF\xA3\xBA\x50\x44\x46\x20\xCE\xAA\x20\x41\x34\xA3\xAC\xCD"
@@ -41,8 +45,10 @@ constexpr std::string_view kScaledTip =
     "\xC0\xFD\xCB\xF5\xD0\xA1";
 constexpr std::string_view kCorner =
     "\xD3\xD2\xC9\xCF\xA3\xA8\xB4\xF3\xC2\xBD\xA3\xA9";  // 右上（大陆）
-constexpr std::string_view kCentre =
-    "\xBE\xD3\xD6\xD0\xA3\xA8\xCC\xA8\xCD\xE5\xA1\xA2\xCF\xE3\xB8\xDB\xA3\xA9";  // 居中（台湾、香港）
+constexpr std::string_view
+    kCentre =
+        "\xBE\xD3\xD6\xD0\xA3\xA8\xCC\xA8\xCD\xE5\xA1\xA2\xCF\xE3\xB8\xDB\xA3"
+        "\xA9";  // 居中（台湾、香港）
 constexpr std::string_view kText = "\xCE\xC4\xD7\xD6";    // 文字
 constexpr std::string_view kFrame = "\xB1\xDF\xBF\xF2";   // 边框
 constexpr std::string_view kPaper = "\xD6\xBD\xD5\xC5";   // 纸张
@@ -86,7 +92,8 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   paperBox_->setItemData(0, q(kAutomaticTip), Qt::ToolTipRole);
   paperBox_->setToolTip(q(kScaledTip));
   paperBox_->setCurrentIndex(0);
-  for (int i = 0; options.paper && i < static_cast<int>(std::size(kPapers)); ++i) {
+  for (int i = 0; options.paper && i < static_cast<int>(std::size(kPapers));
+       ++i) {
     if (kPapers[i] == *options.paper) paperBox_->setCurrentIndex(i + 1);
   }
   landscapeCheck_ = new QCheckBox(q(kLandscape), this);
@@ -97,11 +104,14 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   punctuationBox_->setObjectName("punctuationBox");
   punctuationBox_->addItem(q(kCorner));
   punctuationBox_->addItem(q(kCentre));
-  punctuationBox_->setCurrentIndex(options.punctuation == Punctuation::kCentre ? 1 : 0);
+  punctuationBox_->setCurrentIndex(
+      options.punctuation == Punctuation::kCentre ? 1 : 0);
 
   textColourButton_ = makeColourButton("textColourButton", options.textColour);
-  frameColourButton_ = makeColourButton("frameColourButton", options.frameColour);
-  paperColourButton_ = makeColourButton("paperColourButton", options.paperColour);
+  frameColourButton_ =
+      makeColourButton("frameColourButton", options.frameColour);
+  paperColourButton_ =
+      makeColourButton("paperColourButton", options.paperColour);
 
   dpiBox_ = new QSpinBox(this);
   dpiBox_->setObjectName("dpiBox");
@@ -123,7 +133,8 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   colourRow->addStretch(1);
 
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(q(kExport), QDialogButtonBox::AcceptRole)->setObjectName("acceptButton");
+  buttons->addButton(q(kExport), QDialogButtonBox::AcceptRole)
+      ->setObjectName("acceptButton");
   buttons->addButton(q(kCancel), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -138,11 +149,13 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   form->addRow(buttons);
 }
 
-QPushButton* ExportDialog::makeColourButton(const char* name, const QColor& colour) {
+QPushButton* ExportDialog::makeColourButton(const char* name,
+                                            const QColor& colour) {
   auto* button = new QPushButton(this);
   button->setObjectName(name);
   setColour(name, colour);
-  connect(button, &QPushButton::clicked, this, [this, button] { pickColour(button); });
+  connect(button, &QPushButton::clicked, this,
+          [this, button] { pickColour(button); });
   return button;
 }
 
@@ -159,20 +172,22 @@ void ExportDialog::setColour(const char* name, const QColor& colour) {
 void ExportDialog::pickColour(QPushButton* button) {
   const QColor chosen = QColorDialog::getColor(
       button->property(kColourProperty).value<QColor>(), this);
-  if (chosen.isValid()) setColour(button->objectName().toLatin1().constData(), chosen);
+  if (chosen.isValid())
+    setColour(button->objectName().toLatin1().constData(), chosen);
 }
 
 RenderOptions ExportDialog::options() const {
   RenderOptions o;
   const QString family = fontBox_->currentFont().family();
   RenderOptions defaults;
-  o.fontFamily = family == pageFamily(defaults, traditional_) ? QString() : family;
+  o.fontFamily =
+      family == pageFamily(defaults, traditional_) ? QString() : family;
   o.fontSize = fontSizeBox_->value();
   const int paper = paperBox_->currentIndex();
   if (paper > 0) o.paper = kPapers[paper - 1];
   o.landscape = landscapeCheck_->isChecked();
   o.punctuation = punctuationBox_->currentIndex() == 1 ? Punctuation::kCentre
-                                                      : Punctuation::kCorner;
+                                                       : Punctuation::kCorner;
   o.textColour = textColourButton_->property(kColourProperty).value<QColor>();
   o.frameColour = frameColourButton_->property(kColourProperty).value<QColor>();
   o.paperColour = paperColourButton_->property(kColourProperty).value<QColor>();

@@ -42,12 +42,16 @@ ExportSettings readExportSettings(std::string_view mainPath) {
   const double size = read(mainPath, kSizeKey).toDouble(&ok);
   if (ok && size >= kMinFontSize && size <= kMaxFontSize) o.fontSize = size;
   o.paper = parsePaper(read(mainPath, kPaperKey));
-  o.landscape = readValue(mainPath, kSection, kLandscapeKey) == boolToText(true);
+  o.landscape =
+      readValue(mainPath, kSection, kLandscapeKey) == boolToText(true);
   o.punctuation =
       parsePunctuation(read(mainPath, kPunctuationKey)).value_or(o.punctuation);
-  o.textColour = parseColour(read(mainPath, kTextColourKey)).value_or(o.textColour);
-  o.frameColour = parseColour(read(mainPath, kFrameColourKey)).value_or(o.frameColour);
-  o.paperColour = parseColour(read(mainPath, kPaperColourKey)).value_or(o.paperColour);
+  o.textColour =
+      parseColour(read(mainPath, kTextColourKey)).value_or(o.textColour);
+  o.frameColour =
+      parseColour(read(mainPath, kFrameColourKey)).value_or(o.frameColour);
+  o.paperColour =
+      parseColour(read(mainPath, kPaperColourKey)).value_or(o.paperColour);
   const int dpi = read(mainPath, kDpiKey).toInt(&ok);
   if (ok && dpi >= kMinDpi && dpi <= kMaxDpi) o.dpi = dpi;
   s.lastFile = read(mainPath, kFileKey);

@@ -25,7 +25,8 @@ struct ExportSettings {
 
 // REQUIRES: mainPath the main settings file's path (GBK).
 [[nodiscard]] ExportSettings readExportSettings(std::string_view mainPath);
-void writeExportSettings(std::string_view mainPath, const ExportSettings& settings);
+void writeExportSettings(std::string_view mainPath,
+                         const ExportSettings& settings);
 
 }  // namespace calvane
 

@@ -16,8 +16,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <climits>
 #include <cassert>
+#include <climits>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -49,27 +49,35 @@ constexpr std::string_view kTooManyAfter =
 constexpr std::string_view kExported = "\xD2\xD1\xB5\xBC\xB3\xF6";  // 已导出
 constexpr std::string_view kPages = "\xD2\xB3";                     // 页
 constexpr std::string_view kCopied = "\xD2\xD1\xB8\xB4\xD6\xC6";    // 已复制
-constexpr std::string_view kPagesOfPicture = "\xD2\xB3\xCD\xBC\xC6\xAC";  // 页图片
+constexpr std::string_view kPagesOfPicture =
+    "\xD2\xB3\xCD\xBC\xC6\xAC";  // 页图片
 constexpr std::string_view kExporting =
     "\xD5\xFD\xD4\xDA\xB5\xBC\xB3\xF6\xA1\xAD\xA1\xAD";  // 正在导出……
 constexpr std::string_view kPrinting =
     "\xD5\xFD\xD4\xDA\xB4\xF2\xD3\xA1\xA1\xAD\xA1\xAD";  // 正在打印……
 constexpr std::string_view kPrintFailed =
-    "\xB4\xF2\xD3\xA1\xCA\xA7\xB0\xDC\xA3\xA1";  // 打印失败！
+    "\xB4\xF2\xD3\xA1\xCA\xA7\xB0\xDC\xA3\xA1";           // 打印失败！
 constexpr std::string_view kCancel = "\xC8\xA1\xCF\xFB";  // 取消
 constexpr std::string_view kExportTitle =
     "\xB5\xBC\xB3\xF6\xD2\xB3\xC3\xE6";  // 导出页面
-constexpr std::string_view kExportCaption = "\xB5\xBC\xB3\xF6\xA1\xAD";  // 导出…
+constexpr std::string_view kExportCaption =
+    "\xB5\xBC\xB3\xF6\xA1\xAD";  // 导出…
 constexpr std::string_view kCopyPictureCaption =
     "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC";  // 复制图片
 constexpr std::string_view kPrintCaption = "\xB4\xF2\xD3\xA1\xA1\xAD";  // 打印…
 constexpr std::string_view kSuggestedName =
     "\xD2\xB3\xC3\xE6\x2E\x70\x64\x66";  // 页面.pdf
 // The file dialog's types, in the order of PictureFormat.
-constexpr std::string_view kFileTypes[] = {
-    "\x50\x44\x46\x20\xCE\xC4\xB5\xB5\x20\x28\x2A\x2E\x70\x64\x66\x29",  // PDF 文档 (*.pdf)
-    "\x50\x4E\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x70\x6E\x67\x29",  // PNG 图片 (*.png)
-    "\x53\x56\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x73\x76\x67\x29",  // SVG 图片 (*.svg)
+constexpr std::string_view
+    kFileTypes
+        [] =
+            {
+                "\x50\x44\x46\x20\xCE\xC4\xB5\xB5\x20\x28\x2A\x2E\x70\x64\x66"
+                "\x29",  // PDF 文档 (*.pdf)
+                "\x50\x4E\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x70\x6E\x67"
+                "\x29",  // PNG 图片 (*.png)
+                "\x53\x56\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x73\x76\x67"
+                "\x29",  // SVG 图片 (*.svg)
 };
 constexpr PictureFormat kFormats[] = {PictureFormat::kPdf, PictureFormat::kPng,
                                       PictureFormat::kSvg};
@@ -170,15 +178,17 @@ PageActions::~PageActions() {
 
 void PageActions::extendContextMenu(QPlainTextEdit* box) {
   box->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(box, &QWidget::customContextMenuRequested, this, [this, box](QPoint at) {
-    std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
-    menu->addSeparator();
-    menu->addAction(q(kCopyPictureCaption), this, &PageActions::copyPicture);
-    menu->addAction(q(kExportCaption), this, &PageActions::exportPages);
-    menu->addAction(q(kPrintCaption), QKeySequence::Print, this,
-                    &PageActions::printPages);
-    menu->exec(box->viewport()->mapToGlobal(at));
-  });
+  connect(box, &QWidget::customContextMenuRequested, this,
+          [this, box](QPoint at) {
+            std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+            menu->addSeparator();
+            menu->addAction(q(kCopyPictureCaption), this,
+                            &PageActions::copyPicture);
+            menu->addAction(q(kExportCaption), this, &PageActions::exportPages);
+            menu->addAction(q(kPrintCaption), QKeySequence::Print, this,
+                            &PageActions::printPages);
+            menu->exec(box->viewport()->mapToGlobal(at));
+          });
 }
 
 bool PageActions::isBusy() const { return job_ != nullptr; }
@@ -206,7 +216,8 @@ void PageActions::exportPages() {
                                 : settings.lastFile;
   const QString path = fileChooser()(window_, suggested);
   if (path.isEmpty()) return;
-  const PictureFormat format = formatOfFileName(path).value_or(PictureFormat::kPdf);
+  const PictureFormat format =
+      formatOfFileName(path).value_or(PictureFormat::kPdf);
   ExportDialog dialog(format, settings.options, shown.traditional, window_);
   if (dialog.exec() != QDialog::Accepted) return;
   settings.options = dialog.options();
@@ -265,9 +276,11 @@ void PageActions::printPages() {
     }
     PageComposer composer(pageFamily(options, traditional), options.fontSize,
                           options.punctuation);
-    PicturePainter pictures(composer, options, PicturePainter::Glyphs::kRuns, false);
+    PicturePainter pictures(composer, options, PicturePainter::Glyphs::kRuns,
+                            false);
     // The painter's origin is the printable area's corner, in device units.
-    const QSizeF area = printer.pageLayout().paintRect(QPageLayout::Point).size();
+    const QSizeF area =
+        printer.pageLayout().paintRect(QPageLayout::Point).size();
     const double scale = printer.resolution() / 72.0;
     GridPage grid;
     PagePicture picture;
@@ -297,21 +310,23 @@ void PageActions::printPages() {
 
 void PageActions::run(std::shared_ptr<Job> job) {
   job_ = job;
-  job->progress = new QProgressDialog(q(job->label), q(kCancel), 0,
-                                      static_cast<int>(std::min<int64_t>(job->total, INT_MAX)),
-                                      window_);
+  job->progress = new QProgressDialog(
+      q(job->label), q(kCancel), 0,
+      static_cast<int>(std::min<int64_t>(job->total, INT_MAX)), window_);
   job->progress->setObjectName("progressDialog");
   job->progress->setWindowModality(Qt::WindowModal);
   job->progress->setMinimumDuration(kProgressDelayMs);
   job->progress->setAutoReset(false);
   job->progress->setAutoClose(false);
   job->progress->setValue(0);
-  connect(job->progress, &QProgressDialog::canceled, this, [job] { job->cancel = true; });
+  connect(job->progress, &QProgressDialog::canceled, this,
+          [job] { job->cancel = true; });
   job->poll = new QTimer(this);
   connect(job->poll, &QTimer::timeout, this, [job] {
     // Esc closes the dialog without the signal a click on its button sends.
     if (job->progress->wasCanceled()) job->cancel = true;
-    job->progress->setValue(static_cast<int>(std::min<int64_t>(job->done, INT_MAX)));
+    job->progress->setValue(
+        static_cast<int>(std::min<int64_t>(job->done, INT_MAX)));
   });
   job->poll->start(kProgressPollMs);
   job->thread = QThread::create([job] { job->work(*job); });
@@ -342,12 +357,13 @@ void PageActions::copyPicture() {
   const int32_t lines = linesPerPage(shown.shape);
   const std::vector<std::string_view> split = splitPages(pages, lines);
   if (split.size() > kMaxPicturePages) {
-    refuse(q(kTooManyBefore) + QString::number(split.size()) + q(kTooManyAfter));
+    refuse(q(kTooManyBefore) + QString::number(split.size()) +
+           q(kTooManyAfter));
     return;
   }
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
-  PageComposer composer(pageFamily(options, shown.traditional), options.fontSize,
-                        options.punctuation);
+  PageComposer composer(pageFamily(options, shown.traditional),
+                        options.fontSize, options.punctuation);
   std::vector<PagePicture> pictures(split.size());
   std::vector<PagePlacement> placements;
   GridPage grid;
@@ -355,8 +371,9 @@ void PageActions::copyPicture() {
   for (std::size_t i = 0; i < split.size(); ++i) {
     readGridPage(split[i], lines, &grid);
     composer.compose(grid, &pictures[i]);
-    placements.push_back(placePage(QSizeF(pictures[i].width, pictures[i].height),
-                                   composer.cellSize(), Paper::kFit, false));
+    placements.push_back(
+        placePage(QSizeF(pictures[i].width, pictures[i].height),
+                  composer.cellSize(), Paper::kFit, false));
     size.setWidth(std::max(size.width(), placements.back().paper.width()));
     size.rheight() += placements.back().paper.height();
   }
@@ -369,7 +386,8 @@ void PageActions::copyPicture() {
   image.fill(options.paperColour);
   {
     QPainter painter(&image);
-    PicturePainter paint(composer, options, PicturePainter::Glyphs::kRuns, true);
+    PicturePainter paint(composer, options, PicturePainter::Glyphs::kRuns,
+                         true);
     double top = 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       const PagePlacement& p = placements[i];
@@ -379,7 +397,8 @@ void PageActions::copyPicture() {
       top += p.paper.height();
     }
   }
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(image);
+  if (QClipboard* clipboard = QGuiApplication::clipboard())
+    clipboard->setImage(image);
   emit status(q(kCopied) + QString::number(split.size()) + q(kPagesOfPicture));
 }
 

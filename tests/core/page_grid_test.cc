@@ -68,11 +68,15 @@ TEST(PageGridTest, WorkedExampleReadsBackInReadingOrder) {
   // symbols of the row lines.
   std::string frame;
   for (const GridCell& c : page.cells) frame += c.frame ? 'F' : '.';
-  EXPECT_EQ(frame, "FFFFF" "F.F.F" "F.F.F" "F.F.F" "FFFFF");
+  EXPECT_EQ(frame,
+            "FFFFF"
+            "F.F.F"
+            "F.F.F"
+            "F.F.F"
+            "FFFFF");
 
   EXPECT_EQ(inReadingOrder(page, true), "一二三四五　");
-  EXPECT_EQ(inReadingOrder(page, false),
-            "╗║║║╝═一二三═╤│││╧═四五　═╔║║║╚");
+  EXPECT_EQ(inReadingOrder(page, false), "╗║║║╝═一二三═╤│││╧═四五　═╔║║║╚");
   readGridPage(pages[1], linesPerPage(shape), &page);
   EXPECT_EQ(inReadingOrder(page, true), "六　　　　　");
 }
@@ -81,9 +85,8 @@ TEST(PageGridTest, WorkedExampleReadsBackInReadingOrder) {
 // not become a half-width cell of its own.
 TEST(PageGridTest, TrailBytesInTheAsciiRangeStayInTheirCharacter) {
   const PageShape shape{1, 1};
-  const ConversionResult result =
-      convertToPages(gbk("字"), TraditionalMode::kOff, shape, builtIn(2),
-                     [] { return true; });
+  const ConversionResult result = convertToPages(
+      gbk("字"), TraditionalMode::kOff, shape, builtIn(2), [] { return true; });
   ASSERT_EQ(result.outcome, ConversionResult::Outcome::kDone);
   ASSERT_EQ(utf8(result.pages), "卐━卐\r\n│字│\r\n卐━卐\r\n");
   GridPage page;
@@ -92,8 +95,8 @@ TEST(PageGridTest, TrailBytesInTheAsciiRangeStayInTheirCharacter) {
   EXPECT_EQ(page.width, 6);
   EXPECT_EQ(page.cells[0].code, 0x8565);
   EXPECT_EQ(page.cells[0].width, 2);
-  EXPECT_EQ(lineCells(page, 2), (std::vector<std::pair<int32_t, int32_t>>{
-                                    {0, 2}, {2, 2}, {4, 2}}));
+  EXPECT_EQ(lineCells(page, 2),
+            (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {2, 2}, {4, 2}}));
 }
 
 // One-byte characters are half a cell: a border of ASCII symbols, a control
@@ -110,14 +113,17 @@ TEST(PageGridTest, OneByteCharactersAreHalfACell) {
   std::vector<uint16_t> codes;
   const GridLine& last = page.lines[2];
   for (int32_t i = 0; i < last.cellCount; ++i)
-    codes.push_back(page.cells[static_cast<std::size_t>(last.firstCell + i)].code);
+    codes.push_back(
+        page.cells[static_cast<std::size_t>(last.firstCell + i)].code);
   EXPECT_EQ(codes, (std::vector<uint16_t>{0x80, 0xFF, 0xD6, 0x30, 0xD6}));
   EXPECT_EQ(page.width, 6);
   // Slots: columns 0-1 frame (中 starts in it), 2-3 content, 4-5 frame.
   std::string frame;
   for (int32_t i = 0; i < page.lines[1].cellCount; ++i)
-    frame += page.cells[static_cast<std::size_t>(page.lines[1].firstCell + i)]
-                     .frame ? 'F' : '.';
+    frame +=
+        page.cells[static_cast<std::size_t>(page.lines[1].firstCell + i)].frame
+            ? 'F'
+            : '.';
   EXPECT_EQ(frame, "FF.FF");
 }
 
@@ -126,8 +132,9 @@ TEST(PageGridTest, OneByteCharactersAreHalfACell) {
 // last page short of lines. Each is drawn as it stands.
 TEST(PageGridTest, EditedTextIsReadAsItStands) {
   const std::string text = utf8ToGbk(
-      "╔═╤═╗\n║四│一║加\n║五│\n║　│三║\n╚═╧═╝\n"
-      "╔═╤═╗\n║　│六║").text.bytes();
+                               "╔═╤═╗\n║四│一║加\n║五│\n║　│三║\n╚═╧═╝\n"
+                               "╔═╤═╗\n║　│六║")
+                               .text.bytes();
   const std::vector<std::string_view> pages = splitPages(text, 5);
   ASSERT_EQ(pages.size(), 2u);
   GridPage page;

@@ -3,6 +3,7 @@
 // leaves every existing file as it was and no temporary file behind.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,8 +27,8 @@ QByteArray readFile(const QString& path) {
 }
 
 QStringList entries(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                QDir::Name);
+  return QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Adds the worked example's two pages; false at the first failure.
@@ -52,14 +53,18 @@ class ExportFilesTest : public QObject {
     QTest::addColumn<QString>("name");
     const int png = static_cast<int>(PictureFormat::kPng);
     const int svg = static_cast<int>(PictureFormat::kSvg);
-    QTest::newRow("first of two") << "pages.png" << png << 1LL << 2LL << "pages-001.png";
-    QTest::newRow("999 pages, three digits") << "a/p.png" << png << 999LL << 999LL
-                                             << "a/p-999.png";
-    QTest::newRow("1000 pages, four") << "p.png" << png << 7LL << 1000LL << "p-0007.png";
-    QTest::newRow("extension as written") << "P.PNG" << png << 2LL << 3LL << "P-002.PNG";
-    QTest::newRow("no extension") << "pages" << svg << 1LL << 1LL << "pages-001.svg";
-    QTest::newRow("another extension") << "pages.png" << svg << 1LL << 1LL
-                                       << "pages.png-001.svg";
+    QTest::newRow("first of two")
+        << "pages.png" << png << 1LL << 2LL << "pages-001.png";
+    QTest::newRow("999 pages, three digits")
+        << "a/p.png" << png << 999LL << 999LL << "a/p-999.png";
+    QTest::newRow("1000 pages, four")
+        << "p.png" << png << 7LL << 1000LL << "p-0007.png";
+    QTest::newRow("extension as written")
+        << "P.PNG" << png << 2LL << 3LL << "P-002.PNG";
+    QTest::newRow("no extension")
+        << "pages" << svg << 1LL << 1LL << "pages-001.svg";
+    QTest::newRow("another extension")
+        << "pages.png" << svg << 1LL << 1LL << "pages.png-001.svg";
   }
 
   void seriesNames() {
@@ -68,13 +73,18 @@ class ExportFilesTest : public QObject {
     QFETCH(qint64, index);
     QFETCH(qint64, count);
     QFETCH(QString, name);
-    QCOMPARE(seriesFileName(path, static_cast<PictureFormat>(format), index, count),
-             name);
+    QCOMPARE(
+        seriesFileName(path, static_cast<PictureFormat>(format), index, count),
+        name);
   }
 
+  // Existing files are replaced; a symbolic link keeps pointing where it
+  // did, and its target is replaced.
   void completeExportReplacesFiles() {
     QTemporaryDir dir;
     writeFile(dir.filePath("pages-001.png"), "old");
+    writeFile(dir.filePath("kept.png"), "old");
+    QVERIFY(QFile::link("kept.png", dir.filePath("pages-002.png")));
     writeFile(dir.filePath("out.pdf"), "old");
     {
       PageExport png(PictureFormat::kPng, dir.filePath("pages.png"), {}, false);
@@ -85,9 +95,12 @@ class ExportFilesTest : public QObject {
       QVERIFY(pdf.finish());
     }
     QVERIFY(!QImage(dir.filePath("pages-001.png")).isNull());
+    QVERIFY(QFileInfo(dir.filePath("pages-002.png")).isSymLink());
+    QVERIFY(!QImage(dir.filePath("kept.png")).isNull());
     QVERIFY(readFile(dir.filePath("out.pdf")).startsWith("%PDF-"));
-    QCOMPARE(entries(dir.path()),
-             QStringList({"out.pdf", "pages-001.png", "pages-002.png"}));
+    QCOMPARE(
+        entries(dir.path()),
+        QStringList({"kept.png", "out.pdf", "pages-001.png", "pages-002.png"}));
   }
 
   // The second target is a folder: nothing is replaced, the first file
@@ -103,7 +116,8 @@ class ExportFilesTest : public QObject {
                  out.error().contains(QStringLiteral("文件夹")),
              qPrintable(out.error()));
     QCOMPARE(readFile(dir.filePath("pages-001.png")), QByteArray("old"));
-    QCOMPARE(entries(dir.path()), QStringList({"pages-001.png", "pages-002.png"}));
+    QCOMPARE(entries(dir.path()),
+             QStringList({"pages-001.png", "pages-002.png"}));
   }
 
   void cancelLeavesFilesAlone_data() {
@@ -125,13 +139,15 @@ class ExportFilesTest : public QObject {
     QTemporaryDir dir;
     writeFile(dir.filePath(existing), "old");
     {
-      PageExport out(static_cast<PictureFormat>(format), dir.filePath(name), {}, false);
+      PageExport out(static_cast<PictureFormat>(format), dir.filePath(name), {},
+                     false);
       QVERIFY(addExample(&out));
       out.cancel();
     }
     {
       // An export dropped unfinished cancels itself.
-      PageExport out(static_cast<PictureFormat>(format), dir.filePath(name), {}, false);
+      PageExport out(static_cast<PictureFormat>(format), dir.filePath(name), {},
+                     false);
       QVERIFY(addExample(&out));
     }
     QCOMPARE(entries(dir.path()), QStringList({existing}));

@@ -2,12 +2,13 @@
 // the edges of its cell with the weight its name gives, punctuation stands
 // where asked, frame symbols drawn as glyphs take the frame's colour, and
 // characters the chosen family lacks come from a CJK face.
+#include "render/page_picture.h"
+
 #include <QTest>
 #include <algorithm>
 #include <vector>
 
 #include "render/box_drawing.h"
-#include "render/page_picture.h"
 #include "tests/render/render_test_util.h"
 #include "tests/ui/ui_test_registry.h"
 
@@ -18,8 +19,8 @@ constexpr double kCell = 100;
 
 // The spans, across the edge, of the rectangles that touch edge d (0 up,
 // 1 right, 2 down, 3 left) of the cell (0, 0, kCell, kCell).
-std::vector<std::pair<double, double>> spansAtEdge(const std::vector<QRectF>& rects,
-                                                   int d) {
+std::vector<std::pair<double, double>> spansAtEdge(
+    const std::vector<QRectF>& rects, int d) {
   std::vector<std::pair<double, double>> spans;
   for (const QRectF& r : rects) {
     const bool touches = d == 0   ? r.top() <= 1e-9
@@ -38,8 +39,8 @@ std::vector<std::pair<double, double>> spansAtEdge(const std::vector<QRectF>& re
 }
 
 // What an arm of weight w looks like where it meets the edge.
-std::vector<std::pair<double, double>> expectedSpans(uint8_t w,
-                                                     const BoxLineWidths& widths) {
+std::vector<std::pair<double, double>> expectedSpans(
+    uint8_t w, const BoxLineWidths& widths) {
   const double mid = kCell / 2;
   const auto around = [](double centre, double width) {
     return std::make_pair(centre - width / 2, centre + width / 2);
@@ -66,12 +67,14 @@ class PagePictureTest : public QObject {
   void boxDrawingArmsMeetTheirEdges() {
     const BoxLineWidths widths = boxLineWidthsFor(kCell);
     const QRectF cell(0, 0, kCell, kCell);
-    for (char32_t c = kFirstBoxDrawing; c < kFirstBoxDrawing + kBoxDrawingCount; ++c) {
+    for (char32_t c = kFirstBoxDrawing; c < kFirstBoxDrawing + kBoxDrawingCount;
+         ++c) {
       const BoxDrawing& box = *boxDrawingFor(c);
       std::vector<QRectF> rects;
       std::vector<BoxStroke> strokes;
       addBoxDrawing(box, cell, widths, &rects, &strokes);
-      const QString what = QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16);
+      const QString what =
+          QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16);
       for (const QRectF& r : rects) {
         QVERIFY2(cell.contains(r), qPrintable(what));
       }
@@ -94,8 +97,12 @@ class PagePictureTest : public QObject {
         const QPointF ends[2] = {path.elementAt(0),
                                  path.elementAt(path.elementCount() - 1)};
         for (int d = 0; d < 4; ++d) {
-          const QPointF edge = cell.center() + QPointF(d == 1 ? 50 : d == 3 ? -50 : 0,
-                                                       d == 2 ? 50 : d == 0 ? -50 : 0);
+          const QPointF edge = cell.center() + QPointF(d == 1   ? 50
+                                                       : d == 3 ? -50
+                                                                : 0,
+                                                       d == 2   ? 50
+                                                       : d == 0 ? -50
+                                                                : 0);
           const bool reached = ends[0] == edge || ends[1] == edge;
           QVERIFY2(reached == (arms[d] != 0), qPrintable(what));
         }
@@ -108,7 +115,8 @@ class PagePictureTest : public QObject {
         QVERIFY2(got.size() == want.size(),
                  qPrintable(what + QStringLiteral(" arm %1").arg(d)));
         for (std::size_t i = 0; i < got.size(); ++i) {
-          QVERIFY2(near(got[i].first, want[i].first) && near(got[i].second, want[i].second),
+          QVERIFY2(near(got[i].first, want[i].first) &&
+                       near(got[i].second, want[i].second),
                    qPrintable(what + QStringLiteral(" arm %1").arg(d)));
         }
       }
@@ -135,28 +143,39 @@ class PagePictureTest : public QObject {
     PagePicture picture;
     composer.compose(page, &picture);
     QCOMPARE(picture.glyphs.size(), std::size_t{7});
-    const std::u32string marks = U"？！；：、，。";  // reading order: from the right
+    const std::u32string marks =
+        U"？！；：、，。";  // reading order: from the right
     const std::u32string forms = U"︖︕︔︓︑︐︒";
     for (std::size_t i = 0; i < picture.glyphs.size(); ++i) {
       const PictureGlyph& g = picture.glyphs[i];
       QCOMPARE(g.text, marks[i]);
       // Drawn with the vertical form: Noto CJK has all of them.
       const QRawFont& font = composer.font(g.font);
-      QCOMPARE(g.glyph,
-               font.glyphIndexesForString(QString::fromUcs4(&forms[i], 1)).front());
+      QCOMPARE(
+          g.glyph,
+          font.glyphIndexesForString(QString::fromUcs4(&forms[i], 1)).front());
       const QRectF box = font.boundingRect(g.glyph);
       const double em = PageComposer::kUnitsPerEm;
-      const QPointF inkCentre = QPointF(g.x, g.y) + box.center() / em * picture.fontSize;
-      const double cellCentreX = (6 - static_cast<double>(i)) * composer.cellSize() +
-                                 composer.cellSize() / 2;
+      const QPointF inkCentre =
+          QPointF(g.x, g.y) + box.center() / em * picture.fontSize;
+      const double cellCentreX =
+          (6 - static_cast<double>(i)) * composer.cellSize() +
+          composer.cellSize() / 2;
       const QPointF offset =
-          (inkCentre - QPointF(cellCentreX, composer.cellSize() / 2)) / picture.fontSize;
+          (inkCentre - QPointF(cellCentreX, composer.cellSize() / 2)) /
+          picture.fontSize;
       if (mode == Punctuation::kCentre) {
         QVERIFY2(std::abs(offset.x()) < 0.02 && std::abs(offset.y()) < 0.02,
-                 qPrintable(QStringLiteral("%1: %2, %3").arg(i).arg(offset.x()).arg(offset.y())));
+                 qPrintable(QStringLiteral("%1: %2, %3")
+                                .arg(i)
+                                .arg(offset.x())
+                                .arg(offset.y())));
       } else {
         QVERIFY2(offset.x() > 0.1 && offset.y() < 0,
-                 qPrintable(QStringLiteral("%1: %2, %3").arg(i).arg(offset.x()).arg(offset.y())));
+                 qPrintable(QStringLiteral("%1: %2, %3")
+                                .arg(i)
+                                .arg(offset.x())
+                                .arg(offset.y())));
       }
     }
   }
@@ -166,11 +185,13 @@ class PagePictureTest : public QObject {
     const std::string text = testing::pagesOf("字", PageShape{1, 1}, 2);
     GridPage page;
     readGridPage(text, 3, &page);
-    PageComposer composer(QString::fromLatin1(kDefaultFamily), 14, Punctuation::kCorner);
+    PageComposer composer(QString::fromLatin1(kDefaultFamily), 14,
+                          Punctuation::kCorner);
     PagePicture picture;
     composer.compose(page, &picture);
     std::u32string frame, content;
-    for (const PictureGlyph& g : picture.glyphs) (g.frame ? frame : content) += g.text;
+    for (const PictureGlyph& g : picture.glyphs)
+      (g.frame ? frame : content) += g.text;
     QVERIFY(frame == U"卐卐卐卐");
     QVERIFY(content == U"字");
     QVERIFY(!picture.frame.rects.empty());
@@ -183,14 +204,16 @@ class PagePictureTest : public QObject {
       QSKIP("DejaVu Sans is not installed");
     GridPage page;
     readGridPage("a\xD6\xD0\r\n", 1, &page);
-    PageComposer composer(QStringLiteral("DejaVu Sans"), 14, Punctuation::kCorner);
+    PageComposer composer(QStringLiteral("DejaVu Sans"), 14,
+                          Punctuation::kCorner);
     PagePicture picture;
     composer.compose(page, &picture);
     QCOMPARE(picture.glyphs.size(), std::size_t{2});
     // Reading order: 中 (right) first.
     QVERIFY(picture.glyphs[0].font != 0);
     QCOMPARE(picture.glyphs[1].font, uint16_t{0});
-    QVERIFY(composer.font(picture.glyphs[0].font).familyName().startsWith(u"Noto"));
+    QVERIFY(
+        composer.font(picture.glyphs[0].font).familyName().startsWith(u"Noto"));
     QVERIFY(picture.glyphs[0].glyph != 0);
   }
 };

@@ -33,13 +33,15 @@ QString withoutBlanks(QString s) {
 
 // "Page size:  595.28 x 841.89 pts (A4)" as a size in points.
 QSizeF pageSizeOf(const QString& path) {
-  const QString info = QString::fromUtf8(
-      testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+  const QString info =
+      QString::fromUtf8(testing::runProgram(QStringLiteral("pdfinfo"), {path}));
   const QRegularExpressionMatch m =
-      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+      QRegularExpression(
+          QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
           .match(info);
-  return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble())
-                      : QSizeF();
+  return m.hasMatch()
+             ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble())
+             : QSizeF();
 }
 
 class PdfExportTest : public QObject {
@@ -59,20 +61,22 @@ class PdfExportTest : public QObject {
     QCOMPARE(exportPdf(testing::examplePages(), testing::kExampleShape,
                        RenderOptions(), path),
              QString());
-    const QString info =
-        QString::fromUtf8(testing::runProgram(QStringLiteral("pdfinfo"), {path}));
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))),
-             qPrintable(info));
+    const QString info = QString::fromUtf8(
+        testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))),
+        qPrintable(info));
 
     // One font, a CFF subset (its name tagged), embedded, with a map back
     // to Unicode.
     const QStringList fonts =
-        QString::fromUtf8(testing::runProgram(QStringLiteral("pdffonts"), {path}))
+        QString::fromUtf8(
+            testing::runProgram(QStringLiteral("pdffonts"), {path}))
             .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(fonts.size(), 3);
-    QVERIFY2(fonts[2].contains(QRegularExpression(
-                 QStringLiteral("^[A-Z]{6}\\+NotoSerifCJKSC-Regular\\s+CID Type 0C\\s+"
-                                "Identity-H\\s+yes yes yes"))),
+    QVERIFY2(fonts[2].contains(QRegularExpression(QStringLiteral(
+                 "^[A-Z]{6}\\+NotoSerifCJKSC-Regular\\s+CID Type 0C\\s+"
+                 "Identity-H\\s+yes yes yes"))),
              qPrintable(fonts[2]));
 
     const QString text = QString::fromUtf8(
@@ -125,27 +129,31 @@ class PdfExportTest : public QObject {
     options.landscape = landscape;
     QTemporaryDir dir;
     const QString path = dir.filePath("paper.pdf");
-    QCOMPARE(exportPdf(testing::examplePages(), testing::kExampleShape, options, path),
+    QCOMPARE(exportPdf(testing::examplePages(), testing::kExampleShape, options,
+                       path),
              QString());
     const QSizeF got = pageSizeOf(path);
     QVERIFY2(std::abs(got.width() - size.width()) < 0.5 &&
                  std::abs(got.height() - size.height()) < 0.5,
-             qPrintable(QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
+             qPrintable(
+                 QStringLiteral("%1 x %2").arg(got.width()).arg(got.height())));
   }
 
   // Forty columns are far wider than A5 less its margins: the page is drawn
   // smaller, centred, and nothing of it falls into the margins.
   void tooWidePageIsScaledDown() {
     const PageShape shape{40, 5};
-    const std::string pages = testing::pagesOf(std::string(200 * 3, 'x'), shape);
+    const std::string pages =
+        testing::pagesOf(std::string(200 * 3, 'x'), shape);
     RenderOptions options;
     options.paper = Paper::kA5;
     QTemporaryDir dir;
     const QString path = dir.filePath("wide.pdf");
     QCOMPARE(exportPdf(pages, shape, options, path), QString());
-    QVERIFY(testing::runProgram(QStringLiteral("pdftoppm"),
-                                {"-png", "-r", "72", "-singlefile", path,
-                                 dir.filePath("wide")}).isEmpty());
+    QVERIFY(testing::runProgram(
+                QStringLiteral("pdftoppm"),
+                {"-png", "-r", "72", "-singlefile", path, dir.filePath("wide")})
+                .isEmpty());
     const QImage image(dir.filePath("wide.png"));
     QVERIFY(!image.isNull());
     QRect ink;
@@ -158,7 +166,9 @@ class PdfExportTest : public QObject {
     const int margin = static_cast<int>(kPaperMargin);
     QVERIFY2(ink.left() >= margin - 1 && ink.right() <= image.width() - margin,
              qPrintable(QStringLiteral("ink from %1 to %2 of %3")
-                            .arg(ink.left()).arg(ink.right()).arg(image.width())));
+                            .arg(ink.left())
+                            .arg(ink.right())
+                            .arg(image.width())));
     // Centred, and as wide as the room allows.
     QVERIFY(std::abs(ink.left() - (image.width() - 1 - ink.right())) <= 2);
     QVERIFY(ink.width() >= image.width() - 2 * margin - 4);

@@ -81,7 +81,8 @@ class PngExportTest : public QObject {
     options.textColour = kText;
     options.frameColour = kFrame;
     options.paperColour = kPaper;
-    PageExport out(PictureFormat::kPng, dir.filePath("pages.png"), options, false);
+    PageExport out(PictureFormat::kPng, dir.filePath("pages.png"), options,
+                   false);
     for (std::string_view page : pages) QVERIFY(out.addPageText(page, lines));
     QVERIFY2(out.finish(), qPrintable(out.error()));
     QCOMPARE(out.files(), QStringList({dir.filePath("pages-001.png"),
@@ -89,7 +90,8 @@ class PngExportTest : public QObject {
 
     const PageComposer composer(pageFamily(options, false), fontSize,
                                 Punctuation::kCorner);
-    const CellGeometry geometry = testing::fitGeometry(composer.cellSize(), dpi);
+    const CellGeometry geometry =
+        testing::fitGeometry(composer.cellSize(), dpi);
     for (std::size_t n = 0; n < pages.size(); ++n) {
       const QImage image(out.files()[static_cast<qsizetype>(n)]);
       QVERIFY(!image.isNull());
@@ -113,14 +115,18 @@ class PngExportTest : public QObject {
           if (!isText(image.pixel(x, y))) continue;
           const QPointF centre(x + 0.5, y + 0.5);
           std::size_t cell = 0;
-          while (cell < cellRects.size() && !cellRects[cell].contains(centre)) ++cell;
+          while (cell < cellRects.size() && !cellRects[cell].contains(centre))
+            ++cell;
           QVERIFY2(cell < cellRects.size(),
                    qPrintable(QStringLiteral("ink outside every cell at %1,%2")
-                                  .arg(x).arg(y)));
+                                  .arg(x)
+                                  .arg(y)));
           const GridCell& c = grid.cells[cell];
           QVERIFY2(!c.frame && c.code != 0xA1A1,
                    qPrintable(QStringLiteral("ink in cell %1 at %2,%3")
-                                  .arg(cell).arg(x).arg(y)));
+                                  .arg(cell)
+                                  .arg(x)
+                                  .arg(y)));
           ++inkOf[cell];
         }
       }
@@ -134,29 +140,38 @@ class PngExportTest : public QObject {
       const int32_t last = static_cast<int32_t>(grid.lines.size()) - 1;
       const QRectF top1 = geometry.cellRect(grid.cells[1], 0);
       const GridLine& topLine = grid.lines[0];
-      const QRectF topLast = geometry.cellRect(
-          grid.cells[static_cast<std::size_t>(topLine.firstCell + topLine.cellCount - 2)], 0);
+      const QRectF topLast =
+          geometry.cellRect(grid.cells[static_cast<std::size_t>(
+                                topLine.firstCell + topLine.cellCount - 2)],
+                            0);
       const int left = static_cast<int>(std::ceil(top1.left()));
       const int right = static_cast<int>(std::floor(topLast.right())) - 1;
       const int middleX = (left + right) / 2;
-      const auto topEdge = firstWhere(image, QPoint(middleX, 0), QPoint(0, 1), isFrame);
+      const auto topEdge =
+          firstWhere(image, QPoint(middleX, 0), QPoint(0, 1), isFrame);
       const auto bottomEdge = firstWhere(
           image, QPoint(middleX, image.height() - 1), QPoint(0, -1), isFrame);
       QVERIFY(topEdge && bottomEdge);
-      QVERIFY(allFrame(image, QPoint(left, topEdge->y()), QPoint(right, topEdge->y())));
+      QVERIFY(allFrame(image, QPoint(left, topEdge->y()),
+                       QPoint(right, topEdge->y())));
       QVERIFY(allFrame(image, QPoint(left, bottomEdge->y()),
                        QPoint(right, bottomEdge->y())));
 
-      const int upper = static_cast<int>(std::ceil(geometry.origin.y() + geometry.cell));
-      const int lower =
-          static_cast<int>(std::floor(geometry.origin.y() + last * geometry.cell)) - 1;
+      const int upper =
+          static_cast<int>(std::ceil(geometry.origin.y() + geometry.cell));
+      const int lower = static_cast<int>(std::floor(geometry.origin.y() +
+                                                    last * geometry.cell)) -
+                        1;
       const int middleY = (upper + lower) / 2;
-      const auto leftEdge = firstWhere(image, QPoint(0, middleY), QPoint(1, 0), isFrame);
+      const auto leftEdge =
+          firstWhere(image, QPoint(0, middleY), QPoint(1, 0), isFrame);
       const auto rightEdge = firstWhere(
           image, QPoint(image.width() - 1, middleY), QPoint(-1, 0), isFrame);
       QVERIFY(leftEdge && rightEdge);
-      QVERIFY(allFrame(image, QPoint(leftEdge->x(), upper), QPoint(leftEdge->x(), lower)));
-      QVERIFY(allFrame(image, QPoint(rightEdge->x(), upper), QPoint(rightEdge->x(), lower)));
+      QVERIFY(allFrame(image, QPoint(leftEdge->x(), upper),
+                       QPoint(leftEdge->x(), lower)));
+      QVERIFY(allFrame(image, QPoint(rightEdge->x(), upper),
+                       QPoint(rightEdge->x(), lower)));
     }
   }
 };

@@ -31,8 +31,8 @@ inline std::string pagesOf(std::string_view utf8, PageShape shape,
     if (c == '\n') source += '\r';
     source += c;
   }
-  const BorderSet set = *parseBorderSet(
-      builtInBorders()[static_cast<std::size_t>(border)].text);
+  const BorderSet set =
+      *parseBorderSet(builtInBorders()[static_cast<std::size_t>(border)].text);
   ConversionResult result =
       convertToPages(utf8ToGbk(source).text, TraditionalMode::kOff, shape, set,
                      [] { return true; });
@@ -76,8 +76,8 @@ inline QByteArray runProgram(const QString& program, const QStringList& args) {
 
 // Where a picture's cells lie in an image of it, in pixels.
 struct CellGeometry {
-  QPointF origin;     // the picture's top left, pixels
-  double cell = 0;    // a cell's side, pixels
+  QPointF origin;   // the picture's top left, pixels
+  double cell = 0;  // a cell's side, pixels
 
   QRectF cellRect(const GridCell& c, int32_t line) const {
     return QRectF(origin.x() + c.column * cell / 2, origin.y() + line * cell,

@@ -41,7 +41,8 @@ std::vector<double> inkPerCell(const QImage& image, const GridPage& grid,
       double sum = 0;
       for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x) {
-          if (image.rect().contains(x, y)) sum += 255 - qGray(image.pixel(x, y));
+          if (image.rect().contains(x, y))
+            sum += 255 - qGray(image.pixel(x, y));
         }
       }
       ink.push_back(sum);
@@ -58,8 +59,10 @@ class SvgExportTest : public QObject {
     if (!testing::haveProgram(QStringLiteral("rsvg-convert")))
       QSKIP("librsvg2-bin is not installed");
     QTemporaryDir dir;
-    const QStringList svgs = exportAs(PictureFormat::kSvg, dir.filePath("pages.svg"));
-    const QStringList pngs = exportAs(PictureFormat::kPng, dir.filePath("pages.png"));
+    const QStringList svgs =
+        exportAs(PictureFormat::kSvg, dir.filePath("pages.svg"));
+    const QStringList pngs =
+        exportAs(PictureFormat::kPng, dir.filePath("pages.png"));
     QCOMPARE(svgs.size(), 2);
     QCOMPARE(pngs.size(), 2);
     QCOMPARE(svgs[0], dir.filePath("pages-001.svg"));
@@ -79,9 +82,10 @@ class SvgExportTest : public QObject {
       QVERIFY(!svg.contains("<text"));
 
       const QString drawn = dir.filePath(QStringLiteral("rsvg-%1.png").arg(n));
-      testing::runProgram(QStringLiteral("rsvg-convert"),
-                          {"-d", QString::number(kDpi), "-p", QString::number(kDpi),
-                           "-b", "white", "-o", drawn, svgs[n]});
+      testing::runProgram(
+          QStringLiteral("rsvg-convert"),
+          {"-d", QString::number(kDpi), "-p", QString::number(kDpi), "-b",
+           "white", "-o", drawn, svgs[n]});
       const QImage fromSvg(drawn);
       const QImage png(pngs[n]);
       QVERIFY(!fromSvg.isNull() && !png.isNull());
@@ -98,7 +102,9 @@ class SvgExportTest : public QObject {
         QVERIFY2((a[i] == 0) == (b[i] == 0) &&
                      std::abs(a[i] - b[i]) <= 0.25 * std::max(a[i], b[i]),
                  qPrintable(QStringLiteral("cell %1: %2 against %3")
-                                .arg(i).arg(a[i]).arg(b[i])));
+                                .arg(i)
+                                .arg(a[i])
+                                .arg(b[i])));
       }
     }
   }

@@ -3,6 +3,8 @@
 // "复制图片" to the clipboard, Ctrl+P to the printer, and a cancelled export
 // that leaves nothing behind. The file dialog and the print dialog are
 // replaced by recorders; messages are recorded instead of shown.
+#include "ui/page_actions.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -33,7 +35,6 @@
 #include "tests/ui/ui_test_util.h"
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
-#include "ui/page_actions.h"
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
 
@@ -46,9 +47,11 @@ const QString kNoPages = u("结果框中没有页面，请先转换！");
 
 // Runs action on the export dialog as soon as it is shown (it is modal, so
 // this has to be queued before the click that opens it).
-void onExportDialog(std::function<void(ExportDialog*)> action, int triesLeft = 500) {
+void onExportDialog(std::function<void(ExportDialog*)> action,
+                    int triesLeft = 500) {
   QTimer::singleShot(10, [=] {
-    if (auto* dialog = qobject_cast<ExportDialog*>(QApplication::activeModalWidget())) {
+    if (auto* dialog =
+            qobject_cast<ExportDialog*>(QApplication::activeModalWidget())) {
       action(dialog);
     } else if (triesLeft > 0) {
       onExportDialog(action, triesLeft - 1);
@@ -83,19 +86,23 @@ class PageActionsTest : public QObject {
     chosen_.clear();
     suggestions_.clear();
     savedSink_ = setMessageSink([this](const QString& m) { messages_ << m; });
-    savedChooser_ = PageActions::setFileChooser([this](QWidget*, const QString& suggested) {
-      suggestions_ << suggested;
-      return chosen_;
-    });
-    savedSetup_ = PageActions::setPrinterSetup([this](QPrinter* printer, QWidget*) {
-      printer->setOutputFormat(QPrinter::PdfFormat);
-      printer->setOutputFileName(out_->filePath("printed.pdf"));
-      return true;
-    });
+    savedChooser_ =
+        PageActions::setFileChooser([this](QWidget*, const QString& suggested) {
+          suggestions_ << suggested;
+          return chosen_;
+        });
+    savedSetup_ =
+        PageActions::setPrinterSetup([this](QPrinter* printer, QWidget*) {
+          printer->setOutputFormat(QPrinter::PdfFormat);
+          printer->setOutputFileName(out_->filePath("printed.pdf"));
+          return true;
+        });
     // Two columns of three characters, border 默认1: the worked example.
     QFile main(QDir(dir_->path()).filePath(u("Calvane配置.ini")));
     QVERIFY(main.open(QIODevice::WriteOnly));
-    main.write(fromQString(u("[行列]\r\n行=2\r\n字=3\r\n[边框]\r\n所选=0\r\n")).text.bytes().c_str());
+    main.write(fromQString(u("[行列]\r\n行=2\r\n字=3\r\n[边框]\r\n所选=0\r\n"))
+                   .text.bytes()
+                   .c_str());
     main.close();
     window_ = testing::makePlainWindow(dir_->path());
     window_->show();
@@ -136,7 +143,8 @@ class PageActionsTest : public QObject {
                    .remove(QRegularExpression("\\s")),
                u("壹二三四五六"));
     }
-    QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(), u("已导出2页"));
+    QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(),
+             u("已导出2页"));
     QCOMPARE(stored("字号"), u("20"));
     QCOMPARE(stored("纸张"), u("A5"));
     QCOMPARE(stored("横向"), u("真"));
@@ -193,15 +201,17 @@ class PageActionsTest : public QObject {
     QCOMPARE(messages_, QStringList());
     const QImage image = QGuiApplication::clipboard()->image();
     QCOMPARE(image.size(), QSize(245, 490));
-    QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(), u("已复制2页图片"));
+    QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(),
+             u("已复制2页图片"));
   }
 
   void copyPictureRefusesManyPages() {
     QGuiApplication::clipboard()->setText(u("before"));
     convert(QString(21 * 6, u'字'));
     QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
-    QCOMPARE(messages_,
-             QStringList({u("共21页，复制图片最多20页，请用“导出…”保存为文件！")}));
+    QCOMPARE(
+        messages_,
+        QStringList({u("共21页，复制图片最多20页，请用“导出…”保存为文件！")}));
     QCOMPARE(QGuiApplication::clipboard()->text(), u("before"));
   }
 
@@ -248,8 +258,10 @@ class PageActionsTest : public QObject {
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(messages_, QStringList());
-    QCOMPARE(QDir(out_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList({"long-001.png"}));
+    QCOMPARE(
+        QDir(out_->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({"long-001.png"}));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
   }
@@ -275,8 +287,12 @@ class PageActionsTest : public QObject {
         fromQString(u("导出")).text, fromQString(u(key)).text));
   }
 
-  QPlainTextEdit* result() { return child<QPlainTextEdit>(window_.get(), "resultBox"); }
-  QPushButton* button(const char* name) { return child<QPushButton>(window_.get(), name); }
+  QPlainTextEdit* result() {
+    return child<QPlainTextEdit>(window_.get(), "resultBox");
+  }
+  QPushButton* button(const char* name) {
+    return child<QPushButton>(window_.get(), name);
+  }
   PageActions* pageActions() { return window_->findChild<PageActions*>(); }
 
   std::unique_ptr<QTemporaryDir> dir_;
