@@ -3,8 +3,8 @@
 # the dependencies worked out from the binaries plus the CJK font, lintian
 # finds no error in it, and calvane-convert runs from the package unpacked
 # into a temporary folder (dpkg-deb -x), converting the sample text exactly
-# as the build's own converter does, and making a PDF once it can, with no
-# path of the build compiled in.
+# as the build's own converter does, and making a PDF, with no path of the
+# build compiled in.
 # Usage: deb_package.sh <build folder> <source folder> <version>
 set -euo pipefail
 build="$(realpath "$1")"
@@ -44,15 +44,13 @@ sample="$source/tests/data/sample.txt"
 cmp "$scratch/pages.txt" "$scratch/want.txt" ||
   fail "the packaged calvane-convert converts differently"
 
-# Pictures too, with whatever the converter needs for them found in the
-# unpacked tree: a PDF of as many pages as the build's own converter makes.
-packaged="$scratch/root/usr/bin/calvane-convert"
-if "$packaged" --help | grep -q -- '--format'; then
-  "$packaged" --columns 5 --chars 8 -o "$scratch/pages.pdf" "$sample" ||
-    fail "the packaged calvane-convert made no PDF"
-  "$build/calvane-convert" --columns 5 --chars 8 -o "$scratch/want.pdf" "$sample"
-  pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
-  [ -n "$(pages "$scratch/pages.pdf")" ] &&
-    [ "$(pages "$scratch/pages.pdf")" = "$(pages "$scratch/want.pdf")" ] ||
-    fail "the packaged PDF has $(pages "$scratch/pages.pdf") pages, not $(pages "$scratch/want.pdf")"
-fi
+# Pictures too, drawn by the companion program found in the unpacked tree:
+# a PDF of as many pages as the build's own converter makes.
+"$scratch/root/usr/bin/calvane-convert" --columns 5 --chars 8 \
+  -o "$scratch/pages.pdf" "$sample" ||
+  fail "the packaged calvane-convert made no PDF"
+"$build/calvane-convert" --columns 5 --chars 8 -o "$scratch/want.pdf" "$sample"
+pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
+[ -n "$(pages "$scratch/pages.pdf")" ] &&
+  [ "$(pages "$scratch/pages.pdf")" = "$(pages "$scratch/want.pdf")" ] ||
+  fail "the packaged PDF has $(pages "$scratch/pages.pdf") pages, not $(pages "$scratch/want.pdf")"
