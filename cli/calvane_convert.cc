@@ -19,6 +19,10 @@
 // everything went well (cli/output_file.h); pages already written to
 // standard output stay written when a refusal or failure comes late.
 //
+// --border takes a built-in's name or the name of a custom border the window
+// stored, looked up in the settings folder the window of this installation
+// uses (calvane-convert only reads it); --list-borders prints them all.
+//
 // Pictures (--format pdf, png or svg) are drawn by calvane-render-pages,
 // which this program runs in its own place with the same arguments: it
 // links Qt, and text output should not pay for starting Qt. It is looked
@@ -35,11 +39,13 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "cli/conversion_run.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "convert/border_set.h"
+#include "settings/custom_borders.h"
 #include "convert/utf8_pages.h"
 #include "text/gbk_codec.h"
 
@@ -121,16 +127,19 @@ std::string programFolder() {
 }
 
 // Runs calvane-render-pages in this process's place with the same
-// arguments; returns only when it could not be started.
-int runRenderProgram(char** argv) {
+// arguments, extra put first; returns only when it could not be started.
+int runRenderProgram(char** argv, const std::vector<std::string>& extra) {
   const std::string folder = programFolder();
   const std::string places[] = {folder + "/" + kRenderProgram,
                                 folder + "/../libexec/calvane/" + kRenderProgram,
                                 folder + "/../lib/calvane/" + kRenderProgram};
   for (const std::string& place : places) {
     if (::access(place.c_str(), X_OK) != 0) continue;
-    argv[0] = const_cast<char*>(place.c_str());
-    ::execv(place.c_str(), argv);
+    std::vector<char*> args = {const_cast<char*>(place.c_str())};
+    for (const std::string& e : extra) args.push_back(const_cast<char*>(e.c_str()));
+    for (char** a = argv + 1; *a != nullptr; ++a) args.push_back(*a);
+    args.push_back(nullptr);
+    ::execv(place.c_str(), args.data());
     printError("calvane-convert：无法启动" + quoted(place) + "：" + std::strerror(errno));
     return kExitFileError;
   }
@@ -138,6 +147,17 @@ int runRenderProgram(char** argv) {
              quoted(places[0]) + "、" + quoted(places[1]) + "或" + quoted(places[2]) +
              "），无法输出 PDF、PNG 或 SVG");
   return kExitFileError;
+}
+
+// Prints the names of the built-in and the custom borders, one a line.
+int listBorders() {
+  std::string names;
+  for (const NamedBorder& builtIn : builtInBorders())
+    (names += gbkToUtf8(builtIn.name)) += '\n';
+  for (const GbkText& name : listCustomBorders(customBordersFile()))
+    (names += gbkToUtf8(name)) += '\n';
+  OutputFile out;
+  return out.write(names) ? kExitFileError : kExitDone;
 }
 
 int run(int argc, char** argv) {
@@ -150,7 +170,23 @@ int run(int argc, char** argv) {
     OutputFile out;
     return out.write(usageText()) ? kExitFileError : kExitDone;
   }
-  if (outputFormat(o) != OutputFormat::kText) return runRenderProgram(argv);
+  if (o.listBorders) return listBorders();
+  if (outputFormat(o) != OutputFormat::kText) {
+    // The drawer lives elsewhere (libexec) and would look for custom
+    // borders beside itself: a custom border goes to it as its text.
+    std::vector<std::string> borderText;
+    if (!o.borderText) {
+      int64_t replaced = 0;
+      const std::optional<BorderChoice> chosen = chooseBorder(o, &replaced);
+      if (!chosen) {
+        return usageError("没有名为" + quoted(o.border) +
+                          "的边框，可以用 --list-borders 列出所有边框");
+      }
+      if (chosen->position >= static_cast<int32_t>(builtInBorders().size()))
+        borderText = {"--border-text", gbkToUtf8(chosen->text)};
+    }
+    return runRenderProgram(argv, borderText);
+  }
   if (const auto option = firstPictureOption(o)) {
     return usageError("选项" + quoted(*option) +
                       "只用于图片，请用 --format pdf、png 或 svg");

@@ -11,6 +11,9 @@
 #include "convert/border_set.h"
 #include "convert/conversion.h"
 #include "convert/conversion_stream.h"
+#include "settings/custom_borders.h"
+#include "settings/settings_files.h"
+#include "settings/settings_folder.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"
 
@@ -47,31 +50,42 @@ int usageError(std::string_view what) {
   return kExitRefused;
 }
 
-int runConversion(const Options& o, PageTarget& target) {
-  int64_t replacedInArguments = 0;
+GbkText customBordersFile() {
+  return customBordersPathIn(findSettingsFolder(programDirectory()));
+}
+
+std::optional<BorderChoice> chooseBorder(const Options& o, int64_t* replaced) {
   // A border given as text stands where a custom border would: after the
-  // built-ins.
-  int32_t borderPosition = static_cast<int32_t>(builtInBorders().size());
-  GbkText borderText;
+  // built-ins; so does a custom border, so that a stored text of too few
+  // parts is refused as the window refuses it.
+  const auto& builtIns = builtInBorders();
+  const auto custom = static_cast<int32_t>(builtIns.size());
   if (o.borderText) {
     EncodeResult encoded = utf8ToGbk(*o.borderText);
-    replacedInArguments += encoded.replaced;
-    borderText = std::move(encoded.text);
-  } else {
-    const GbkText name = utf8ToGbk(o.border).text;
-    const auto& builtIns = builtInBorders();
-    borderPosition = -1;
-    for (std::size_t i = 0; i < builtIns.size(); ++i) {
-      if (builtIns[i].name == name) {
-        borderPosition = static_cast<int32_t>(i);
-        borderText = builtIns[i].text;
-      }
-    }
-    if (borderPosition < 0) {
-      return usageError("没有名为" + quoted(o.border) +
-                        "的边框，请选择默认1、默认2或默认3");
+    *replaced += encoded.replaced;
+    return BorderChoice{custom, std::move(encoded.text)};
+  }
+  const EncodeResult name = utf8ToGbk(o.border);
+  for (std::size_t i = 0; i < builtIns.size(); ++i) {
+    if (builtIns[i].name == name.text) {
+      return BorderChoice{static_cast<int32_t>(i), builtIns[i].text};
     }
   }
+  if (name.replaced > 0) return std::nullopt;  // no stored name is like it
+  std::optional<GbkText> stored = findBorderText(name.text, customBordersFile());
+  if (!stored) return std::nullopt;
+  return BorderChoice{custom, std::move(*stored)};
+}
+
+int runConversion(const Options& o, PageTarget& target) {
+  int64_t replacedInArguments = 0;
+  std::optional<BorderChoice> chosen = chooseBorder(o, &replacedInArguments);
+  if (!chosen) {
+    return usageError("没有名为" + quoted(o.border) +
+                      "的边框，可以用 --list-borders 列出所有边框");
+  }
+  const int32_t borderPosition = chosen->position;
+  const GbkText& borderText = chosen->text;
 
   const auto shape =
       readPageShape(utf8ToGbk(o.columns).text, utf8ToGbk(o.chars).text);
@@ -99,7 +113,8 @@ int runConversion(const Options& o, PageTarget& target) {
     return kExitRefused;
   }
   if (text.empty()) {
-    printRefusal(messages::kSourceEmpty);
+    // Not the window's "请在上面输入…": there is no box above.
+    printError("输入中没有要转换的文本！");
     return kExitRefused;
   }
 

@@ -9,6 +9,7 @@
 #ifndef CALVANE_CLI_CONVERSION_RUN_H_
 #define CALVANE_CLI_CONVERSION_RUN_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "cli/options.h"
 #include "convert/border_set.h"
 #include "convert/page_writer.h"
+#include "text/gbk_text.h"
 
 namespace calvane {
 
@@ -38,6 +40,24 @@ class PageTarget {
   // Puts the output in place after the last page. The message on failure.
   virtual std::optional<std::string> commit() = 0;
 };
+
+// The custom border file of the window that goes with this program: in the
+// settings folder a program in this program's folder uses (the window and
+// calvane-convert are installed side by side), found without making
+// anything.
+[[nodiscard]] GbkText customBordersFile();
+
+// The border o asks for as a list position and text form: --border-text
+// (after the built-ins, where a custom border stands), or the built-in
+// named by --border, or else the custom border of exactly that name in
+// customBordersFile(). Nothing when --border names no border. Characters of
+// --border-text that GBK cannot hold are added to *replaced.
+struct BorderChoice {
+  int32_t position = 0;
+  GbkText text;
+};
+[[nodiscard]] std::optional<BorderChoice> chooseBorder(const Options& o,
+                                                       int64_t* replaced);
 
 // Runs the conversion of o's input into target; returns the exit status.
 [[nodiscard]] int runConversion(const Options& o, PageTarget& target);

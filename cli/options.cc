@@ -12,6 +12,7 @@ constexpr std::string_view kUsage =
     "                      [--font-size PT] [--paper A4|A5|B5|letter|fit]\n"
     "                      [--landscape] [--dpi N] [--punctuation corner|centre]\n"
     "                      [--text-colour C] [--frame-colour C] [--paper-colour C]\n"
+    "       calvane-convert --list-borders\n"
     "\n"
     "把横排的中文文本排成带边框的竖排页面。\n"
     "从 FILE 读入（没有 FILE 或 FILE 为 - 时读标准输入），\n"
@@ -20,7 +21,8 @@ constexpr std::string_view kUsage =
     "\n"
     "  --columns TEXT      每页竖行数（默认 10）\n"
     "  --chars TEXT        每竖行字数（默认 10）\n"
-    "  --border NAME       边框：默认1、默认2 或 默认3（默认 默认1）\n"
+    "  --border NAME       边框：默认1、默认2、默认3（默认 默认1），\n"
+    "                      或在窗口里设计并保存的自定义边框的名称\n"
     "  --border-text TEXT  边框的十一个符号，以单个空格分隔；优先于 --border\n"
     "  --traditional[=WAY] 先把简体字转换为繁体字。WAY：char 逐字（默认），\n"
     "                      words 按词，taiwan 按词并用台湾字形，\n"
@@ -48,6 +50,7 @@ constexpr std::string_view kUsage =
     "  --frame-colour C    边框颜色，#rrggbb（默认 #000000）\n"
     "  --paper-colour C    纸张颜色，#rrggbb（默认 #ffffff）\n"
     "\n"
+    "  --list-borders      列出所有边框的名称（自带的和自定义的），每行一个\n"
     "  -h, --help          显示本说明\n"
     "\n"
     "输入到后面才发现的问题（例如 GBK 输入中的零字节）：写到 -o FILE 时\n"
@@ -104,6 +107,8 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
       optionsEnded = true;
     } else if (arg == "-h" || arg == "--help") {
       o.help = true;
+    } else if (arg == "--list-borders") {
+      o.listBorders = true;
     } else if (arg == "--landscape") {
       o.landscape = true;
     } else if (arg == "--traditional") {

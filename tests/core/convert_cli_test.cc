@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "settings/install_layout.h"
 #include "tests/core/test_util.h"
 
 extern char** environ;
@@ -436,8 +437,10 @@ TEST_F(ConvertCliTest, RefusedInputLeavesTheOutputFileUntouched) {
       {{"--columns", "4294967297"}, "中", "页面太大，请减少竖行数或每竖行字数！"},
       {{"--columns", "0"}, "", "竖行数不能小于1！"},
       {{"--chars", "0.5"}, "中", "每竖行字数不能小于1！"},
-      {{}, "", "请在上面输入要转换的文本！"},
-      {{"--encoding", "gbk"}, "", "请在上面输入要转换的文本！"},
+      // Said as a command line says it, not as the window does.
+      {{}, "", "输入中没有要转换的文本！"},
+      {{"--encoding", "gbk"}, "", "输入中没有要转换的文本！"},
+      {{}, "\xEF\xBB\xBF", "输入中没有要转换的文本！"},
       {{"--border-text", "╔ ═ ╗ ║ │ ║ ╚ ═ ╝ ╤"}, "中",
        "所选边框的设置不完整，请重新选择边框！"},
       {{"--border-text", ""}, "中", "所选边框的设置不完整，请重新选择边框！"},
@@ -487,6 +490,78 @@ TEST_F(ConvertCliTest, UsageErrors) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.starts_with("用法：calvane-convert")) << help.out;
   EXPECT_EQ(help.err, "");
+}
+
+// The borders the window stored are found in the settings folder the
+// window uses: beside a program run from a folder of its own, in the
+// user's folder for an installed one. Pictures get them too, though their
+// drawer lives elsewhere.
+TEST_F(ConvertCliTest, CustomBordersFromTheWindowsSettingsFolder) {
+  const std::string stored =
+      gbk("[星框]\r\n自定义=★ ━ ★ ┃ │ ┃ ★ ━ ★ ┯ ┷\r\n"
+          "[半]\r\n自定义=╔ ═ ╗\r\n").bytes();
+  const fs::path own = root_ / "program";
+  const fs::path installed = root_ / "prefix" / "bin";
+  const fs::path config = root_ / "config";
+  const fs::path entry = root_ / "prefix" / fs::path(desktopEntryPath());
+  fs::create_directories(own);
+  fs::create_directories(installed);
+  fs::create_directories(entry.parent_path());
+  writeFile(entry, "[Desktop Entry]\n");
+  fs::create_directories(config / "calvane");
+  writeFile(own / "自定义配置.ini", stored);
+  writeFile(config / "calvane" / "自定义配置.ini", stored);
+  testing::ScopedEnv xdg("XDG_CONFIG_HOME", config.c_str());
+  const fs::path drawer =
+      fs::path(CALVANE_CONVERT_BINARY).parent_path() / "calvane-render-pages";
+
+  for (const fs::path& folder : {own, installed}) {
+    SCOPED_TRACE(folder.string());
+    fs::copy_file(CALVANE_CONVERT_BINARY, folder / "calvane-convert");
+    program_ = (folder / "calvane-convert").string();
+
+    const CliResult list = run({"--list-borders"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "默认1\n默认2\n默认3\n星框\n半\n");
+
+    const CliResult framed =
+        run({"--columns", "2", "--chars", "1", "--border", "星框"}, "甲乙");
+    EXPECT_EQ(framed.exitCode, 0) << framed.err;
+    EXPECT_EQ(framed.out, lines({"★━┯━★", "┃乙│甲┃", "★━┷━★"}));
+    // A built-in's name is the built-in, whatever the file holds.
+    const CliResult builtIn = run({"--border", "默认2"}, "甲");
+    EXPECT_TRUE(builtIn.out.starts_with("┏")) << builtIn.out;
+
+    const CliResult incomplete = run({"--border", "半"}, "甲");
+    EXPECT_EQ(incomplete.exitCode, 2);
+    EXPECT_EQ(incomplete.err, "所选边框的设置不完整，请重新选择边框！\n");
+    for (const char* format : {"text", "png"}) {
+      const CliResult unknown =
+          run({"--border", "星", "--format", format}, "甲");
+      EXPECT_EQ(unknown.exitCode, 2);
+      EXPECT_NE(unknown.err.find("--list-borders"), std::string::npos)
+          << unknown.err;
+    }
+  }
+  // Nothing was made beside either program: the converter only reads.
+  EXPECT_EQ(listFolder(own),
+            (std::vector<std::string>{"calvane-convert", "自定义配置.ini"}));
+  EXPECT_EQ(listFolder(installed), std::vector<std::string>{"calvane-convert"});
+
+  // The picture of a custom border is the picture of its symbols.
+  if (!fs::exists(drawer)) GTEST_SKIP() << "built without the render layer";
+  fs::create_symlink(drawer, own / "calvane-render-pages");
+  program_ = (own / "calvane-convert").string();
+  const std::vector<std::string> shape = {"--columns", "2", "--chars", "1",
+                                          "--dpi", "72"};
+  auto byName = shape, byText = shape;
+  byName.insert(byName.end(), {"--border", "星框", "-o", (work() / "a.png").string()});
+  byText.insert(byText.end(), {"--border-text", "★ ━ ★ ┃ │ ┃ ★ ━ ★ ┯ ┷", "-o",
+                               (work() / "b.png").string()});
+  EXPECT_EQ(run(byName, "甲乙").exitCode, 0);
+  EXPECT_EQ(run(byText, "甲乙").exitCode, 0);
+  EXPECT_FALSE(readFile(work() / "a-001.png").empty());
+  EXPECT_EQ(readFile(work() / "a-001.png"), readFile(work() / "b-001.png"));
 }
 
 TEST_F(ConvertCliTest, FilesInAndOut) {
@@ -643,8 +718,8 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
        "calvane-convert：选项“--dpi”只用于图片，请用 --format pdf、png 或 svg"},
       {{"--format", "text", "--landscape", "-o", pdf.string()}, "中",
        "calvane-convert：选项“--landscape”只用于图片，请用 --format pdf、png 或 svg"},
-      {{"-o", pdf.string()}, "", "请在上面输入要转换的文本！"},
-      {{"-o", toPng}, "", "请在上面输入要转换的文本！"},
+      {{"-o", pdf.string()}, "", "输入中没有要转换的文本！"},
+      {{"-o", toPng}, "", "输入中没有要转换的文本！"},
       {{"--columns", "0", "-o", toPng}, "中", "竖行数不能小于1！"},
       {{"--encoding", "gbk", "-o", pdf.string()}, std::string("\xD6\xD0\0", 3),
        "输入的第3个字节是零字节，这不是GBK文本，无法转换！"},

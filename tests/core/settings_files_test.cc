@@ -29,23 +29,10 @@ namespace calvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ScopedEnv;
 using testing::gbk;
 using testing::readFile;
 using testing::utf8;
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Runs check in a child process in which permission bits count: as user
 // "nobody" when the tests run as root. The test fails unless check returns
