@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <memory>
 
+#include "ui/qt_translations.h"
+
 namespace calvane {
 namespace {
 
@@ -19,11 +21,16 @@ const char* const kGbkFilter = "GBK 文本文件 (*.txt)";
 }  // namespace
 
 FileDialogs standardFileDialogs() {
-  // Both dialogs start where the user last opened or saved a file.
-  auto folder = std::make_shared<QString>(
-      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  // Both dialogs start where the user last opened or saved a file; at first
+  // in the documents folder, or the home folder where there is none (a
+  // folder that is missing would be taken for a file name).
+  QString documents =
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!QDir(documents).exists()) documents = QDir::homePath();
+  auto folder = std::make_shared<QString>(documents);
   FileDialogs dialogs;
   dialogs.askOpenPath = [folder](QWidget* parent) {
+    const ScopedChineseQtTexts chinese;
     const QString path = QFileDialog::getOpenFileName(
         parent, QString::fromUtf8(kOpenTitle), *folder,
         QString::fromUtf8(kOpenFilters));
@@ -32,6 +39,7 @@ FileDialogs standardFileDialogs() {
   };
   dialogs.askSaveTarget =
       [folder](QWidget* parent) -> std::optional<SaveTarget> {
+    const ScopedChineseQtTexts chinese;
     const QString utf8 = QString::fromUtf8(kUtf8Filter);
     QString chosen = utf8;
     const QString path = QFileDialog::getSaveFileName(

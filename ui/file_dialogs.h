@@ -2,7 +2,8 @@
 // source box (Ctrl+O) and the file to save the pages in, with its encoding
 // (Ctrl+S). The window asks through these functions, so tests can answer
 // without a dialog; standardFileDialogs() gives Qt's dialogs, which start in
-// the folder last used (the documents folder at first).
+// the folder last used (the documents folder at first) and speak Chinese
+// whatever the system's language.
 //
 // GUI thread only.
 #ifndef CALVANE_UI_FILE_DIALOGS_H_

@@ -30,4 +30,27 @@ bool installQtTranslations(const QLocale& locale) {
   return true;
 }
 
+ScopedChineseQtTexts::ScopedChineseQtTexts() {
+  assert(QCoreApplication::instance() != nullptr);
+  // Qt's own button text tells whether a translation of Qt is in use.
+  if (QCoreApplication::translate("QPlatformTheme", "Cancel") !=
+      QLatin1String("Cancel")) {
+    return;
+  }
+  translator_ = new QTranslator;
+  if (!translator_->load(QLocale(QLocale::Chinese, QLocale::China),
+                         QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator_)) {
+    delete translator_;
+    translator_ = nullptr;
+  }
+}
+
+ScopedChineseQtTexts::~ScopedChineseQtTexts() {
+  if (translator_ == nullptr) return;
+  QCoreApplication::removeTranslator(translator_);
+  delete translator_;
+}
+
 }  // namespace calvane

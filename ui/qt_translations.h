@@ -3,13 +3,16 @@
 // Chinese, from Qt's translations as Debian's qt6-translations-l10n installs
 // them (qtbase_zh_CN.qm, qtbase_zh_TW.qm under Qt's translations folder).
 // Our own message boxes label their buttons in Chinese whatever the
-// language (show_message.h).
+// language (show_message.h), and our own file dialogs show Qt's texts in
+// Chinese whatever the language (ScopedChineseQtTexts).
 //
 // GUI thread only, after the application object exists.
 #ifndef CALVANE_UI_QT_TRANSLATIONS_H_
 #define CALVANE_UI_QT_TRANSLATIONS_H_
 
 #include <QLocale>
+
+class QTranslator;
 
 namespace calvane {
 
@@ -18,6 +21,21 @@ namespace calvane {
 // was installed. The translator lives as long as the application.
 // REQUIRES: a QCoreApplication exists.
 bool installQtTranslations(const QLocale& locale = QLocale::system());
+
+// While alive, Qt's own texts are in simplified Chinese, when Qt's Chinese
+// translation is installed and no translation of Qt is in use already (one
+// installed by installQtTranslations is left as it is). For the life of a
+// dialog of ours, so that a dialog of a Chinese program speaks Chinese.
+class ScopedChineseQtTexts {
+ public:
+  ScopedChineseQtTexts();
+  ~ScopedChineseQtTexts();
+  ScopedChineseQtTexts(const ScopedChineseQtTexts&) = delete;
+  ScopedChineseQtTexts& operator=(const ScopedChineseQtTexts&) = delete;
+
+ private:
+  QTranslator* translator_ = nullptr;
+};
 
 }  // namespace calvane
 

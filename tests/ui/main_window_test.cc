@@ -1587,6 +1587,12 @@ void MainWindowTest::ourDialogsSpeakChinese() {
 
   QVERIFY(!installQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates)));
   QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u("Cancel"));
+  // Our file dialogs speak Chinese for as long as they are open.
+  {
+    const ScopedChineseQtTexts chinese;
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u("取消"));
+  }
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u("Cancel"));
   for (const QLocale& chinese :
        {QLocale(QLocale::Chinese, QLocale::China),
         QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript,
