@@ -7,8 +7,11 @@
 //
 // The panel keeps no state of its own between events beyond its controls;
 // every list it shows is rebuilt from the custom border file
-// (customBordersPath()), and every add or delete reaches that file at once.
-// Refused input is reported through showMessage and focusControl.
+// (customBordersPath()), and every add or delete reaches that file at once,
+// by the rules of settings/custom_borders.h (which names can be stored, the
+// read-back after a store). Refused input is reported through showMessage
+// and focusControl; replacing or deleting a stored border is asked first
+// (askQuestion), and each is said when done.
 //
 // A Qt widget: GUI thread only. Owned by its parent (the main window); the
 // border list is the main window's and must outlive the panel.

@@ -58,7 +58,9 @@ constexpr std::string_view kIdleStatus =
 constexpr std::string_view kConvertingStatus =
     "\xD5\xFD\xD4\xDA\xD7\xAA\xBB\xBB\xD6\xD0\xA1\xAD\xA1\xAD";  // 正在转换中……
 // "已将" N "个字符换成〓": after a conversion that had to replace
-// characters GBK cannot hold. Short enough to end before the buttons.
+// characters GBK cannot hold, when not even the first of them fits into the
+// status line by name (showReplaced). Short enough to end before the
+// buttons.
 constexpr std::string_view kReplacedBefore = "\xD2\xD1\xBD\xAB";  // 已将
 constexpr std::string_view kReplacedAfter =
     "\xB8\xF6\xD7\xD6\xB7\xFB\xBB\xBB\xB3\xC9\xA1\xFE";  // 个字符换成〓
