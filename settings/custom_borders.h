@@ -24,13 +24,13 @@
 namespace calvane {
 
 enum class BorderNameCheck {
-  kFree,      // no border of this name yet: storing adds one
-  kStored,    // a custom border is listed under exactly this name: storing
-              // replaces its symbols, in its place in the list
-  kEmpty,     // empty, or blanks (0x01..0x20) only: no name at all
-  kReserved,  // "默认1", "默认2" or "默认3", byte for byte
-  kTaken,     // the store would take it for another listed name (the same
-              // once blanks around it are ignored)
+  kFree,        // no border of this name yet: storing adds one
+  kStored,      // a custom border is listed under exactly this name: storing
+                // replaces its symbols, in its place in the list
+  kEmpty,       // empty, or blanks (0x01..0x20) only: no name at all
+  kReserved,    // "默认1", "默认2" or "默认3", byte for byte
+  kTaken,       // the store would take it for another listed name (the same
+                // once blanks around it are ignored)
   kUnstorable,  // a line break or NUL, or ends in a lone lead byte: the file
                 // cannot hold it as it stands
 };
@@ -69,8 +69,8 @@ bool removeCustomBorder(std::string_view path, std::string_view name);
 // The text form of the border called name: a built-in's own, or else the
 // stored one of the custom border of exactly that name in the file at
 // customPath; nothing when there is no border of that name.
-[[nodiscard]] std::optional<GbkText> findBorderText(std::string_view name,
-                                                    std::string_view customPath);
+[[nodiscard]] std::optional<GbkText> findBorderText(
+    std::string_view name, std::string_view customPath);
 
 }  // namespace calvane
 

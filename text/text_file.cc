@@ -52,7 +52,8 @@ std::optional<DecodedText> decodeTextFile(std::string_view bytes) {
   if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
   const bool marked = bytes.starts_with(kUtf8Mark);
   if (marked) bytes.remove_prefix(kUtf8Mark.size());
-  if (isUtf8(bytes)) return DecodedText{std::string(bytes), TextEncoding::kUtf8};
+  if (isUtf8(bytes))
+    return DecodedText{std::string(bytes), TextEncoding::kUtf8};
   if (marked || !isWellFormedGbk(bytes)) return std::nullopt;
   return DecodedText{gbkToUtf8(bytes), TextEncoding::kGbk};
 }

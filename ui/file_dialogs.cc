@@ -31,9 +31,9 @@ FileDialogs standardFileDialogs() {
   FileDialogs dialogs;
   dialogs.askOpenPath = [folder](QWidget* parent) {
     const ScopedChineseQtTexts chinese;
-    const QString path = QFileDialog::getOpenFileName(
-        parent, QString::fromUtf8(kOpenTitle), *folder,
-        QString::fromUtf8(kOpenFilters));
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QString::fromUtf8(kOpenTitle),
+                                     *folder, QString::fromUtf8(kOpenFilters));
     if (!path.isEmpty()) *folder = QFileInfo(path).absolutePath();
     return path;
   };
@@ -48,8 +48,8 @@ FileDialogs standardFileDialogs() {
         utf8 + QStringLiteral(";;") + QString::fromUtf8(kGbkFilter), &chosen);
     if (path.isEmpty()) return std::nullopt;
     *folder = QFileInfo(path).absolutePath();
-    return SaveTarget{path, chosen == utf8 ? PagesEncoding::kUtf8
-                                           : PagesEncoding::kGbk};
+    return SaveTarget{
+        path, chosen == utf8 ? PagesEncoding::kUtf8 : PagesEncoding::kGbk};
   };
   return dialogs;
 }

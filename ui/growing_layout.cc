@@ -47,8 +47,8 @@ int GrowingLayout::extraHeightOf(Band band, QSize size) const {
 
 int GrowingLayout::offsetOf(Band band, QSize size) const {
   int offset = 0;
-  for (Band above : {Band::kSettingsRow, Band::kSource, Band::kStatusRow,
-                     Band::kResult}) {
+  for (Band above :
+       {Band::kSettingsRow, Band::kSource, Band::kStatusRow, Band::kResult}) {
     if (above == band) break;
     offset += extraHeightOf(above, size);
   }

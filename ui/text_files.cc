@@ -14,8 +14,8 @@ std::variant<OpenedText, OpenProblem> readTextFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return OpenProblem::kCannotRead;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return OpenProblem::kCannotRead;
-  std::optional<DecodedText> decoded = decodeTextFile(
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  std::optional<DecodedText> decoded = decodeTextFile(std::string_view(
+      bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (!decoded) return OpenProblem::kNotText;
   return OpenedText{QString::fromStdString(decoded->utf8), decoded->encoding};
 }

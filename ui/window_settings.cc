@@ -90,7 +90,8 @@ QStringList WindowSettings::customBorderNames() const {
 }
 
 void WindowSettings::save(const Saved& saved) const {
-  write(keys::kShapeSection, keys::kColumnsKey, fromQString(saved.columns).text);
+  write(keys::kShapeSection, keys::kColumnsKey,
+        fromQString(saved.columns).text);
   write(keys::kShapeSection, keys::kCharsKey, fromQString(saved.chars).text);
   write(keys::kBorderSection, keys::kSelectedKey,
         numberToText(saved.borderPosition));

@@ -37,9 +37,9 @@ class WindowSettings {
 
   // What shut-down saves.
   struct Saved {
-    QString columns;          // the page-shape boxes' texts, as they stand
+    QString columns;  // the page-shape boxes' texts, as they stand
     QString chars;
-    int32_t borderPosition;   // -1 when no border is selected
+    int32_t borderPosition;  // -1 when no border is selected
     bool traditional;
     TraditionalMode traditionalWay;  // the way chosen; not kOff
     Placement placement;

@@ -70,8 +70,10 @@ TEST_F(CustomBordersTest, NameChecks) {
 }
 
 TEST_F(CustomBordersTest, StoreAddsThenReplacesInPlace) {
-  EXPECT_EQ(storeCustomBorder(path(), gbk("乙"), kDashes), StoreOutcome::kAdded);
-  EXPECT_EQ(storeCustomBorder(path(), gbk("甲"), kDashes), StoreOutcome::kAdded);
+  EXPECT_EQ(storeCustomBorder(path(), gbk("乙"), kDashes),
+            StoreOutcome::kAdded);
+  EXPECT_EQ(storeCustomBorder(path(), gbk("甲"), kDashes),
+            StoreOutcome::kAdded);
   EXPECT_EQ(storeCustomBorder(path(), gbk("乙"), kHeavy),
             StoreOutcome::kReplaced);
   EXPECT_EQ(listCustomBorders(path()), (TextList{gbk("乙"), gbk("甲")}));
@@ -112,8 +114,9 @@ TEST_F(CustomBordersTest, RemoveDeletesOnlyThatBorder) {
 }
 
 TEST_F(CustomBordersTest, FindBorderTextLooksAtBuiltInsFirstThenCustom) {
-  writeFile("[默认1]\r\n自定义=hand made\r\n[甲]\r\n自定义=x y\r\n[ 乙]\r\n"
-            "自定义=z\r\n");
+  writeFile(
+      "[默认1]\r\n自定义=hand made\r\n[甲]\r\n自定义=x y\r\n[ 乙]\r\n"
+      "自定义=z\r\n");
   EXPECT_EQ(findBorderText(gbk("默认1"), path()), builtInBorders()[0].text);
   EXPECT_EQ(findBorderText(gbk("默认3"), path()), builtInBorders()[2].text);
   EXPECT_EQ(findBorderText(gbk("甲"), path()), GbkText("x y"));

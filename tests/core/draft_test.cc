@@ -21,7 +21,8 @@ using testing::readFile;
 class DraftTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(testing::makeTempFolder("calvane-draft-", &folder_));
+    ASSERT_NO_FATAL_FAILURE(
+        testing::makeTempFolder("calvane-draft-", &folder_));
   }
   void TearDown() override { fs::remove_all(folder_); }
 

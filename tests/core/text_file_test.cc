@@ -67,7 +67,9 @@ TEST(TextFileTest, RefusesWhatIsNoTextInAnyOfThem) {
       {"lone GBK lead byte at the end", "\xD6\xD0\xCE"s},
       // A1 40: a pair code page 936 leaves undefined.
       {"undefined GBK pair", "\xA1\x40"s},
-      {"0xFF", "a\xFF" "b"s},
+      {"0xFF",
+       "a\xFF"
+       "b"s},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -77,13 +79,13 @@ TEST(TextFileTest, RefusesWhatIsNoTextInAnyOfThem) {
 
 TEST(TextFileTest, Utf8AndGbkValidity) {
   EXPECT_TRUE(isUtf8(""));
-  EXPECT_TRUE(isUtf8("\xF4\x8F\xBF\xBF"));    // U+10FFFF
-  EXPECT_FALSE(isUtf8("\xC0\x80"));           // overlong U+0000
-  EXPECT_FALSE(isUtf8("\xED\xA0\x80"));       // surrogate D800
-  EXPECT_FALSE(isUtf8("\xF4\x90\x80\x80"));   // beyond U+10FFFF
-  EXPECT_FALSE(isUtf8("\xE4\xB8"));           // cut short
+  EXPECT_TRUE(isUtf8("\xF4\x8F\xBF\xBF"));   // U+10FFFF
+  EXPECT_FALSE(isUtf8("\xC0\x80"));          // overlong U+0000
+  EXPECT_FALSE(isUtf8("\xED\xA0\x80"));      // surrogate D800
+  EXPECT_FALSE(isUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
+  EXPECT_FALSE(isUtf8("\xE4\xB8"));          // cut short
   EXPECT_TRUE(isWellFormedGbk("a\xD6\xD0"));
-  EXPECT_FALSE(isWellFormedGbk("\x80"));      // the euro byte is no character here
+  EXPECT_FALSE(isWellFormedGbk("\x80"));  // the euro byte is no character here
   EXPECT_FALSE(isWellFormedGbk("\xD6\x7F"));  // 0x7F is no trail byte
   EXPECT_FALSE(isWellFormedGbk("a\0"s));
 }
