@@ -99,10 +99,22 @@ echo "install_check.sh: $checked installed files checked"
 cmp -s "$scratch/pages.txt" <("$build/calvane-convert" --columns 5 --chars 8 \
   "$source/tests/data/sample.txt") || fail "installed calvane-convert differs"
 
-# The installed window keeps its settings in the per-user folder even where
-# it could write beside itself.
-[ -x "$prefix/bin/calvane" ] || exit 0
+# The installed programs keep their settings in the per-user folder even
+# where they could write beside themselves: the converter finds a custom
+# border stored there (and its completion offers it), and the window writes
+# its settings there.
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config"
+mkdir -p "$XDG_CONFIG_HOME/calvane"
+printf '[书框]\r\n自定义=┌ ─ ┐ │ │ │ └ ─ ┘ ┬ ┴\r\n' | iconv -f UTF-8 -t GBK \
+  >"$XDG_CONFIG_HOME/calvane/自定义配置.ini"
+"$prefix/bin/calvane-convert" --list-borders | grep -qx '书框' ||
+  fail "the installed calvane-convert does not list the user's border"
+got="$(source "$prefix/share/bash-completion/completions/calvane-convert"
+       COMP_WORDS=("$prefix/bin/calvane-convert" --border 书) COMP_CWORD=2
+       _calvane_convert; echo "${COMPREPLY[*]}")"
+[ "$got" = 书框 ] || fail "--border 书 completes to \"$got\", not 书框"
+
+[ -x "$prefix/bin/calvane" ] || exit 0
 export XDG_RUNTIME_DIR="$scratch/run" QT_QPA_PLATFORM=offscreen
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking"
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
