@@ -175,6 +175,26 @@ std::size_t gbkToUtf8Into(std::string_view gbk, char* out) {
   return static_cast<std::size_t>(o - out);
 }
 
+std::size_t gbkToUtf16Into(std::string_view gbk, char16_t* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
+  const unsigned char* const end = in + gbk.size();
+  char16_t* o = out;
+  while (in < end) {
+    const unsigned char lead = *in;
+    if (lead < 0x80) {
+      *o++ = lead;
+      ++in;
+      continue;
+    }
+    // A lone lead byte reads as the pair (lead, 0), which does not decode.
+    const unsigned trail = in + 1 < end ? in[1] : 0;
+    const char16_t c = decodePair(lead, trail);
+    *o++ = c != 0 ? c : u'\uFFFD';
+    in += 2;
+  }
+  return static_cast<std::size_t>(o - out);
+}
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -60,6 +60,12 @@ struct EncodeResult {
 // REQUIRES: out holds at least utf8CapacityFor(gbk.size()) bytes.
 std::size_t gbkToUtf8Into(std::string_view gbk, char* out);
 
+// GBK to UTF-16, as gbkToUtf8 decodes it (every character of GBK is in the
+// Basic Multilingual Plane: one code unit each), into a buffer of the
+// caller's; returns the code units written.
+// REQUIRES: out holds at least gbk.size() code units.
+std::size_t gbkToUtf16Into(std::string_view gbk, char16_t* out);
+
 // UTF-8 to GBK for a text that arrives in blocks (a file or a pipe), as a
 // text file is read: one byte order mark at the very start is dropped, and
 // every LF, CR LF or lone CR becomes "\r\n". Otherwise each character is

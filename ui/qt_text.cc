@@ -8,8 +8,10 @@
 namespace calvane {
 
 QString toQString(std::string_view gbk) {
-  const std::string utf8 = gbkToUtf8(gbk);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  QString text(static_cast<qsizetype>(gbk.size()), Qt::Uninitialized);
+  text.resize(static_cast<qsizetype>(gbkToUtf16Into(
+      gbk, reinterpret_cast<char16_t*>(text.data()))));
+  return text;
 }
 
 QtToGbk fromQString(const QString& s) {

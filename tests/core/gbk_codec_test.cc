@@ -258,6 +258,33 @@ TEST(GbkCodecTest, EveryDefinedPairRoundTrips) {
   EXPECT_GT(defined, 21000);
 }
 
+// The UTF-16 of every pair, and of a lone lead byte, is the UTF-8 that
+// gbkToUtf8 writes for it, decoded.
+TEST(GbkCodecTest, Utf16AgreesWithUtf8OnEveryPair) {
+  auto decode = [](const std::string& utf8) {
+    std::u16string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : 3;
+      char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : b & 0x0F;
+      for (std::size_t k = 1; k < n; ++k) c = c << 6 | (utf8[i + k] & 0x3F);
+      out += static_cast<char16_t>(c);
+      i += n;
+    }
+    return out;
+  };
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    for (int trail = -1; trail < 0x100; ++trail) {
+      std::string gbk(1, static_cast<char>(lead));
+      if (trail >= 0) gbk += static_cast<char>(trail);
+      gbk += "a";
+      std::u16string utf16(gbk.size(), u'\0');
+      utf16.resize(gbkToUtf16Into(gbk, utf16.data()));
+      ASSERT_EQ(utf16, decode(gbkToUtf8(gbk))) << lead << " " << trail;
+    }
+  }
+}
+
 // What the stream must give: the byte order mark dropped, every line break
 // form made "\r\n", then utf8ToGbk.
 std::string wholeText(std::string_view utf8) {
