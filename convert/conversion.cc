@@ -96,27 +96,37 @@ bool pageTooLarge(PageShape shape, const BorderSet& border) {
   return pageTextSize(1, shape, border) > kMaxPageTextBytes;
 }
 
-ConversionResult convertToPages(std::string_view source,
-                                TraditionalMode traditional,
-                                PageShape shape, const BorderSet& border,
-                                const KeepGoing& keepGoing) {
+ConversionResult::Outcome checkPageTextSize(std::string_view source,
+                                            TraditionalMode traditional,
+                                            PageShape shape,
+                                            const BorderSet& border,
+                                            const KeepGoing& keepGoing) {
   assert(shape.columnsPerPage >= 1 && shape.charsPerColumn >= 1);
-  if (pageTooLarge(shape, border)) {
-    return {ConversionResult::Outcome::kTooLarge, GbkText()};
-  }
+  if (pageTooLarge(shape, border)) return ConversionResult::Outcome::kTooLarge;
   const int64_t cap = int64_t{shape.columnsPerPage} * shape.charsPerColumn;
   const int64_t pagesBound = cellBound(source.size(), shape) / cap + 1;
-  if (pageTextSize(pagesBound, shape, border) > kMaxPageTextBytes) {
-    // Too many pages may come: count them first, without keeping them.
-    CollectingSink counter(keepGoing, /*keep=*/false);
-    ConversionStream dryRun(shape, border, traditional, counter);
-    if (!dryRun.feed(source) || !dryRun.finish()) {
-      return {ConversionResult::Outcome::kStopped, GbkText()};
-    }
-    if (pageTextSize(counter.pages(), shape, border) > kMaxPageTextBytes) {
-      return {ConversionResult::Outcome::kTooLarge, GbkText()};
-    }
+  if (pageTextSize(pagesBound, shape, border) <= kMaxPageTextBytes) {
+    return ConversionResult::Outcome::kDone;
   }
+  // Too many pages may come: count them, without keeping them.
+  CollectingSink counter(keepGoing, /*keep=*/false);
+  ConversionStream dryRun(shape, border, traditional, counter);
+  if (!dryRun.feed(source) || !dryRun.finish()) {
+    return ConversionResult::Outcome::kStopped;
+  }
+  return pageTextSize(counter.pages(), shape, border) > kMaxPageTextBytes
+             ? ConversionResult::Outcome::kTooLarge
+             : ConversionResult::Outcome::kDone;
+}
+
+ConversionResult convertToPages(std::string_view source,
+                                TraditionalMode traditional, PageShape shape,
+                                const BorderSet& border,
+                                const KeepGoing& keepGoing) {
+  const ConversionResult::Outcome size =
+      checkPageTextSize(source, traditional, shape, border, keepGoing);
+  if (size != ConversionResult::Outcome::kDone) return {size, GbkText()};
+  const int64_t cap = int64_t{shape.columnsPerPage} * shape.charsPerColumn;
   CollectingSink sink(keepGoing, /*keep=*/true);
   // Room for a cell per byte: enough for most texts, and what is not
   // touched costs no memory.

@@ -92,9 +92,19 @@ struct ConversionResult {
 };
 
 // Whether a single page of this shape and border exceeds kMaxPageTextBytes;
-// a conversion of any text with them is refused before it starts.
+// a conversion of any text with them is refused before it starts (even a
+// streaming one, which holds one page at a time).
 // REQUIRES: both fields of shape >= 1.
 [[nodiscard]] bool pageTooLarge(PageShape shape, const BorderSet& border);
+
+// Whether the page text of source fits in kMaxPageTextBytes: kDone when it
+// does, kTooLarge when one page or all of them would not, kStopped when
+// keepGoing asked to stop. Costs nothing for all but huge texts; those are
+// converted once without keeping any page, to count them.
+// REQUIRES: both fields of shape >= 1.
+[[nodiscard]] ConversionResult::Outcome checkPageTextSize(
+    std::string_view source, TraditionalMode traditional, PageShape shape,
+    const BorderSet& border, const KeepGoing& keepGoing = KeepGoing());
 
 // The text steps of a conversion on a whole text: the ConversionStream of
 // conversion_stream.h fed the text as one block. A page text over

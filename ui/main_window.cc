@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "settings/settings_files.h"
 #include "text/numbers.h"
 #include "ui/border_panel.h"
+#include "ui/conversion_runner.h"
 #include "ui/number_box.h"
 #include "ui/offline_page.h"
 #include "ui/publisher.h"
@@ -207,12 +209,9 @@ constexpr int kStatusGap = 4;
 using Band = GrowingLayout::Band;
 using Grow = GrowingLayout::Grow;
 
-// During a conversion the clock is read only every so many placed
-// characters; in between the hook costs one decrement.
-constexpr int kCallsPerClockCheck = 32;
-// The pages go into the result box a piece of about this many bytes at a
-// time, the window handling its events in between.
-constexpr std::size_t kFillPieceBytes = 64 * 1024;
+// A conversion that has run this long says in the status line how far it
+// has got.
+constexpr int kProgressAfterMs = 300;
 
 QString q(std::string_view gbk) { return toQString(gbk); }
 
@@ -331,6 +330,18 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
   connect(sourceBox_, &QPlainTextEdit::textChanged, this,
           &MainWindow::noteSourceEdited);
 
+  runner_ = std::make_unique<ConversionRunner>(options_.beforeConversionBlock);
+  connect(runner_.get(), &ConversionRunner::pagesReady, this,
+          [this](quint64 id, const QString& pages) { showPages(id, pages); });
+  connect(runner_.get(), &ConversionRunner::progressed, this,
+          &MainWindow::showProgress);
+  connect(runner_.get(), &ConversionRunner::finished, this,
+          &MainWindow::finishConversion);
+  progressTimer_.setSingleShot(true);
+  progressTimer_.setInterval(kProgressAfterMs);
+  connect(&progressTimer_, &QTimer::timeout, this,
+          &MainWindow::showProgressNow);
+
   placeWindow();
   QMetaObject::invokeMethod(this, &MainWindow::startUp, Qt::QueuedConnection);
 }
@@ -338,6 +349,7 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
 MainWindow::~MainWindow() {
   // A window destroyed without being closed still saves what the user set.
   closing_ = true;
+  stopConversion();
   shutDown();
 }
 
@@ -612,7 +624,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  closing_ = true;  // a running conversion stops at its next pause
+  closing_ = true;
+  stopConversion();  // nothing of it is shown any more
   shutDown();
   event->accept();
 }
@@ -706,7 +719,7 @@ TraditionalMode MainWindow::traditionalMode() const {
 }
 
 QString MainWindow::completedPages(bool* converting) const {
-  *converting = !resultSettled_;
+  *converting = isConverting();
   return resultSettled_ ? resultBox_->toPlainText() : lastPages_;
 }
 
@@ -835,34 +848,15 @@ void MainWindow::refuse(std::string_view message, QWidget* control) {
   focusControl(control);
 }
 
-bool MainWindow::fillResultBox(std::string_view pages,
-                               const std::function<bool()>& handleEvents) {
-  QTextDocument* document = resultBox_->document();
-  // Filling is no edit of the user's: it is not kept for undo.
-  document->setUndoRedoEnabled(false);
-  resultBox_->clear();
-  QTextCursor end(document);
-  std::size_t at = 0;
-  while (at < pages.size()) {
-    // Pieces end after a line break; "\n" is never the trail byte of a
-    // two-byte character.
-    std::size_t cut = pages.find('\n', std::min(at + kFillPieceBytes, pages.size() - 1));
-    cut = cut == std::string_view::npos ? pages.size() : cut + 1;
-    end.movePosition(QTextCursor::End);
-    end.insertText(q(pages.substr(at, cut - at)));
-    at = cut;
-    if (at < pages.size() && !handleEvents()) return false;
-  }
-  document->setUndoRedoEnabled(true);
-  return true;
-}
-
 void MainWindow::showFirstPageStart() {
   // Column 1 of the first page is at the right edge of the first lines:
   // the cursor goes to the end of the first line, the view to the top
   // right.
+  // A page is one block, its lines ended by line separators.
   QTextCursor cursor(resultBox_->document());
-  cursor.movePosition(QTextCursor::EndOfBlock);
+  const QString page = resultBox_->document()->firstBlock().text();
+  const qsizetype lineEnd = page.indexOf(QChar::LineSeparator);
+  cursor.setPosition(static_cast<int>(lineEnd < 0 ? page.size() : lineEnd));
   resultBox_->setTextCursor(cursor);
   resultBox_->verticalScrollBar()->setValue(0);
   QScrollBar* sideways = resultBox_->horizontalScrollBar();
@@ -873,6 +867,8 @@ void MainWindow::convertText() {
   QElapsedTimer clock;
   clock.start();
 
+  // Every check runs here, before anything changes: a refused request
+  // leaves the window as it was and supersedes nothing.
   const std::variant<PageShape, Refusal> shapeOrRefusal =
       readPageShape(fromQString(columnsBox_->text()).text,
                     fromQString(charsBox_->text()).text);
@@ -884,26 +880,6 @@ void MainWindow::convertText() {
     refuse(messages::kSourceEmpty, sourceBox_);
     return;
   }
-
-  // The converting state. What it replaces is kept, so that a refusal from
-  // here on leaves the window as it was (inside a running conversion, that
-  // is the converting state of the conversion that goes on). The result box
-  // keeps its text until the pages are being placed, by when no refusal can
-  // come any more.
-  const QString statusBefore = statusLabel_->text();
-  const bool resultVisibleBefore = resultBox_->isVisibleTo(this);
-  statusLabel_->setText(q(kConvertingStatus));
-  resultBox_->hide();
-  const uint64_t superseded = currentConversion_;
-  const uint64_t mine = ++conversionsStarted_;
-  currentConversion_ = mine;
-  const auto refuseAfterChecks = [&](std::string_view message, QWidget* control) {
-    currentConversion_ = superseded;  // a refused request supersedes nothing
-    statusLabel_->setText(statusBefore);
-    resultBox_->setVisible(resultVisibleBefore);
-    refuse(message, control);
-  };
-
   const PageShape shape = std::get<PageShape>(shapeOrRefusal);
   const int32_t position = borderList_->currentIndex();
   const GbkText borderText = borderTextForPosition(
@@ -911,83 +887,100 @@ void MainWindow::convertText() {
   std::variant<BorderSet, Refusal> borderOrRefusal =
       readBorderSet(position, borderText);
   if (const auto* refusal = std::get_if<Refusal>(&borderOrRefusal)) {
-    refuseAfterChecks(refusal->message, borderList_);
+    refuse(refusal->message, borderList_);
+    return;
+  }
+  const QString sourceText = sourceBox_->toPlainText();
+  QtToGbk source = fromQStringWithCrLf(sourceText);
+  const TraditionalMode traditional = traditionalMode();
+  const BorderSet& border = std::get<BorderSet>(borderOrRefusal);
+  if (checkPageTextSize(source.text, traditional, shape, border) !=
+      ConversionResult::Outcome::kDone) {
+    refuse(messages::kPagesTooLarge, columnsBox_);
     return;
   }
 
-  const QString sourceText = sourceBox_->toPlainText();
-  const QtToGbk source = fromQStringWithCrLf(sourceText);
-  const TraditionalMode traditional = traditionalMode();
+  // The converting state until the first pages come; the result box keeps
+  // its text until then.
+  statusLabel_->setText(q(kConvertingStatus));
+  resultBox_->hide();
+  Conversion& c = conversion_;
+  c.id = ++conversionsStarted_;
+  c.clock = clock;
+  c.shape = shape;
+  c.traditional = traditional;
+  c.source = sourceText;
+  c.replaced = source.replaced;
+  c.pagesShown = false;
+  c.progressShown = false;
+  c.percent = 0;
+  progressTimer_.start();
+  runner_->convert({c.id, std::move(source.text), traditional, shape, border});
+}
 
-  // About every pumpIntervalMs the window handles its pending events
-  // (repaints, clicks, a close); after that this conversion goes on only if
-  // the window still wants it. Nothing of the window may be touched once it
-  // is gone.
-  const QPointer<MainWindow> self(this);
-  const int interval = options_.pumpIntervalMs;
-  QElapsedTimer sincePump;
-  sincePump.start();
-  const std::function<bool()> handleEvents = [&]() -> bool {
-    if (sincePump.elapsed() < interval) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    sincePump.restart();
-    return self && !self->closing_ && self->currentConversion_ == mine;
-  };
-  // The layout's hook: after each placed character, mostly one decrement.
-  bool placing = false;
-  int countdown = 0;
-  const KeepGoing pump = [&]() -> bool {
-    if (!placing) {
-      placing = true;
-      // The box is empty while the pages are made; what it held is what
-      // copy and save take meanwhile (unless it held a superseded
-      // conversion's pages being built, which they never take).
-      if (resultSettled_) {
-        lastPages_ = resultBox_->toPlainText();
-        resultSettled_ = false;
-      }
-      resultBox_->clear();
+void MainWindow::showPages(quint64 id, const QString& pages) {
+  if (id != conversion_.id) return;  // superseded or closed
+  QTextDocument* document = resultBox_->document();
+  if (!conversion_.pagesShown) {
+    conversion_.pagesShown = true;
+    // What the box held is what copy and save take until the conversion is
+    // done (unless it held a superseded conversion's first pages, which
+    // they never take).
+    if (resultSettled_) {
+      lastPages_ = resultBox_->toPlainText();
+      resultSettled_ = false;
     }
-    if (--countdown > 0) return true;
-    countdown = interval > 0 ? kCallsPerClockCheck : 1;
-    return handleEvents();
-  };
-
-  ++runningConversions_;
-  ConversionResult result = convertToPages(
-      source.text, traditional, shape, std::get<BorderSet>(borderOrRefusal), pump);
-  if (result.outcome == ConversionResult::Outcome::kDone &&
-      !fillResultBox(result.pages, handleEvents)) {
-    result.outcome = ConversionResult::Outcome::kStopped;
+    // Filling is no edit of the user's: it is not kept for undo.
+    document->setUndoRedoEnabled(false);
+    resultBox_->clear();
+    QTextCursor(document).insertText(pages);
+    resultBox_->show();
+    showFirstPageStart();
+    return;
   }
-  if (!self) return;  // destroyed while converting: not even the counter
-  --runningConversions_;
+  QTextCursor end(document);
+  end.movePosition(QTextCursor::End);
+  end.insertText(pages);
+}
 
-  switch (result.outcome) {
-    case ConversionResult::Outcome::kStopped:
-      // Superseded or closed: the window is someone else's now.
-      resultBox_->document()->setUndoRedoEnabled(true);
-      return;
-    case ConversionResult::Outcome::kTooLarge:
-      refuseAfterChecks(messages::kPagesTooLarge, columnsBox_);
-      return;
-    case ConversionResult::Outcome::kDone:
-      break;
-  }
+void MainWindow::showProgress(quint64 id, int percent) {
+  if (id != conversion_.id) return;
+  conversion_.percent = percent;
+  if (conversion_.progressShown) showProgressNow();
+}
 
-  shownShape_ = shape;
-  shownTraditional_ = traditional != TraditionalMode::kOff;
+void MainWindow::showProgressNow() {
+  // Only a conversion that takes more than a moment says how far it is.
+  if (conversion_.id == 0) return;
+  conversion_.progressShown = true;
+  setStatus(q(kConvertingStatus) + QString::number(conversion_.percent) +
+            u'%');
+}
+
+void MainWindow::finishConversion(quint64 id) {
+  if (id != conversion_.id) return;
+  const Conversion done = std::exchange(conversion_, Conversion());
+  progressTimer_.stop();
+  resultBox_->document()->setUndoRedoEnabled(true);
+  shownShape_ = done.shape;
+  shownTraditional_ = done.traditional != TraditionalMode::kOff;
   resultSettled_ = true;
   lastPages_.clear();
   resultBox_->show();
-  showFirstPageStart();
-  if (source.replaced > 0) {
-    showReplaced(sourceText, source.replaced);
+  if (done.replaced > 0) {
+    showReplaced(done.source, done.replaced);
   } else {
     setStatus(q(kIdleStatus));
   }
-  const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+  const double seconds = static_cast<double>(done.clock.elapsed()) / 1000.0;
   setWindowTitle(q(numberToText(seconds)) + q(kSeconds));
+}
+
+void MainWindow::stopConversion() {
+  runner_->cancel();
+  conversion_ = Conversion();
+  progressTimer_.stop();
+  resultBox_->document()->setUndoRedoEnabled(true);
 }
 
 }  // namespace calvane

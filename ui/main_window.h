@@ -21,23 +21,27 @@
 // Closing ends the window's working life (the program ends with it): it is
 // not meant to be shown again.
 //
-// A conversion lets the window handle its events while it places
-// characters and while it puts the pages into the result box. A newer
-// conversion supersedes a running one: the older stops at its next pause
-// and writes nothing. A refused request supersedes nothing. Closing the
-// window stops a running conversion as well. While a conversion runs, copy
-// and save take the pages of the last completed one.
+// Conversions run on a worker thread (ConversionRunner), so the window
+// stays responsive: the checks run first, on the window's thread, then the
+// status line says the window is converting, the first page shows as soon
+// as it is ready and the rest follow; a conversion that takes more than a
+// moment shows its progress. A newer conversion supersedes a running one,
+// which stops and shows nothing more; a refused request supersedes nothing.
+// Closing the window stops a running conversion as well. While a
+// conversion runs, copy and save take the pages of the last completed one.
 //
 // A Qt widget: GUI thread only. The caller owns it.
 #ifndef CALVANE_UI_MAIN_WINDOW_H_
 #define CALVANE_UI_MAIN_WINDOW_H_
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "convert/conversion.h"
@@ -63,6 +67,7 @@ class QShowEvent;
 namespace calvane {
 
 class BorderPanel;
+class ConversionRunner;
 class NumberBox;
 class SourceBox;
 
@@ -79,9 +84,9 @@ struct MainWindowOptions {
   std::function<QWidget*(QWidget* window)> makeWebView;
   std::function<Navigate(QWidget* webView, const QUrl& offlinePage)>
       navigatorFor;
-  // Least time between two rounds of event handling during a conversion;
-  // 0 handles events after every placed character.
-  int pumpIntervalMs = 10;
+  // Runs on the conversion's worker thread before each block of source
+  // text (tests hold a conversion there); nothing when empty.
+  std::function<void()> beforeConversionBlock;
   // How long after the first unsaved change of the source text the draft
   // is saved.
   int draftIntervalMs = 3000;
@@ -108,9 +113,9 @@ class MainWindow : public QWidget {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // Whether a conversion is under way (placing characters or filling the
-  // result box) right now.
-  [[nodiscard]] bool isConverting() const { return runningConversions_ > 0; }
+  // Whether a conversion is under way right now: started, not yet finished,
+  // superseded or stopped.
+  [[nodiscard]] bool isConverting() const { return conversion_.id != 0; }
 
   // How the traditional option stands: kOff unless its check box is ticked,
   // else the way chosen in the list beside it.
@@ -177,11 +182,15 @@ class MainWindow : public QWidget {
   void restoreDraft();
   void noteSourceEdited();
   void saveDraft();
-  // Puts the vertical page text into the result box a piece at a time,
-  // calling handleEvents between pieces; false, with the box part filled,
-  // as soon as handleEvents says to stop (the window may be gone then).
-  bool fillResultBox(std::string_view pages,
-                     const std::function<bool()>& handleEvents);
+  // The running conversion's pages, progress and end, as the runner hands
+  // them over; those of any other conversion are dropped.
+  void showPages(quint64 id, const QString& pages);
+  void showProgress(quint64 id, int percent);
+  // Shows in the status line how far the running conversion has got.
+  void showProgressNow();
+  void finishConversion(quint64 id);
+  // Stops the running conversion; nothing more of it is shown.
+  void stopConversion();
   // Shows the start of the first page: the top of the box, its right edge.
   void showFirstPageStart();
   // The pages copy and save take; empty when there are none. During a
@@ -246,11 +255,23 @@ class MainWindow : public QWidget {
   // user changes the source text, nothing is written over it.
   bool draftWritable_ = true;
 
-  // The conversion whose result the window is waiting for; a conversion
-  // whose number is no longer this one has been superseded.
-  uint64_t currentConversion_ = 0;
-  uint64_t conversionsStarted_ = 0;
-  int runningConversions_ = 0;
+  // The running conversion (id 0: none): what its end shows.
+  struct Conversion {
+    quint64 id = 0;
+    QElapsedTimer clock;  // since the convert button was pressed
+    PageShape shape;
+    TraditionalMode traditional = TraditionalMode::kOff;
+    QString source;
+    int64_t replaced = 0;  // characters of source GBK cannot hold
+    bool pagesShown = false;
+    bool progressShown = false;  // the status line shows the percentage
+    int percent = 0;             // of the source text converted so far
+  };
+  std::unique_ptr<ConversionRunner> runner_;
+  Conversion conversion_;
+  // Runs out when a conversion has taken long enough to show its progress.
+  QTimer progressTimer_;
+  quint64 conversionsStarted_ = 0;
   // Whether the result box holds whole pages (or what the user made of
   // them), not pages being built; while it does not, lastPages_ holds what
   // it held before.

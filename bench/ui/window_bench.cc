@@ -1,14 +1,16 @@
-// The main window from a press of the convert button to the pages shown in
-// the result box, for 1 MiB of real Chinese text (fortunes-zh's "chinese",
-// as GBK), on the offscreen platform. While it converts, a timer asks for a
-// repaint of the whole window 60 times a second (as a window dragged over
-// it would); the status line's paints are counted. So the time includes
-// the event handling that keeps the window responsive.
+// The main window from a press of the convert button to the last page shown
+// in the result box, for 1 MiB of real Chinese text (fortunes-zh's
+// "chinese", as GBK), on the offscreen platform; and from the press to the
+// first page shown. While it converts, a timer asks for a repaint of the
+// whole window 60 times a second (as a window dragged over it would); the
+// status line's paints are counted. So the time includes the event
+// handling that keeps the window responsive.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -106,12 +108,26 @@ void BM_ConvertButtonToResult(benchmark::State& state) {
 
   qint64 resultChars = 0;
   int lines = 0;
+  double firstPageMs = 0;
   for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
     convert->click();
+    bool firstShown = false;
+    // The pages come from the worker thread as events; the last has been
+    // shown when the window no longer converts.
+    while (window.isConverting()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      if (!firstShown && result->isVisible() &&
+          !result->document()->isEmpty()) {
+        firstShown = true;
+        firstPageMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      }
+    }
     QCoreApplication::processEvents();  // the pages drawn
-    resultChars = result->document()->characterCount();
-    lines = result->document()->blockCount() - 1;  // after the last "\r\n"
   }
+  resultChars = result->document()->characterCount();
+  lines = static_cast<int>(result->toPlainText().count(u'\n'));
   repaint.stop();
   if (!result->isVisible() || resultChars < static_cast<qint64>(text.size())) {
     state.SkipWithError("the conversion did not show its pages");
@@ -122,6 +138,8 @@ void BM_ConvertButtonToResult(benchmark::State& state) {
   state.counters["result_chars"] = static_cast<double>(resultChars);
   state.counters["lines"] = lines;
   state.counters["pages"] = lines / static_cast<double>(state.range(1) + 2);
+  state.counters["first_page_ms"] =
+      firstPageMs / static_cast<double>(state.iterations());
   state.counters["repaints_per_conversion"] = benchmark::Counter(
       static_cast<double>(counter.paints) / static_cast<double>(state.iterations()));
 }

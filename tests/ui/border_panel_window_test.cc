@@ -80,7 +80,6 @@ void BorderPanelWindowTest::init() {
   options.navigatorFor = [](QWidget*, const QUrl&) {
     return Navigate([](const QUrl&) {});
   };
-  options.pumpIntervalMs = 0;
   window_ = std::make_unique<MainWindow>(std::move(options));
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));

@@ -121,30 +121,53 @@ QStringList entries(const QComboBox* box) {
   return texts;
 }
 
-// The two phases of a conversion in which the window handles events: while
-// the layout places characters (the result box hidden and empty), and while
-// the pages go into the hidden result box piece by piece.
+// The two phases of a running conversion a test can hold it in: before any
+// page has come (the result box hidden), and with the first pages shown and
+// more to come.
 enum class Phase { kPlacing, kFilling };
 
-// A source whose pages (2 columns of 3) fill the result box in more than
-// one piece.
-const QString kLongSource(8000, u'甲');
+// A source whose pages (2 columns of 3) take more than one block of the
+// conversion (64 KiB of GBK), so that some come before others.
+const QString kLongSource(40000, u'甲');
 
-// Runs action at the first round of event handling inside a conversion of
-// window in that phase (posted again until then).
-void duringConversion(MainWindow* window, Phase phase,
-                      std::function<void()> action, int triesLeft = 100000) {
-  QTimer::singleShot(0, window, [=] {
+// Clicks the convert button of window and waits until the conversion is
+// done (at once for a refused one).
+void waitForConversion(MainWindow* window) {
+  QTRY_VERIFY_WITH_TIMEOUT(!window->isConverting(), 30000);
+}
+
+// Starts window up (which converts the source text) and waits until the
+// conversion is done.
+void startUpAndWait(MainWindow* window) {
+  window->startUp();
+  waitForConversion(window);
+}
+
+void convertAndWait(MainWindow* window) {
+  QTest::mouseClick(window->findChild<QPushButton*>("convertButton"),
+                    Qt::LeftButton);
+  waitForConversion(window);
+}
+
+// Starts a conversion of window with start (a click of the convert button,
+// or startUp) and holds it at gate in phase; runs action there (which may
+// destroy the window), lets the conversion go on and waits for it to end.
+void duringConversion(MainWindow* window, testing::ConversionGate& gate,
+                      Phase phase, const std::function<void()>& start,
+                      const std::function<void()>& action) {
+  const QPointer<MainWindow> watch(window);
+  gate.shut(phase == Phase::kFilling ? 1 : 0);
+  start();
+  QTRY_VERIFY_WITH_TIMEOUT(gate.holding(), 30000);
+  if (phase == Phase::kFilling) {
     const auto* box = window->findChild<QPlainTextEdit*>("resultBox");
-    const bool filling = !box->document()->isEmpty();
-    if (window->isConverting() && filling == (phase == Phase::kFilling)) {
-      action();
-    } else if (triesLeft == 0) {
-      QFAIL("the conversion never got to that phase");
-    } else {
-      duringConversion(window, phase, action, triesLeft - 1);
-    }
-  });
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible() && !box->document()->isEmpty(),
+                             30000);
+  }
+  QVERIFY(window->isConverting());
+  action();
+  gate.open();
+  if (watch) QTRY_VERIFY_WITH_TIMEOUT(!watch->isConverting(), 30000);
 }
 
 }  // namespace
@@ -173,7 +196,8 @@ class MainWindowTest : public QObject {
   void replacedCharactersAreCounted();
   void refusalsAfterTheChecks_data();
   void refusalsAfterTheChecks();
-  void convertingStateFromInsideTheHook();
+  void convertingStateWhileItRuns();
+  void firstPagesShowWhileTheRestComes();
   void nestedRequests_data();
   void nestedRequests();
   void closingDuringAConversion_data();
@@ -215,7 +239,7 @@ class MainWindowTest : public QObject {
 
  private:
   // A window on the scratch folder (not started up yet).
-  std::unique_ptr<MainWindow> makeWindow(int pumpIntervalMs = 10) {
+  std::unique_ptr<MainWindow> makeWindow() {
     MainWindowOptions options;
     options.programFolder = gbk(dir_->path());
     options.makeWebView = [](QWidget* window) {
@@ -227,7 +251,7 @@ class MainWindowTest : public QObject {
     options.navigatorFor = [this](QWidget*, const QUrl&) {
       return [this](const QUrl& address) { navigations_ << address; };
     };
-    options.pumpIntervalMs = pumpIntervalMs;
+    options.beforeConversionBlock = gate_.hook();
     options.draftIntervalMs = 200;
     options.fileDialogs.askOpenPath = [this](QWidget*) {
       ++dialogsShown_;
@@ -242,14 +266,14 @@ class MainWindowTest : public QObject {
   }
   // A started, shown and active window with the page shape 2 x 3, border
   // 默认1 and the worked example converted.
-  std::unique_ptr<MainWindow> readyWindow(int pumpIntervalMs = 10) {
+  std::unique_ptr<MainWindow> readyWindow() {
     writeGbkFile(mainPath(), u("[行列]\n行=2\n字=3\n[边框]\n所选=0\n"));
-    auto window = makeWindow(pumpIntervalMs);
+    auto window = makeWindow();
     window->show();
-    window->startUp();
+    startUpAndWait(window.get());
     if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
     source(window.get())->setPlainText(kExampleSource);
-    QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+    convertAndWait(window.get());
     messages_.clear();
     return window;
   }
@@ -313,6 +337,8 @@ class MainWindowTest : public QObject {
 
   std::unique_ptr<QTemporaryDir> dir_;
   QStringList messages_;
+  // Every window's conversions pass here; open but while a test holds one.
+  testing::ConversionGate gate_;
   QList<QUrl> navigations_;
   MessageSink savedSink_;
   // What the fake file dialogs answer, and how often they were asked.
@@ -603,7 +629,7 @@ void MainWindowTest::checksRefuseAndFocus() {
   columns(window.get())->setText(columnsText);
   chars(window.get())->setText(charsText);
   source(window.get())->setPlainText(sourceText);
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  convertAndWait(window.get());
   expectRefusal(window.get(), message, focused, title);
 }
 
@@ -647,7 +673,7 @@ void MainWindowTest::conversionShowsPagesAndSeconds() {
   traditional(window.get())->setChecked(isTraditional);
   source(window.get())->setPlainText(sourceText);
   window->setWindowTitle(u("before"));
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  convertAndWait(window.get());
   QVERIFY(messages_.isEmpty());
   QCOMPARE(result(window.get())->toPlainText(), pages);
   QVERIFY(result(window.get())->isVisible());
@@ -663,12 +689,15 @@ void MainWindowTest::widePagesScrollSidewaysFromTheTop() {
   columns(window.get())->setText(u("60"));
   chars(window.get())->setText(u("10"));
   source(window.get())->setPlainText(kLongSource);
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  convertAndWait(window.get());
   QVERIFY(messages_.isEmpty());
-  // Lines never wrap: one line of the box is one line of a page.
+  // Lines never wrap: one line of the box is one line of a page. (A page is
+  // one block of the box's document, its lines ended by line separators.)
   const QTextBlock first = box->document()->firstBlock();
-  QCOMPARE(first.text().size(), 2 * 60 + 1);
-  QCOMPARE(first.layout()->lineCount(), 1);
+  const QStringList pageLines = first.text().split(QChar::LineSeparator);
+  QCOMPARE(pageLines.size(), 10 + 2);
+  for (const QString& line : pageLines) QCOMPARE(line.size(), 2 * 60 + 1);
+  QCOMPARE(first.layout()->lineCount(), 10 + 2);
   QVERIFY(box->horizontalScrollBar()->maximum() > 0);
   QVERIFY(box->verticalScrollBar()->maximum() > 0);
   // Reading starts at the right: a new result is shown from the start of
@@ -679,14 +708,14 @@ void MainWindowTest::widePagesScrollSidewaysFromTheTop() {
   QCOMPARE(box->verticalScrollBar()->value(), 0);
   sideways->setValue(0);
   box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  convertAndWait(window.get());
   QTRY_COMPARE(box->verticalScrollBar()->value(), 0);
   QCOMPARE(sideways->value(), sideways->maximum());
-  QCOMPARE(box->textCursor().position(), first.length() - 1);
-  // The first column's top character is in view.
-  QTextCursor columnOne(box->document()->findBlockByNumber(1));
-  columnOne.movePosition(QTextCursor::EndOfBlock);
-  columnOne.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 1);
+  QCOMPARE(box->textCursor().position(), 2 * 60 + 1);
+  // The first column's top character (the second line's last but one) is
+  // in view.
+  QTextCursor columnOne(box->document());
+  columnOne.setPosition(2 * (2 * 60 + 2) - 2);
   QVERIFY(box->viewport()->rect().contains(box->cursorRect(columnOne)));
 }
 
@@ -714,7 +743,7 @@ void MainWindowTest::replacedCharactersAreNamed() {
   auto window = readyWindow();
   QVERIFY(window);
   MainWindowTest::source(window.get())->setPlainText(source);
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  convertAndWait(window.get());
   QVERIFY(messages_.isEmpty());
   QLabel* line = MainWindowTest::status(window.get());
   QCOMPARE(line->text(), status);
@@ -727,12 +756,12 @@ void MainWindowTest::replacedCharactersAreCounted() {
   auto window = readyWindow();
   QVERIFY(window);
   source(window.get())->setPlainText(u("一😀二€"));
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  convertAndWait(window.get());
   QCOMPARE(result(window.get())->toPlainText(),
            pagesOf(u("一〓二〓"), 2, 3, builtIn(0)));
   // The next conversion without them says nothing of replacements.
   source(window.get())->setPlainText(kExampleSource);
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  convertAndWait(window.get());
   QCOMPARE(status(window.get())->text(), kIdle);
 }
 
@@ -767,7 +796,7 @@ void MainWindowTest::refusalsAfterTheChecks() {
   borders(window.get())->setCurrentIndex(border);
   columns(window.get())->setText(columnsText);
   chars(window.get())->setText(u("99999999"));
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  convertAndWait(window.get());
   expectRefusal(window.get(), message, focused, title);
   if (QTest::currentTestFailed()) return;
   // The window converts again as soon as the input is right.
@@ -775,22 +804,22 @@ void MainWindowTest::refusalsAfterTheChecks() {
   columns(window.get())->setText(u("2"));
   chars(window.get())->setText(u("3"));
   source(window.get())->setPlainText(u("六"));
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
+  convertAndWait(window.get());
   QCOMPARE(result(window.get())->toPlainText(), pagesOf(u("六"), 2, 3, builtIn(0)));
 }
 
-void MainWindowTest::convertingStateFromInsideTheHook() {
-  auto window = readyWindow(/*pumpIntervalMs=*/0);
+void MainWindowTest::convertingStateWhileItRuns() {
+  auto window = readyWindow();
   QVERIFY(window);
   window->setWindowTitle(u("before"));
   QApplication::clipboard()->setText(u("x"));
-  bool seen = false;
-  duringConversion(window.get(), Phase::kPlacing, [&] {
-    seen = true;
-    QVERIFY(window->isConverting());
+  QPushButton* convert = button(window.get(), "convertButton");
+  duringConversion(window.get(), gate_, Phase::kPlacing,
+                   [&] { QTest::mouseClick(convert, Qt::LeftButton); },
+                   [&] {
+    // The window answers while the worker converts.
     QCOMPARE(status(window.get())->text(), kConverting);
     QVERIFY(!result(window.get())->isVisible());
-    QVERIFY(result(window.get())->toPlainText().isEmpty());
     QCOMPARE(window->windowTitle(), u("before"));
     // Copying now copies the pages of the last completed conversion, not
     // the half-built ones.
@@ -798,11 +827,37 @@ void MainWindowTest::convertingStateFromInsideTheHook() {
     QCOMPARE(QApplication::clipboard()->text(), kExamplePages);
     QVERIFY(messages_.isEmpty());
   });
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
-  QVERIFY(seen);
   QVERIFY(!window->isConverting());
   QCOMPARE(result(window.get())->toPlainText(), kExamplePages);
+  QVERIFY(result(window.get())->isVisible());
   QVERIFY(kSecondsTitle.match(window->windowTitle()).hasMatch());
+}
+
+void MainWindowTest::firstPagesShowWhileTheRestComes() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  source(window.get())->setPlainText(kLongSource);
+  const QString want = pagesOf(kLongSource, 2, 3, builtIn(0));
+  duringConversion(window.get(), gate_, Phase::kFilling,
+                   [&] { window->convertText(); }, [&] {
+    // Whole pages from the first, shown from the start of the first page,
+    // while the status line still says the window is converting.
+    const QString shown = result(window.get())->toPlainText();
+    QVERIFY(shown.size() < want.size());
+    QVERIFY(want.startsWith(shown));
+    QCOMPARE(result(window.get())->verticalScrollBar()->value(), 0);
+    QCOMPARE(status(window.get())->text(), kConverting);
+  });
+  QCOMPARE(result(window.get())->toPlainText(), want);
+  QCOMPARE(status(window.get())->text(), kIdle);
+
+  // A conversion that takes more than a moment says how far it has got:
+  // here the first of two blocks, 65,536 of the 80,000 bytes.
+  duringConversion(window.get(), gate_, Phase::kFilling,
+                   [&] { window->convertText(); }, [&] {
+    QTRY_COMPARE(status(window.get())->text(), kConverting + u("81%"));
+  });
+  QCOMPARE(status(window.get())->text(), kIdle);
 }
 
 void MainWindowTest::nestedRequests_data() {
@@ -818,7 +873,7 @@ void MainWindowTest::nestedRequests_data() {
     // A refused request supersedes nothing: the running one finishes.
     QTest::addRow("%s: refused at the checks", name)
         << filling << u("columns") << QStringList{kColumnsBelowOne} << kLongSource;
-    QTest::addRow("%s: refused after the checks", name)
+    QTest::addRow("%s: refused at the border", name)
         << filling << u("border") << QStringList{kNoBorder} << kLongSource;
   }
 }
@@ -829,26 +884,23 @@ void MainWindowTest::nestedRequests() {
   QFETCH(QString, change);
   QFETCH(QStringList, messages);
   QFETCH(QString, shownSource);
-  auto window = readyWindow(/*pumpIntervalMs=*/0);
+  auto window = readyWindow();
   QVERIFY(window);
   source(window.get())->setPlainText(kLongSource);
-  bool nestedRan = false;
-  duringConversion(window.get(), phase, [&] {
+  QPushButton* convert = button(window.get(), "convertButton");
+  duringConversion(window.get(), gate_, phase,
+                   [&] { QTest::mouseClick(convert, Qt::LeftButton); },
+                   [&] {
     if (change == u("source")) source(window.get())->setPlainText(u("乙乙乙"));
     if (change == u("columns")) columns(window.get())->setText(QString());
     if (change == u("border")) borders(window.get())->setCurrentIndex(-1);
-    QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
-    // The older conversion is still waiting in the hook.
+    QTest::mouseClick(convert, Qt::LeftButton);
     QVERIFY(window->isConverting());
     if (change != u("source")) {
       QCOMPARE(status(window.get())->text(), kConverting);
-      QVERIFY(!result(window.get())->isVisible());
+      QCOMPARE(result(window.get())->isVisible(), filling);
     }
-    nestedRan = true;
   });
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
-  QVERIFY(nestedRan);
-  QVERIFY(!window->isConverting());
   QCOMPARE(messages_, messages);
   QCOMPARE(result(window.get())->toPlainText(),
            pagesOf(shownSource, 2, 3, builtIn(0)));
@@ -868,19 +920,23 @@ void MainWindowTest::closingDuringAConversion_data() {
 void MainWindowTest::closingDuringAConversion() {
   QFETCH(bool, filling);
   const Phase phase = filling ? Phase::kFilling : Phase::kPlacing;
-  auto window = readyWindow(/*pumpIntervalMs=*/0);
+  auto window = readyWindow();
   QVERIFY(window);
   source(window.get())->setPlainText(kLongSource);
   window->setWindowTitle(u("before"));
-  duringConversion(window.get(), phase, [&] {
+  const QString shownBefore = result(window.get())->toPlainText();
+  duringConversion(window.get(), gate_, phase,
+                   [&] { window->convertText(); }, [&] {
     columns(window.get())->setText(u("5"));  // what the box holds at the close
     QTest::keyClick(source(window.get()), Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->isConverting());
   });
-  QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
-  QVERIFY(!window->isVisible());
-  QVERIFY(!window->isConverting());
-  // The conversion stopped and showed nothing...
-  QVERIFY(!result(window.get())->isVisibleTo(window.get()));
+  // The conversion stopped and showed nothing more, and did not finish...
+  QTest::qWait(50);
+  const QString shown = result(window.get())->toPlainText();
+  QVERIFY(filling ? shown.size() < pagesOf(kLongSource, 2, 3, builtIn(0)).size()
+                  : shown == shownBefore);
   QCOMPARE(status(window.get())->text(), kConverting);
   QCOMPARE(window->windowTitle(), u("before"));
   // ...and the settings were saved, once.
@@ -897,14 +953,19 @@ void MainWindowTest::destroyingDuringAConversion_data() {
 void MainWindowTest::destroyingDuringAConversion() {
   QFETCH(bool, filling);
   const Phase phase = filling ? Phase::kFilling : Phase::kPlacing;
-  auto owned = readyWindow(/*pumpIntervalMs=*/0);
+  auto owned = readyWindow();
   QVERIFY(owned);
   MainWindow* window = owned.release();
   const QPointer<MainWindow> watch(window);
   source(window)->setPlainText(kLongSource);
   columns(window)->setText(u("4"));
-  duringConversion(window, phase, [window] { delete window; });
-  window->convertText();
+  duringConversion(window, gate_, phase, [window] { window->convertText(); },
+                   [&] {
+    // The worker goes on while the window goes: its destruction stops the
+    // conversion and waits for the worker.
+    gate_.open();
+    delete window;
+  });
   QVERIFY(watch.isNull());
   QCOMPARE(stored(keys::kShapeSection, keys::kColumnsKey), u("4"));
 }
@@ -955,17 +1016,14 @@ void MainWindowTest::copyPutsThePagesOnTheClipboard() {
 
 void MainWindowTest::copyDuringTheFirstConversionSaysItRuns() {
   writeGbkFile(mainPath(), u("[行列]\n行=2\n字=3\n[边框]\n所选=0\n"));
-  auto window = makeWindow(/*pumpIntervalMs=*/0);
+  auto window = makeWindow();
   window->show();
   source(window.get())->setPlainText(kLongSource);
   QApplication::clipboard()->setText(u("x"));
-  bool seen = false;
-  duringConversion(window.get(), Phase::kPlacing, [&] {
-    seen = true;
+  duringConversion(window.get(), gate_, Phase::kPlacing,
+                   [&] { window->startUp(); }, [&] {
     QTest::mouseClick(button(window.get(), "copyButton"), Qt::LeftButton);
   });
-  window->startUp();
-  QVERIFY(seen);
   QCOMPARE(messages_, QStringList{u("正在转换中，请等转换完成后再复制！")});
   QCOMPARE(QApplication::clipboard()->text(), u("x"));
 }
@@ -978,7 +1036,7 @@ void MainWindowTest::firstStartInAnEmptyFolder() {
   // nothing stored, every control keeps the window's own first value, and
   // the sample is converted: a finished example, and no message.
   QTRY_VERIFY(kSecondsTitle.match(window->windowTitle()).hasMatch());
-  window->startUp();
+  startUpAndWait(window.get());
   QVERIFY(messages_.isEmpty());
   QCOMPARE(columns(window.get())->text(), u("10"));
   QCOMPARE(chars(window.get())->text(), u("10"));
@@ -1005,7 +1063,7 @@ void MainWindowTest::firstStartInAnEmptyFolder() {
 void MainWindowTest::storedEmptyPageShapeStaysEmpty() {
   writeGbkFile(mainPath(), u("[行列]\n行=\n[边框]\n所选=0\n"));
   auto window = makeWindow();
-  window->startUp();
+  startUpAndWait(window.get());
   QCOMPARE(columns(window.get())->text(), QString());
   QCOMPARE(chars(window.get())->text(), u("10"));
   QCOMPARE(messages_, QStringList{kColumnsBelowOne});
@@ -1029,7 +1087,7 @@ void MainWindowTest::draftKeptAcrossARestart() {
   window.reset();
 
   auto again = makeWindow();
-  again->startUp();
+  startUpAndWait(again.get());
   QCOMPARE(source(again.get())->toPlainText(), typed);
   QCOMPARE(result(again.get())->toPlainText(), pagesOf(typed, 2, 3, builtIn(0)));
   // An emptied source box leaves an empty draft, and the sample comes back.
@@ -1037,7 +1095,7 @@ void MainWindowTest::draftKeptAcrossARestart() {
   again.reset();
   auto third = makeWindow();
   const QString sample = source(third.get())->toPlainText();
-  third->startUp();
+  startUpAndWait(third.get());
   QCOMPARE(source(third.get())->toPlainText(), sample);
 }
 
@@ -1063,7 +1121,7 @@ void MainWindowTest::unreadableDraftIsLeftAndTheSampleShown() {
   }
   auto window = makeWindow();
   const QString sample = source(window.get())->toPlainText();
-  window->startUp();
+  startUpAndWait(window.get());
   QCOMPARE(source(window.get())->toPlainText(), sample);
   QVERIFY(messages_.isEmpty());
   window->close();
@@ -1076,7 +1134,7 @@ void MainWindowTest::unreadableDraftIsLeftAndTheSampleShown() {
 // cannot load, the web view shows the guide that ships with the program.
 void MainWindowTest::offlinePageWhileThePublisherIsAPlaceholder() {
   auto window = makeWindow();
-  window->startUp();
+  startUpAndWait(window.get());
   QCOMPARE(navigations_.size(), 1);
   const QUrl shown = navigations_[0];
   QCOMPARE(shown.scheme(), u("data"));
@@ -1112,7 +1170,7 @@ void MainWindowTest::restoresTheLastRun() {
                                  u("\n[甲]\n自定义=x\n[丙]\n自定义=y\n"));
   const QStringList kCustomNames = {u("乙"), u("甲"), u("丙")};
   auto window = makeWindow();
-  window->startUp();
+  startUpAndWait(window.get());
   QVERIFY(messages_.isEmpty());
   QCOMPARE(columns(window.get())->text(), u("100"));
   QCOMPARE(chars(window.get())->text(), u("4"));
@@ -1130,7 +1188,7 @@ void MainWindowTest::restoresTheLastRun() {
   // The order holds after a restart.
   window.reset();
   auto again = makeWindow();
-  again->startUp();
+  startUpAndWait(again.get());
   QCOMPARE(entries(borders(again.get())), kBuiltInNames + kCustomNames);
 }
 
@@ -1160,7 +1218,7 @@ void MainWindowTest::restoredSelectionAndOption() {
   writeGbkFile(customPath(), u("[甲]\n自定义=") + u(kDashBorder) + u("\n[乙]\n自定义=") +
                                  u(kDashBorder) + u("\n"));
   auto window = makeWindow();
-  window->startUp();
+  startUpAndWait(window.get());
   QCOMPARE(borders(window.get())->currentIndex(), position);
   QCOMPARE(traditional(window.get())->isChecked(), ticked);
   // With nothing selected the start-up conversion finds no border.
@@ -1354,6 +1412,7 @@ void MainWindowTest::keysWorkFromEveryControl() {
   control->setFocus();
   QTRY_VERIFY(control->hasFocus());
   QTest::keyClick(control, Qt::Key(key), Qt::ControlModifier);
+  waitForConversion(window.get());
   QVERIFY(messages_.isEmpty());
   QCOMPARE(result(window.get())->toPlainText(), pagesOf(u("甲乙"), 2, 3, builtIn(0)));
   QCOMPARE(source(window.get())->toPlainText(), u("甲乙"));  // no new line
@@ -1371,6 +1430,7 @@ void MainWindowTest::keysWorkFromEveryControl() {
   QTRY_VERIFY(symbol->hasFocus());
   source(window.get())->setPlainText(u("丙"));
   QTest::keyClick(symbol, Qt::Key_Return, Qt::ControlModifier);
+  waitForConversion(window.get());
   QCOMPARE(result(window.get())->toPlainText(), pagesOf(u("丙"), 2, 3, builtIn(0)));
   QTest::keyClick(symbol, Qt::Key_O, Qt::ControlModifier);
   QTest::keyClick(symbol, Qt::Key_S, Qt::ControlModifier);
@@ -1506,7 +1566,7 @@ void MainWindowTest::savingThePages_data() {
 void MainWindowTest::savingThePages() {
   QFETCH(int, encoding);
   QFETCH(bool, duringAConversion);
-  auto window = readyWindow(/*pumpIntervalMs=*/0);
+  auto window = readyWindow();
   QVERIFY(window);
   writeBytes(u("竖排.txt"), "old");
   saveTarget_ = SaveTarget{filePath(u("竖排.txt")), PagesEncoding(encoding)};
@@ -1517,10 +1577,10 @@ void MainWindowTest::savingThePages() {
   }
   if (duringAConversion) {
     source(window.get())->setPlainText(kLongSource);
-    duringConversion(window.get(), Phase::kFilling, [&] {
+    duringConversion(window.get(), gate_, Phase::kFilling,
+                     [&] { window->convertText(); }, [&] {
       QTest::keyClick(source(window.get()), Qt::Key_S, Qt::ControlModifier);
     });
-    QTest::mouseClick(button(window.get(), "convertButton"), Qt::LeftButton);
   } else {
     QTest::keyClick(source(window.get()), Qt::Key_S, Qt::ControlModifier);
   }

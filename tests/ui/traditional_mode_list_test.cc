@@ -85,6 +85,8 @@ class TraditionalModeListTest : public QObject {
     w->findChild<QPlainTextEdit*>("sourceBox")->setPlainText(source);
     QTest::mouseClick(w->findChild<QPushButton*>("convertButton"),
                       Qt::LeftButton);
+    auto* window = qobject_cast<MainWindow*>(w);
+    QTest::qWaitFor([window] { return !window->isConverting(); }, 30000);
     QString column;
     for (const QString& line : w->findChild<QPlainTextEdit*>("resultBox")
                                    ->toPlainText()

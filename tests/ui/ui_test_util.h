@@ -3,10 +3,14 @@
 #define CALVANE_TESTS_UI_UI_TEST_UTIL_H_
 
 #include <QEvent>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
+#include <QWaitCondition>
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "ui/main_window.h"
@@ -28,6 +32,51 @@ class PaintCounter : public QObject {
   }
 };
 
+// Holds the window's conversions on their worker thread, so that a test can
+// act while one runs: installed as MainWindowOptions::beforeConversionBlock,
+// it lets blocks of source text through while open and makes the worker
+// wait before the next block once shut. Thread-safe.
+class ConversionGate {
+ public:
+  // The hook to install; the gate must outlive the window.
+  std::function<void()> hook() {
+    return [this] { pass(); };
+  }
+  // From now on lets blocks more blocks through, then holds the worker.
+  void shut(int blocks = 0) {
+    QMutexLocker lock(&mutex_);
+    allowance_ = blocks;
+  }
+  // Lets every block through again, the one waiting first.
+  void open() {
+    QMutexLocker lock(&mutex_);
+    allowance_ = -1;
+    opened_.wakeAll();
+  }
+  // Whether a worker waits at the gate.
+  [[nodiscard]] bool holding() {
+    QMutexLocker lock(&mutex_);
+    return waiting_;
+  }
+
+ private:
+  void pass() {
+    QMutexLocker lock(&mutex_);
+    if (allowance_ > 0) {
+      --allowance_;
+      return;
+    }
+    waiting_ = allowance_ == 0;
+    while (allowance_ == 0) opened_.wait(&mutex_);
+    waiting_ = false;
+  }
+
+  QMutex mutex_;
+  QWaitCondition opened_;
+  int allowance_ = -1;  // -1: open
+  bool waiting_ = false;
+};
+
 // Gives w the focus and types s into it one key at a time, as a keyboard or
 // an input method would deliver it (a surrogate pair is one key).
 inline void type(QWidget* w, const QString& s) {
@@ -42,8 +91,7 @@ inline void type(QWidget* w, const QString& s) {
 
 // A window on the settings files in folder with a plain widget for the web
 // view and a navigation that goes nowhere; not shown, not started up.
-inline std::unique_ptr<MainWindow> makePlainWindow(const QString& folder,
-                                                   int pumpIntervalMs = 0) {
+inline std::unique_ptr<MainWindow> makePlainWindow(const QString& folder) {
   MainWindowOptions options;
   options.programFolder = fromQString(folder).text;
   options.makeWebView = [](QWidget* window) {
@@ -54,7 +102,6 @@ inline std::unique_ptr<MainWindow> makePlainWindow(const QString& folder,
   options.navigatorFor = [](QWidget*, const QUrl&) {
     return Navigate([](const QUrl&) {});
   };
-  options.pumpIntervalMs = pumpIntervalMs;
   return std::make_unique<MainWindow>(std::move(options));
 }
 

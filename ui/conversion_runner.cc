@@ -1,0 +1,144 @@
+#include "ui/conversion_runner.h"
+
+#include <QMutexLocker>
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "convert/conversion_stream.h"
+#include "convert/page_writer.h"
+#include "text/gbk_codec.h"
+
+namespace calvane {
+
+namespace {
+
+// The source text goes into the conversion this much at a time; between
+// blocks the worker checks whether it is still wanted.
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+// Progress is told at most this often, in whole percent.
+constexpr int kProgressStep = 1;
+
+// Pages of page text (GBK, every line ending in "\r\n", linesPerPage lines
+// a page) as the view takes them: every line but a page's last ends in
+// U+2028, a page's last in "\n".
+QString pagesForView(std::string_view pages, int64_t linesPerPage) {
+  QString text(static_cast<qsizetype>(pages.size()), Qt::Uninitialized);
+  auto* const begin = reinterpret_cast<char16_t*>(text.data());
+  char16_t* const end = begin + gbkToUtf16Into(pages, begin);
+  char16_t* out = begin;
+  int64_t line = 0;
+  for (const char16_t* in = begin; in < end; ++in) {
+    if (*in == u'\r' && in + 1 < end && in[1] == u'\n') {
+      ++in;
+      *out++ = ++line % linesPerPage == 0 ? u'\n' : u'\u2028';
+    } else {
+      *out++ = *in;
+    }
+  }
+  text.truncate(out - begin);
+  return text;
+}
+
+}  // namespace
+
+ConversionRunner::ConversionRunner(std::function<void()> beforeEachBlock,
+                                   QObject* parent)
+    : QThread(parent), beforeEachBlock_(std::move(beforeEachBlock)) {}
+
+ConversionRunner::~ConversionRunner() {
+  {
+    QMutexLocker lock(&mutex_);
+    quit_ = true;
+    wanted_ = 0;
+    wake_.wakeOne();
+  }
+  wait();
+}
+
+void ConversionRunner::convert(Request request) {
+  Q_ASSERT(request.id != 0);
+  QMutexLocker lock(&mutex_);
+  wanted_ = request.id;  // the running conversion stops at its next check
+  pending_ = std::move(request);
+  if (!isRunning()) {
+    start();
+  } else {
+    wake_.wakeOne();
+  }
+}
+
+void ConversionRunner::cancel() {
+  QMutexLocker lock(&mutex_);
+  wanted_ = 0;
+  pending_.reset();
+}
+
+void ConversionRunner::run() {
+  for (;;) {
+    std::optional<Request> request;
+    {
+      QMutexLocker lock(&mutex_);
+      while (!pending_ && !quit_) wake_.wait(&mutex_);
+      if (quit_) return;
+      request = std::move(pending_);
+      pending_.reset();
+    }
+    runConversion(*request);
+  }
+}
+
+void ConversionRunner::runConversion(const Request& request) {
+  // Hands each batch of pages to the owner's thread as text, the very first
+  // page on its own; stops as soon as the conversion is no longer wanted.
+  class Sink : public PageSink {
+   public:
+    Sink(ConversionRunner& runner, quint64 id, int64_t linesPerPage)
+        : runner_(runner), id_(id), linesPerPage_(linesPerPage) {}
+
+    bool takePages(std::string_view pages, int64_t count) override {
+      if (!runner_.wanted(id_)) return false;
+      if (first_ && count > 1) {
+        const std::size_t page = pages.size() / static_cast<std::size_t>(count);
+        send(pages.substr(0, page), 1);
+        pages.remove_prefix(page);
+        --count;
+      }
+      first_ = false;
+      send(pages, count);
+      return runner_.wanted(id_);
+    }
+
+   private:
+    void send(std::string_view pages, int64_t count) {
+      emit runner_.pagesReady(id_, pagesForView(pages, linesPerPage_), count);
+    }
+
+    ConversionRunner& runner_;
+    const quint64 id_;
+    const int64_t linesPerPage_;
+    bool first_ = true;
+  };
+
+  const quint64 id = request.id;
+  Sink sink(*this, id, int64_t{request.shape.charsPerColumn} + 2);
+  ConversionStream stream(request.shape, request.border, request.traditional,
+                          sink);
+  const std::string_view source = request.source;
+  int told = 0;
+  for (std::size_t at = 0; at < source.size(); at += kBlockBytes) {
+    if (beforeEachBlock_) beforeEachBlock_();
+    if (!wanted(id) || !stream.feed(source.substr(at, kBlockBytes))) return;
+    const int percent = static_cast<int>(
+        100 * std::min(source.size(), at + kBlockBytes) / source.size());
+    if (percent >= told + kProgressStep) {
+      told = percent;
+      emit progressed(id, percent);
+    }
+  }
+  if (!wanted(id) || !stream.finish()) return;
+  emit finished(id);
+}
+
+}  // namespace calvane
