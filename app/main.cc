@@ -1,6 +1,6 @@
-// calvane: the desktop program. No command-line arguments of its own; the
-// settings files live beside the executable, or in the user's folder once
-// installed (settings/install_layout.h).
+// calvane: the desktop program. Of command-line arguments it knows only
+// --version and --help; the settings files live beside the executable, or
+// in the user's folder once installed (settings/install_layout.h).
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -10,15 +10,35 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "settings/settings_files.h"
 #include "ui/main_window.h"
 #include "ui/publisher.h"
 #include "ui/qt_translations.h"
+#include "version.h"
 #include "webview/web_view.h"
 
 int main(int argc, char** argv) {
+  // Answered before any window or browser starts, so they work without a
+  // display.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--version") {
+      std::printf("calvane %.*s\n", static_cast<int>(calvane::kVersion.size()),
+                  calvane::kVersion.data());
+      return 0;
+    }
+    if (arg == "--help" || arg == "-h") {
+      std::printf(
+          "用法：calvane [--version] [--help]\n"
+          "把横排的中文文本排成带边框的竖排页面的桌面程序。\n"
+          "命令行转换请用 calvane-convert。\n");
+      return 0;
+    }
+  }
   // The embedded browser is Chromium, which refuses to start as root while
   // its sandbox is on (the sandbox needs an unprivileged user). Only then,
   // and before the application object exists, is the sandbox turned off;

@@ -48,6 +48,7 @@
 #include "settings/custom_borders.h"
 #include "convert/utf8_pages.h"
 #include "text/gbk_codec.h"
+#include "version.h"
 
 namespace calvane {
 namespace {
@@ -169,6 +170,12 @@ int run(int argc, char** argv) {
   if (o.help) {
     OutputFile out;
     return out.write(usageText()) ? kExitFileError : kExitDone;
+  }
+  if (o.version) {
+    OutputFile out;
+    return out.write("calvane-convert " + std::string(kVersion) + "\n")
+               ? kExitFileError
+               : kExitDone;
   }
   if (o.listBorders) return listBorders();
   if (outputFormat(o) != OutputFormat::kText) {

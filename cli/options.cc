@@ -52,6 +52,7 @@ constexpr std::string_view kUsage =
     "\n"
     "  --list-borders      列出所有边框的名称（自带的和自定义的），每行一个\n"
     "  -h, --help          显示本说明\n"
+    "  --version           显示版本号\n"
     "\n"
     "输入到后面才发现的问题（例如 GBK 输入中的零字节）：写到 -o FILE 时\n"
     "原有文件保持不变；写到标准输出时，已经写出的页面保留，\n"
@@ -107,6 +108,8 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
       optionsEnded = true;
     } else if (arg == "-h" || arg == "--help") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--list-borders") {
       o.listBorders = true;
     } else if (arg == "--landscape") {

@@ -30,6 +30,7 @@ struct Options {
   std::optional<std::string> outputPath;  // nothing: standard output
   std::optional<std::string> inputPath;   // nothing or "-": standard input
   bool help = false;
+  bool version = false;
   bool listBorders = false;
   // What the pages become: --format as given, else nothing.
   std::optional<OutputFormat> format;

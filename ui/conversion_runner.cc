@@ -1,6 +1,5 @@
 #include "ui/conversion_runner.h"
 
-#include <QMutexLocker>
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -49,28 +48,27 @@ ConversionRunner::ConversionRunner(std::function<void()> beforeEachBlock,
 
 ConversionRunner::~ConversionRunner() {
   {
-    QMutexLocker lock(&mutex_);
+    const std::lock_guard lock(mutex_);
     quit_ = true;
     wanted_ = 0;
-    wake_.wakeOne();
   }
+  wake_.notify_one();
   wait();
 }
 
 void ConversionRunner::convert(Request request) {
   Q_ASSERT(request.id != 0);
-  QMutexLocker lock(&mutex_);
-  wanted_ = request.id;  // the running conversion stops at its next check
-  pending_ = std::move(request);
-  if (!isRunning()) {
-    start();
-  } else {
-    wake_.wakeOne();
+  {
+    const std::lock_guard lock(mutex_);
+    wanted_ = request.id;  // the running conversion stops at its next check
+    pending_ = std::move(request);
   }
+  if (!isRunning()) start();
+  wake_.notify_one();
 }
 
 void ConversionRunner::cancel() {
-  QMutexLocker lock(&mutex_);
+  const std::lock_guard lock(mutex_);
   wanted_ = 0;
   pending_.reset();
 }
@@ -79,8 +77,8 @@ void ConversionRunner::run() {
   for (;;) {
     std::optional<Request> request;
     {
-      QMutexLocker lock(&mutex_);
-      while (!pending_ && !quit_) wake_.wait(&mutex_);
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return pending_ || quit_; });
       if (quit_) return;
       request = std::move(pending_);
       pending_.reset();

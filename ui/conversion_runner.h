@@ -19,13 +19,13 @@
 #ifndef CALVANE_UI_CONVERSION_RUNNER_H_
 #define CALVANE_UI_CONVERSION_RUNNER_H_
 
-#include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "convert/border_set.h"
@@ -77,8 +77,11 @@ class ConversionRunner : public QThread {
   [[nodiscard]] bool wanted(quint64 id) const { return wanted_.load() == id; }
 
   const std::function<void()> beforeEachBlock_;
-  QMutex mutex_;
-  QWaitCondition wake_;
+  // The standard library's mutex rather than Qt's, so that the thread
+  // sanitizer, which sees into the one and not into the other, can check
+  // the hand-over.
+  std::mutex mutex_;
+  std::condition_variable wake_;
   std::optional<Request> pending_;  // guarded by mutex_
   bool quit_ = false;               // guarded by mutex_
   // The conversion whose results are wanted; 0 for none.

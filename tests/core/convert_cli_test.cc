@@ -490,6 +490,11 @@ TEST_F(ConvertCliTest, UsageErrors) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.starts_with("用法：calvane-convert")) << help.out;
   EXPECT_EQ(help.err, "");
+
+  // The version is the project's, as CMake sets it.
+  const CliResult version = run({"--version"}, "not read");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "calvane-convert " CALVANE_VERSION "\n");
 }
 
 // The borders the window stored are found in the settings folder the

@@ -3,15 +3,14 @@
 #define CALVANE_TESTS_UI_UI_TEST_UTIL_H_
 
 #include <QEvent>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QObject>
-#include <QWaitCondition>
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
@@ -44,35 +43,37 @@ class ConversionGate {
   }
   // From now on lets blocks more blocks through, then holds the worker.
   void shut(int blocks = 0) {
-    QMutexLocker lock(&mutex_);
+    const std::lock_guard lock(mutex_);
     allowance_ = blocks;
   }
   // Lets every block through again, the one waiting first.
   void open() {
-    QMutexLocker lock(&mutex_);
-    allowance_ = -1;
-    opened_.wakeAll();
+    {
+      const std::lock_guard lock(mutex_);
+      allowance_ = -1;
+    }
+    opened_.notify_all();
   }
   // Whether a worker waits at the gate.
   [[nodiscard]] bool holding() {
-    QMutexLocker lock(&mutex_);
+    const std::lock_guard lock(mutex_);
     return waiting_;
   }
 
  private:
   void pass() {
-    QMutexLocker lock(&mutex_);
+    std::unique_lock lock(mutex_);
     if (allowance_ > 0) {
       --allowance_;
       return;
     }
     waiting_ = allowance_ == 0;
-    while (allowance_ == 0) opened_.wait(&mutex_);
+    opened_.wait(lock, [this] { return allowance_ != 0; });
     waiting_ = false;
   }
 
-  QMutex mutex_;
-  QWaitCondition opened_;
+  std::mutex mutex_;
+  std::condition_variable opened_;
   int allowance_ = -1;  // -1: open
   bool waiting_ = false;
 };
