@@ -632,6 +632,10 @@ uint32_t pngWidth(const std::string& png) {
 // from --format or from the extension of -o; the PDF also to standard
 // output. The pictures themselves are checked by the render tests.
 TEST_F(ConvertCliTest, PicturesInEveryFormat) {
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages")) {
+    GTEST_SKIP() << "built without the render layer";
+  }
   const std::vector<std::string> shape = {"--columns", "2", "--chars", "3"};
   const std::string input = "一二三四五\n六";
   const auto with = [&](std::initializer_list<std::string> more) {
@@ -687,6 +691,10 @@ TEST_F(ConvertCliTest, PicturesInEveryFormat) {
 // Refused options of pictures and refused input: the message, exit 2, and
 // the files that were there as they were.
 TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages")) {
+    GTEST_SKIP() << "built without the render layer";
+  }
   const fs::path pdf = work() / "pages.pdf";
   const fs::path png = work() / "pages-001.png";
   const std::string toPng = (work() / "pages.png").string();

@@ -86,7 +86,8 @@ class TraditionalModeListTest : public QObject {
     QTest::mouseClick(w->findChild<QPushButton*>("convertButton"),
                       Qt::LeftButton);
     auto* window = qobject_cast<MainWindow*>(w);
-    QTest::qWaitFor([window] { return !window->isConverting(); }, 30000);
+    if (!QTest::qWaitFor([window] { return !window->isConverting(); }, 30000))
+      return QString();  // never finished: no column
     QString column;
     for (const QString& line : w->findChild<QPlainTextEdit*>("resultBox")
                                    ->toPlainText()
