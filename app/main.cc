@@ -1,15 +1,14 @@
 // calvane: the desktop program. Of command-line arguments it knows only
 // --version and --help; the settings files live beside the executable, or
 // in the user's folder once installed (settings/install_layout.h).
+#include <unistd.h>
+
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QString>
-
-#include <unistd.h>
-
 #include <cstdio>
 #include <string_view>
 #include <utility>

@@ -1,6 +1,6 @@
 // Simplified-to-traditional conversion of 1 MB of real simplified Chinese
-// text, in bytes of input per second, in every way. bench/compare_opencc.sh runs this
-// beside Debian's opencc on the UTF-8 form of the same text.
+// text, in bytes of input per second, in every way. bench/compare_opencc.sh
+// runs this beside Debian's opencc on the UTF-8 form of the same text.
 #include <benchmark/benchmark.h>
 
 #include <fstream>

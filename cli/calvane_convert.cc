@@ -45,8 +45,8 @@
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "convert/border_set.h"
-#include "settings/custom_borders.h"
 #include "convert/utf8_pages.h"
+#include "settings/custom_borders.h"
 #include "text/gbk_codec.h"
 #include "version.h"
 
@@ -70,8 +70,8 @@ class WritingSink : public PageSink {
       buffer_.reset(new char[room]);
       capacity_ = room;
     }
-    return write(std::string_view(
-        buffer_.get(), utf8_->encode(pages, count, buffer_.get())));
+    return write(std::string_view(buffer_.get(),
+                                  utf8_->encode(pages, count, buffer_.get())));
   }
 
   [[nodiscard]] const std::optional<std::string>& failure() const {
@@ -99,7 +99,8 @@ class TextTarget : public PageTarget {
         sink_(out_),
         utf8_(o.encoding == Encoding::kUtf8) {}
 
-  std::optional<std::string> open(PageShape shape, const BorderSet& border) override {
+  std::optional<std::string> open(PageShape shape,
+                                  const BorderSet& border) override {
     if (utf8_) {
       utf8Pages_.emplace(shape, border);
       sink_.setUtf8(&*utf8Pages_);
@@ -107,7 +108,9 @@ class TextTarget : public PageTarget {
     return out_.open();
   }
   PageSink& sink() override { return sink_; }
-  std::optional<std::string> failure() const override { return sink_.failure(); }
+  std::optional<std::string> failure() const override {
+    return sink_.failure();
+  }
   std::optional<std::string> commit() override { return out_.commit(); }
 
  private:
@@ -124,29 +127,33 @@ std::string programFolder() {
   if (n <= 0) return std::string();
   const std::string_view self(path, static_cast<std::size_t>(n));
   const auto slash = self.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(self.substr(0, slash));
+  return slash == std::string_view::npos ? std::string()
+                                         : std::string(self.substr(0, slash));
 }
 
 // Runs calvane-render-pages in this process's place with the same
 // arguments, extra put first; returns only when it could not be started.
 int runRenderProgram(char** argv, const std::vector<std::string>& extra) {
   const std::string folder = programFolder();
-  const std::string places[] = {folder + "/" + kRenderProgram,
-                                folder + "/../libexec/calvane/" + kRenderProgram,
-                                folder + "/../lib/calvane/" + kRenderProgram};
+  const std::string places[] = {
+      folder + "/" + kRenderProgram,
+      folder + "/../libexec/calvane/" + kRenderProgram,
+      folder + "/../lib/calvane/" + kRenderProgram};
   for (const std::string& place : places) {
     if (::access(place.c_str(), X_OK) != 0) continue;
     std::vector<char*> args = {const_cast<char*>(place.c_str())};
-    for (const std::string& e : extra) args.push_back(const_cast<char*>(e.c_str()));
+    for (const std::string& e : extra)
+      args.push_back(const_cast<char*>(e.c_str()));
     for (char** a = argv + 1; *a != nullptr; ++a) args.push_back(*a);
     args.push_back(nullptr);
     ::execv(place.c_str(), args.data());
-    printError("calvane-convert：无法启动" + quoted(place) + "：" + std::strerror(errno));
+    printError("calvane-convert：无法启动" + quoted(place) + "：" +
+               std::strerror(errno));
     return kExitFileError;
   }
-  printError("calvane-convert：找不到画图的程序" + quoted(kRenderProgram) + "（在" +
-             quoted(places[0]) + "、" + quoted(places[1]) + "或" + quoted(places[2]) +
-             "），无法输出 PDF、PNG 或 SVG");
+  printError("calvane-convert：找不到画图的程序" + quoted(kRenderProgram) +
+             "（在" + quoted(places[0]) + "、" + quoted(places[1]) + "或" +
+             quoted(places[2]) + "），无法输出 PDF、PNG 或 SVG");
   return kExitFileError;
 }
 

@@ -72,7 +72,8 @@ std::optional<BorderChoice> chooseBorder(const Options& o, int64_t* replaced) {
     }
   }
   if (name.replaced > 0) return std::nullopt;  // no stored name is like it
-  std::optional<GbkText> stored = findBorderText(name.text, customBordersFile());
+  std::optional<GbkText> stored =
+      findBorderText(name.text, customBordersFile());
   if (!stored) return std::nullopt;
   return BorderChoice{custom, std::move(*stored)};
 }

@@ -10,8 +10,10 @@ constexpr std::string_view kUsage =
     "                      [--encoding utf-8|gbk] [-o FILE] [FILE]\n"
     "                      [--format text|pdf|png|svg] [--font FAMILY]\n"
     "                      [--font-size PT] [--paper A4|A5|B5|letter|fit]\n"
-    "                      [--landscape] [--dpi N] [--punctuation corner|centre]\n"
-    "                      [--text-colour C] [--frame-colour C] [--paper-colour C]\n"
+    "                      [--landscape] [--dpi N] [--punctuation "
+    "corner|centre]\n"
+    "                      [--text-colour C] [--frame-colour C] "
+    "[--paper-colour C]\n"
     "       calvane-convert --list-borders\n"
     "\n"
     "把横排的中文文本排成带边框的竖排页面。\n"
@@ -28,20 +30,25 @@ constexpr std::string_view kUsage =
     "                      words 按词，taiwan 按词并用台湾字形，\n"
     "                      hongkong 按词并用香港字形\n"
     "  --encoding ENC      输入和输出的编码：utf-8（默认）或 gbk\n"
-    "                      utf-8：换行统一为 CR LF，GBK 无法表示的字符换成〓；\n"
+    "                      utf-8：换行统一为 CR LF，GBK "
+    "无法表示的字符换成〓；\n"
     "                      gbk：按原样读写字节，含零字节的输入被拒绝\n"
     "  -o FILE             输出文件；失败时原有文件保持不变\n"
     "\n"
     "页面也可以画成 PDF、PNG 或 SVG，字形、边框在哪里看都一样：\n"
     "  --format FORMAT     text（默认）、pdf、png 或 svg；不给时按 -o 文件的\n"
     "                      扩展名（.pdf、.png、.svg）决定，否则为 text。\n"
-    "                      PDF 每页一页，可以写到标准输出；PNG 和 SVG 每页一个\n"
+    "                      PDF 每页一页，可以写到标准输出；PNG 和 SVG "
+    "每页一个\n"
     "                      文件，需要 -o：-o pages.png 写出 pages-001.png、\n"
     "                      pages-002.png……（至少三位数）\n"
-    "  --font FAMILY       字体（默认 Noto Serif CJK SC，繁体时 Noto Serif CJK TC）\n"
+    "  --font FAMILY       字体（默认 Noto Serif CJK SC，繁体时 Noto Serif CJK "
+    "TC）\n"
     "  --font-size PT      字号，单位为磅（默认 14，4 到 144）\n"
-    "  --paper PAPER       纸张：A4、A5、B5、letter 或 fit（页面加一格页边）；\n"
-    "                      PDF 默认 A4，图片默认 fit。页面居中，大于纸张时按比例缩小\n"
+    "  --paper PAPER       纸张：A4、A5、B5、letter 或 "
+    "fit（页面加一格页边）；\n"
+    "                      PDF 默认 A4，图片默认 "
+    "fit。页面居中，大于纸张时按比例缩小\n"
     "  --landscape         纸张横放\n"
     "  --dpi N             PNG 的分辨率（默认 300，36 到 1200）\n"
     "  --punctuation POS   句号、逗号等的位置：corner 右上（默认，大陆习惯）\n"
@@ -71,10 +78,12 @@ OutputFormat outputFormat(const Options& o) {
   if (!o.outputPath) return OutputFormat::kText;
   const std::string_view path = *o.outputPath;
   const auto dot = path.rfind('.');
-  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos)
+  if (dot == std::string_view::npos ||
+      path.find('/', dot) != std::string_view::npos)
     return OutputFormat::kText;
   std::string extension(path.substr(dot + 1));
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  for (char& c : extension)
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   if (extension == "pdf") return OutputFormat::kPdf;
   if (extension == "png") return OutputFormat::kPng;
   if (extension == "svg") return OutputFormat::kSvg;
@@ -133,15 +142,16 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
         value = arg.substr(eq + 1);
       }
       // The options of pictures, each with where its value goes.
-      std::optional<std::string>* picture = name == "--font"          ? &o.font
-                                            : name == "--font-size"   ? &o.fontSize
-                                            : name == "--paper"       ? &o.paper
-                                            : name == "--dpi"         ? &o.dpi
-                                            : name == "--punctuation" ? &o.punctuation
-                                            : name == "--text-colour" ? &o.textColour
-                                            : name == "--frame-colour" ? &o.frameColour
-                                            : name == "--paper-colour" ? &o.paperColour
-                                                                       : nullptr;
+      std::optional<std::string>* picture =
+          name == "--font"           ? &o.font
+          : name == "--font-size"    ? &o.fontSize
+          : name == "--paper"        ? &o.paper
+          : name == "--dpi"          ? &o.dpi
+          : name == "--punctuation"  ? &o.punctuation
+          : name == "--text-colour"  ? &o.textColour
+          : name == "--frame-colour" ? &o.frameColour
+          : name == "--paper-colour" ? &o.paperColour
+                                     : nullptr;
       if (name != "--columns" && name != "--chars" && name != "--border" &&
           name != "--border-text" && name != "--encoding" && name != "-o" &&
           name != "--format" && picture == nullptr) {

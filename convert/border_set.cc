@@ -10,9 +10,9 @@ namespace {
 
 // The fields in the order of the text form.
 constexpr GbkText BorderSet::*kFields[BorderSet::kSymbolCount] = {
-    &BorderSet::topLeft,    &BorderSet::top,         &BorderSet::topRight,
-    &BorderSet::left,       &BorderSet::divider,     &BorderSet::right,
-    &BorderSet::bottomLeft, &BorderSet::bottom,      &BorderSet::bottomRight,
+    &BorderSet::topLeft,    &BorderSet::top,        &BorderSet::topRight,
+    &BorderSet::left,       &BorderSet::divider,    &BorderSet::right,
+    &BorderSet::bottomLeft, &BorderSet::bottom,     &BorderSet::bottomRight,
     &BorderSet::topJoin,    &BorderSet::bottomJoin,
 };
 
@@ -50,16 +50,19 @@ GbkText formatBorderSet(const BorderSet& set) {
 const std::array<NamedBorder, 3>& builtInBorders() {
   static const std::array<NamedBorder, 3> kBorders = {{
       // 默认1: ╔ ═ ╗ ║ │ ║ ╚ ═ ╝ ╤ ╧
-      {GbkText("\xC4\xAC\xC8\xCF" "1"),
+      {GbkText("\xC4\xAC\xC8\xCF"
+               "1"),
        GbkText("\xA8\x58 \xA8\x54 \xA8\x5B \xA8\x55 \xA9\xA6 \xA8\x55 "
                "\xA8\x5E \xA8\x54 \xA8\x61 \xA8\x68 \xA8\x6B")},
       // 默认2: ┏ ━ ┓ ┃ │ ┃ ┗ ━ ┛ ┯ ┷
-      {GbkText("\xC4\xAC\xC8\xCF" "2"),
+      {GbkText("\xC4\xAC\xC8\xCF"
+               "2"),
        GbkText("\xA9\xB3 \xA9\xA5 \xA9\xB7 \xA9\xA7 \xA9\xA6 \xA9\xA7 "
                "\xA9\xBB \xA9\xA5 \xA9\xBF \xA9\xD3 \xA9\xDB")},
       // 默认3: 卐 ━ 卐 │ ┆ │ 卐 ━ 卐 ┯ ┷ (卐 is 85 65: its trail byte is
       // the code of "e")
-      {GbkText("\xC4\xAC\xC8\xCF" "3"),
+      {GbkText("\xC4\xAC\xC8\xCF"
+               "3"),
        GbkText("\x85\x65 \xA9\xA5 \x85\x65 \xA9\xA6 \xA9\xAA \xA9\xA6 "
                "\x85\x65 \xA9\xA5 \x85\x65 \xA9\xD3 \xA9\xDB")},
   }};

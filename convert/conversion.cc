@@ -77,8 +77,8 @@ std::variant<PageShape, Refusal> readPageShape(std::string_view columnsText,
   const auto columns = readShapeField(columnsText, messages::kColumnsBelowOne,
                                       InputField::kColumns);
   if (const auto* refusal = std::get_if<Refusal>(&columns)) return *refusal;
-  const auto chars = readShapeField(charsText, messages::kCharsBelowOne,
-                                    InputField::kChars);
+  const auto chars =
+      readShapeField(charsText, messages::kCharsBelowOne, InputField::kChars);
   if (const auto* refusal = std::get_if<Refusal>(&chars)) return *refusal;
   return PageShape{std::get<int32_t>(columns), std::get<int32_t>(chars)};
 }
@@ -130,10 +130,10 @@ ConversionResult convertToPages(std::string_view source,
   CollectingSink sink(keepGoing, /*keep=*/true);
   // Room for a cell per byte: enough for most texts, and what is not
   // touched costs no memory.
-  sink.text().reserve(static_cast<std::size_t>(std::min(
-      pageTextSize(static_cast<int64_t>(source.size()) / cap + 1, shape,
-                   border),
-      kMaxPageTextBytes)));
+  sink.text().reserve(static_cast<std::size_t>(
+      std::min(pageTextSize(static_cast<int64_t>(source.size()) / cap + 1,
+                            shape, border),
+               kMaxPageTextBytes)));
   ConversionStream stream(shape, border, traditional, sink);
   if (!stream.feed(source) || !stream.finish()) {
     return {ConversionResult::Outcome::kStopped, GbkText()};

@@ -75,8 +75,7 @@ bool ConversionStream::finish() {
 namespace {
 
 // Places a cell through the cursor; true when that filled the column.
-inline bool place(PageWriter::Cursor& cursor, const char* cell,
-                  int64_t step) {
+inline bool place(PageWriter::Cursor& cursor, const char* cell, int64_t step) {
   std::memcpy(cursor.at, cell, 2);
   cursor.at += step;
   cursor.placed = true;
@@ -110,16 +109,14 @@ inline uint64_t backslashesAndCrs(const unsigned char* p) {
 // one-byte character at its byte, a pair at its bytes, found without a
 // branch; a pair that no step changes is copied from the text itself.
 // REQUIRES: q[1] can be read.
-inline const char* plainCell(const CellTables& tables,
-                             const unsigned char* q) {
+inline const char* plainCell(const CellTables& tables, const unsigned char* q) {
   const unsigned b = q[0];
   const unsigned isPair = b >> 7;
   const auto table = reinterpret_cast<uintptr_t>(
       tables.cell[b << (8 * isPair) | (q[1] & (0u - isPair))].data());
   const auto own = reinterpret_cast<uintptr_t>(q);
   const uintptr_t useTable = 0 - static_cast<uintptr_t>(tables.looked[b]);
-  return reinterpret_cast<const char*>((table & useTable) |
-                                       (own & ~useTable));
+  return reinterpret_cast<const char*>((table & useTable) | (own & ~useTable));
 }
 
 }  // namespace
@@ -139,7 +136,7 @@ std::size_t ConversionStream::special(const unsigned char* p, std::size_t i,
   }
   if (b == '\\' && (next == '\\' || next == '\'')) {
     writer_.put(next == '\\' ? cells_.backslashPair.data()
-                              : cells_.backslashApostrophe.data());
+                             : cells_.backslashApostrophe.data());
     return i + 2;
   }
   if (b == '\r' && next == '\n') {

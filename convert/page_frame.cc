@@ -60,8 +60,8 @@ FrameGeometry::FrameGeometry(PageShape shape, const BorderSet& border) {
                       mulSat(shape.charsPerColumn, rowLength));
   cellStep = 2 + width(border.divider);
   // Column 1 is the rightmost: its cell comes after the other columns'.
-  firstCell = addSat(addSat(topLength, width(border.left)),
-                     mulSat(cols - 1, cellStep));
+  firstCell =
+      addSat(addSat(topLength, width(border.left)), mulSat(cols - 1, cellStep));
 }
 
 void appendEmptyPage(std::string& out, PageShape shape,

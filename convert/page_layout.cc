@@ -70,8 +70,8 @@ GbkText joinParagraphs(const TextList& paragraphs, PageShape shape) {
   assert(shape.charsPerColumn >= 1);
   std::string joined;
   for (std::string_view p : paragraphs) {
-    const int64_t cells = forEachCell(
-        p, [&](const char* cell) { joined.append(cell, 2); });
+    const int64_t cells =
+        forEachCell(p, [&](const char* cell) { joined.append(cell, 2); });
     for (int64_t k = paddingFor(cells, shape.charsPerColumn); k > 0; --k) {
       joined += kBlankCell;
     }

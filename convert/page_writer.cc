@@ -8,11 +8,8 @@
 
 namespace calvane {
 
-PageWriter::PageWriter(PageShape shape, const BorderSet& border,
-                       PageSink& sink)
-    : sink_(sink),
-      columns_(shape.columnsPerPage),
-      rows_(shape.charsPerColumn) {
+PageWriter::PageWriter(PageShape shape, const BorderSet& border, PageSink& sink)
+    : sink_(sink), columns_(shape.columnsPerPage), rows_(shape.charsPerColumn) {
   assert(shape.columnsPerPage >= 1 && shape.charsPerColumn >= 1);
   const FrameGeometry frame(shape, border);
   rowBytes_ = frame.rowLength;
@@ -83,9 +80,8 @@ bool PageWriter::finish() {
 
 void PageWriter::handOut() {
   if (pagesInBatch_ > 0 && !stopped_) {
-    const std::string_view pages(batch_.get(),
-                                 static_cast<std::size_t>(pagesInBatch_ *
-                                                          pageBytes_));
+    const std::string_view pages(
+        batch_.get(), static_cast<std::size_t>(pagesInBatch_ * pageBytes_));
     pagesHandedOut_ += pagesInBatch_;
     if (!sink_.takePages(pages, pagesInBatch_)) stopped_ = true;
   }

@@ -117,7 +117,7 @@ class PageWriter {
 
   Cursor cursor_{};
   char* columnTop_ = nullptr;
-  int32_t column_ = 0;      // from the right, 0-based
+  int32_t column_ = 0;        // from the right, 0-based
   int64_t pagesInBatch_ = 0;  // complete pages in the batch
   int64_t pagesHandedOut_ = 0;
   bool stopped_ = false;

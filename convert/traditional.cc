@@ -43,8 +43,8 @@ const PairTable& pairTable() {
         const unsigned column = trail < 0x80 ? trail - 0x40 : trail - 0x41;
         const std::size_t offset =
             (lead - 0x81) * kConversionColumns * 2 + 2 * column;
-        t.to[memoryImage(lead, trail)] = memoryImage(
-            conversionTable[offset], conversionTable[offset + 1]);
+        t.to[memoryImage(lead, trail)] =
+            memoryImage(conversionTable[offset], conversionTable[offset + 1]);
       }
     }
     return &t;

@@ -47,9 +47,8 @@ const std::string_view kOddSymbols[] = {
 };
 
 // A frame line drawn from its symbols, with the given content cells.
-std::string line(const GbkText& first, const GbkText& join,
-                 const GbkText& last, const std::string* middles,
-                 int32_t cols) {
+std::string line(const GbkText& first, const GbkText& join, const GbkText& last,
+                 const std::string* middles, int32_t cols) {
   std::string out(first.view());
   for (int32_t c = 0; c < cols; ++c) {
     if (c > 0) out += join.view();
@@ -66,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < 5) return 0;
   const PageShape shape{1 + data[0] % kMaxCols, 1 + data[1] % kMaxChars};
   // Every way, kOff included.
-  const auto traditional =
-      static_cast<calvane::TraditionalMode>(data[2] % 5);
+  const auto traditional = static_cast<calvane::TraditionalMode>(data[2] % 5);
   const BorderSet border = *calvane::parseBorderSet(
       calvane::builtInBorders()[(data[2] >> 1) % 3].text);
   const std::size_t block = 1 + data[3];

@@ -54,10 +54,9 @@ void checkSearchAndSplit(std::string_view t, std::string_view pattern,
                          int32_t start) {
   if (pattern.empty()) return;
   const int64_t s = std::max<int64_t>(int64_t{start} - 1, 0);
-  const int64_t want =
-      s >= static_cast<int64_t>(t.size())
-          ? -1
-          : slowFind(t, pattern, static_cast<std::size_t>(s));
+  const int64_t want = s >= static_cast<int64_t>(t.size())
+                           ? -1
+                           : slowFind(t, pattern, static_cast<std::size_t>(s));
   const int32_t got = find(t, pattern, start);
   check(got == (want < 0 ? -1 : want + 1), "find agrees with a plain scan");
 

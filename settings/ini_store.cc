@@ -92,7 +92,8 @@ EditOutcome editAsGbk(std::string_view path, bool create,
                       const FileEdit& change) {
   const std::string name = fileName(path);
   return editFileLocked(
-      name, create, [&](std::string_view contents) -> std::optional<std::string> {
+      name, create,
+      [&](std::string_view contents) -> std::optional<std::string> {
         if (!isUtf8Ini(contents)) return change(contents);
         const EncodeResult converted = utf8IniAsGbk(contents);
         const auto copy = [&](std::string_view) {

@@ -14,10 +14,11 @@
 // byte for byte (letter case counts) with blanks around them ignored; values
 // are kept exactly as written; the first of duplicate keys wins; every line
 // a change does not own stays byte for byte. A file an editor saved as UTF-8
-// is read as UTF-8 and rewritten whole in GBK by the next change. A write or deletion is refused
-// (returns false, touches nothing) for CR, LF or NUL in a name, key or value,
-// a name or key that is only blanks, a key with "=" or beginning with "[",
-// and a name or key ending in a lone lead byte; a section name with "]",
+// is read as UTF-8 and rewritten whole in GBK by the next change. A write or
+// deletion is refused (returns false, touches nothing) for CR, LF or NUL in a
+// name, key or value, a name or key that is only blanks, a key with "=" or
+// beginning with "[", and a name or key ending in a lone lead byte; a section
+// name with "]",
 // "[" or leading blanks is stored as it is.
 #ifndef CALVANE_SETTINGS_INI_STORE_H_
 #define CALVANE_SETTINGS_INI_STORE_H_

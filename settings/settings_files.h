@@ -21,12 +21,13 @@ inline constexpr std::string_view kShapeSection = "\xD0\xD0\xC1\xD0";  // 行列
 inline constexpr std::string_view kColumnsKey = "\xD0\xD0";            // 行
 inline constexpr std::string_view kCharsKey = "\xD7\xD6";              // 字
 inline constexpr std::string_view kBuiltInSection =
-    "\xCF\xB5\xCD\xB3\xB1\xDF\xBF\xF2";                               // 系统边框
+    "\xCF\xB5\xCD\xB3\xB1\xDF\xBF\xF2";  // 系统边框
 inline constexpr std::string_view kBorderSection = "\xB1\xDF\xBF\xF2";  // 边框
-inline constexpr std::string_view kSelectedKey = "\xCB\xF9\xD1\xA1";   // 所选
-inline constexpr std::string_view kTextSection = "\xCE\xC4\xD7\xD6";   // 文字
-inline constexpr std::string_view kTraditionalKey = "\xD1\xA1";        // 选
-inline constexpr std::string_view kCustomKey = "\xD7\xD4\xB6\xA8\xD2\xE5";  // 自定义
+inline constexpr std::string_view kSelectedKey = "\xCB\xF9\xD1\xA1";  // 所选
+inline constexpr std::string_view kTextSection = "\xCE\xC4\xD7\xD6";  // 文字
+inline constexpr std::string_view kTraditionalKey = "\xD1\xA1";       // 选
+inline constexpr std::string_view kCustomKey =
+    "\xD7\xD4\xB6\xA8\xD2\xE5";  // 自定义
 // The window's place and size on the screen (its client area, in pixels)
 // when it was last closed, and whether it was maximised.
 inline constexpr std::string_view kWindowSection = "\xB4\xB0\xBF\xDA";  // 窗口
@@ -34,7 +35,8 @@ inline constexpr std::string_view kLeftKey = "\xD7\xF3";                // 左
 inline constexpr std::string_view kTopKey = "\xC9\xCF";                 // 上
 inline constexpr std::string_view kWidthKey = "\xBF\xED";               // 宽
 inline constexpr std::string_view kHeightKey = "\xB8\xDF";              // 高
-inline constexpr std::string_view kMaximisedKey = "\xD7\xEE\xB4\xF3\xBB\xAF";  // 最大化
+inline constexpr std::string_view kMaximisedKey =
+    "\xD7\xEE\xB4\xF3\xBB\xAF";  // 最大化
 }  // namespace keys
 
 // The folder of the running executable (from /proc/self/exe), without a

@@ -1,7 +1,5 @@
 #include "text/gbk_codec.h"
 
-#include "text/gbk_table.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "text/gbk_table.h"
 
 namespace calvane {
 namespace {
@@ -138,9 +138,7 @@ std::string gbkToUtf8(std::string_view gbk) {
   return out;
 }
 
-const std::array<uint32_t, 0x10000>& packedUtf8OfPairs() {
-  return utf8Table();
-}
+const std::array<uint32_t, 0x10000>& packedUtf8OfPairs() { return utf8Table(); }
 
 std::size_t gbkToUtf8Into(std::string_view gbk, char* out) {
   static_assert(std::endian::native == std::endian::little);
@@ -246,8 +244,8 @@ char* Utf8ToGbkStream::convert(std::string_view text, bool last, char* o,
         ((p[i + 1] & 0xC0) | (p[i + 2] & 0xC0) >> 2) == 0xA0) {
       // The common case, a three-byte sequence: valid unless overlong or a
       // surrogate.
-      const char32_t c = (b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 |
-                         (p[i + 2] & 0x3F);
+      const char32_t c =
+          (b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
       if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
         i += 3;
         const uint16_t pair = encode[c];
@@ -332,15 +330,14 @@ char* Utf8ToGbkStream::finish(char* out) {
 void Utf8ToGbkStream::feed(std::string_view utf8, std::string& out) {
   const std::size_t start = out.size();
   out.resize(start + capacityFor(utf8.size()));
-  out.resize(static_cast<std::size_t>(feed(utf8, out.data() + start) -
-                                      out.data()));
+  out.resize(
+      static_cast<std::size_t>(feed(utf8, out.data() + start) - out.data()));
 }
 
 void Utf8ToGbkStream::finish(std::string& out) {
   const std::size_t start = out.size();
   out.resize(start + capacityFor(0));
-  out.resize(
-      static_cast<std::size_t>(finish(out.data() + start) - out.data()));
+  out.resize(static_cast<std::size_t>(finish(out.data() + start) - out.data()));
 }
 
 void Utf8ToGbkStream::hold(std::string_view rest) {

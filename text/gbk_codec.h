@@ -99,8 +99,7 @@ class Utf8ToGbkStream {
   // to how many of its bytes it took: all of them when last, else it stops
   // before an incomplete sequence or a CR at the very end. Returns the end
   // of what it wrote.
-  char* convert(std::string_view text, bool last, char* out,
-                std::size_t& used);
+  char* convert(std::string_view text, bool last, char* out, std::size_t& used);
   // Keeps rest (at most 4 bytes) for the next block.
   void hold(std::string_view rest);
 

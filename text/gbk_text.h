@@ -58,15 +58,13 @@ class GbkText {
   friend std::strong_ordering operator<=>(const GbkText& a,
                                           const GbkText& b) noexcept {
     const int c = a.bytes_.compare(b.bytes_);  // char_traits<char> is unsigned
-    return c < 0 ? std::strong_ordering::less
-                 : c > 0 ? std::strong_ordering::greater
-                         : std::strong_ordering::equal;
+    return c < 0   ? std::strong_ordering::less
+           : c > 0 ? std::strong_ordering::greater
+                   : std::strong_ordering::equal;
   }
 
  private:
-  void assertNoNul() const {
-    assert(bytes_.find('\0') == std::string::npos);
-  }
+  void assertNoNul() const { assert(bytes_.find('\0') == std::string::npos); }
 
   std::string bytes_;
 };

@@ -131,8 +131,8 @@ GbkText numberToText(double x) {
   // the C locale, whatever locale the program runs in; the exponent is then
   // widened to the three digits of the Windows C runtime.
   char buf[40];
-  const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, x,
-                                       std::chars_format::general, 13);
+  const auto [ptr, ec] =
+      std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 13);
   assert(ec == std::errc());
   std::string text(buf, static_cast<std::size_t>(ptr - buf));
   const std::size_t e = text.find('e');

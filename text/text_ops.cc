@@ -158,8 +158,8 @@ class BoundaryMatcher {
 // Texts stay far below 2 GiB (a page text is capped at 1 GiB), so every
 // length fits the 32-bit positions callers use.
 int64_t lengthOf(std::string_view t) {
-  assert(t.size() <= static_cast<std::size_t>(
-                         std::numeric_limits<int32_t>::max()));
+  assert(t.size() <=
+         static_cast<std::size_t>(std::numeric_limits<int32_t>::max()));
   return static_cast<int64_t>(t.size());
 }
 
@@ -189,8 +189,8 @@ GbkText mid(std::string_view t, int32_t start, int32_t count) {
   if (start < 1 || start > n || count < 1) return GbkText();
   const int64_t i = start - 1;
   const int64_t len = std::min<int64_t>(count, n - i);
-  return GbkText(t.substr(static_cast<std::size_t>(i),
-                          static_cast<std::size_t>(len)));
+  return GbkText(
+      t.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(len)));
 }
 
 int32_t find(std::string_view t, std::string_view pattern, int32_t start) {

@@ -200,10 +200,11 @@ bool enforceProperties(Table& table) {
                    describe(table[to]).c_str());
       return false;
     }
-    std::printf("kept %s as itself instead of %s: it is the traditional "
-                "form of %s\n",
-                describe(to).c_str(), describe(table[to]).c_str(),
-                describe(from).c_str());
+    std::printf(
+        "kept %s as itself instead of %s: it is the traditional "
+        "form of %s\n",
+        describe(to).c_str(), describe(table[to]).c_str(),
+        describe(from).c_str());
     table[to] = to;
   }
   return true;
@@ -245,8 +246,9 @@ std::string render(const Table& table, int& changed) {
     if (to == from) continue;
     ++changed;
     char line[64];
-    std::snprintf(line, sizeof line, "    {0x%02X, 0x%02X, 0x%02X, 0x%02X},  // ",
-                  leadOf(from), trailOf(from), leadOf(to), trailOf(to));
+    std::snprintf(line, sizeof line,
+                  "    {0x%02X, 0x%02X, 0x%02X, 0x%02X},  // ", leadOf(from),
+                  trailOf(from), leadOf(to), trailOf(to));
     out += line;
     out += gbkToUtf8(bytesOf(from)) + " -> " + gbkToUtf8(bytesOf(to));
     if (isPinned(from)) out += ", pinned";
@@ -260,9 +262,11 @@ std::string render(const Table& table, int& changed) {
       "  return (lead - 0x81) * kConversionColumns * 2 + 2 * column;\n"
       "}\n"
       "\n"
-      "constexpr std::array<uint8_t, kConversionRows * kConversionColumns * 2>\n"
+      "constexpr std::array<uint8_t, kConversionRows * kConversionColumns * "
+      "2>\n"
       "buildTable() {\n"
-      "  std::array<uint8_t, kConversionRows * kConversionColumns * 2> table{};\n"
+      "  std::array<uint8_t, kConversionRows * kConversionColumns * 2> "
+      "table{};\n"
       "  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {\n"
       "    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {\n"
       "      if (trail == 0x7F) continue;\n"

@@ -77,12 +77,12 @@ int main(int argc, char** argv) {
       if (!isTrail(trail)) continue;
       const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       if (convertOnce(toUnicode, in, 2, out, sizeof out) != 2) continue;
-      const auto c = static_cast<char16_t>(
-          static_cast<unsigned char>(out[0]) << 8 |
-          static_cast<unsigned char>(out[1]));
+      const auto c =
+          static_cast<char16_t>(static_cast<unsigned char>(out[0]) << 8 |
+                                static_cast<unsigned char>(out[1]));
       if (c < 0x80 || (c >= 0xD800 && c <= 0xDFFF)) continue;
-      const int index = static_cast<int>((lead - 0x81) * kTrails +
-                                         (trail - 0x40));
+      const int index =
+          static_cast<int>((lead - 0x81) * kTrails + (trail - 0x40));
       decode[index] = c;
       ++defined;
       const char back[2] = {static_cast<char>(c >> 8),

@@ -14,8 +14,7 @@ ByteLimitedEdit::ByteLimitedEdit(int maxBytes, QWidget* parent)
   // only the user's, which is where the limit applies.
   connect(this, &QLineEdit::textChanged, this,
           [this](const QString& text) { lastText_ = text; });
-  connect(this, &QLineEdit::textEdited, this,
-          &ByteLimitedEdit::limitUserEdit);
+  connect(this, &QLineEdit::textEdited, this, &ByteLimitedEdit::limitUserEdit);
 }
 
 void ByteLimitedEdit::limitUserEdit(const QString& edited) {
@@ -30,8 +29,8 @@ void ByteLimitedEdit::limitUserEdit(const QString& edited) {
   const qsizetype shorter = std::min(before.size(), edited.size());
   while (prefix < shorter && before[prefix] == edited[prefix]) ++prefix;
   qsizetype suffix = 0;
-  while (suffix < shorter - prefix &&
-         before[before.size() - 1 - suffix] == edited[edited.size() - 1 - suffix])
+  while (suffix < shorter - prefix && before[before.size() - 1 - suffix] ==
+                                          edited[edited.size() - 1 - suffix])
     ++suffix;
   // Never cut a surrogate pair in two.
   while (prefix > 0 && edited[prefix].isLowSurrogate()) --prefix;

@@ -45,10 +45,9 @@ constexpr std::string_view kScaledTip =
     "\xC0\xFD\xCB\xF5\xD0\xA1";
 constexpr std::string_view kCorner =
     "\xD3\xD2\xC9\xCF\xA3\xA8\xB4\xF3\xC2\xBD\xA3\xA9";  // 右上（大陆）
-constexpr std::string_view
-    kCentre =
-        "\xBE\xD3\xD6\xD0\xA3\xA8\xCC\xA8\xCD\xE5\xA1\xA2\xCF\xE3\xB8\xDB\xA3"
-        "\xA9";  // 居中（台湾、香港）
+constexpr std::string_view kCentre =
+    "\xBE\xD3\xD6\xD0\xA3\xA8\xCC\xA8\xCD\xE5\xA1\xA2\xCF\xE3\xB8\xDB\xA3"
+    "\xA9";  // 居中（台湾、香港）
 constexpr std::string_view kText = "\xCE\xC4\xD7\xD6";    // 文字
 constexpr std::string_view kFrame = "\xB1\xDF\xBF\xF2";   // 边框
 constexpr std::string_view kPaper = "\xD6\xBD\xD5\xC5";   // 纸张

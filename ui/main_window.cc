@@ -66,7 +66,7 @@ constexpr std::string_view kConvertingStatus =
 constexpr std::string_view kReplacedBefore = "\xD2\xD1\xBD\xAB";  // 已将
 constexpr std::string_view kReplacedAfter =
     "\xB8\xF6\xD7\xD6\xB7\xFB\xBB\xBB\xB3\xC9\xA1\xFE";  // 个字符换成〓
-constexpr std::string_view kSeconds = "\xC3\xEB";  // 秒
+constexpr std::string_view kSeconds = "\xC3\xEB";        // 秒
 // 正在转换中，请等转换完成后再复制！
 constexpr std::string_view kCopyWhileConverting =
     "\xD5\xFD\xD4\xDA\xD7\xAA\xBB\xBB\xD6\xD0\xA3\xAC\xC7\xEB\xB5\xC8"
@@ -101,24 +101,19 @@ constexpr std::string_view kNoBrowser =
     "\xC3\xBB\xD3\xD0\xBF\xC9\xD2\xD4\xB4\xF2\xBF\xAA\xCD\xF8\xD6\xB7"
     "\xB5\xC4\xE4\xAF\xC0\xC0\xC6\xF7\xA3\xA1";
 // 已打开
-constexpr std::string_view kOpened =
-    "\xD2\xD1\xB4\xF2\xBF\xAA";
+constexpr std::string_view kOpened = "\xD2\xD1\xB4\xF2\xBF\xAA";
 // 已保存到
-constexpr std::string_view kSavedTo =
-    "\xD2\xD1\xB1\xA3\xB4\xE6\xB5\xBD";
+constexpr std::string_view kSavedTo = "\xD2\xD1\xB1\xA3\xB4\xE6\xB5\xBD";
 // ，其中
-constexpr std::string_view kSavedReplacedBefore =
-    "\xA3\xAC\xC6\xE4\xD6\xD0";
+constexpr std::string_view kSavedReplacedBefore = "\xA3\xAC\xC6\xE4\xD6\xD0";
 // 个字符GBK无法表示，已换成〓
 constexpr std::string_view kSavedReplacedAfter =
     "\xB8\xF6\xD7\xD6\xB7\xFBGBK\xCE\xDE\xB7\xA8\xB1\xED\xCA\xBE\xA3"
     "\xAC\xD2\xD1\xBB\xBB\xB3\xC9\xA1\xFE";
 // 已将“
-constexpr std::string_view kReplacedNamedBefore =
-    "\xD2\xD1\xBD\xAB\xA1\xB0";
+constexpr std::string_view kReplacedNamedBefore = "\xD2\xD1\xBD\xAB\xA1\xB0";
 // ”等
-constexpr std::string_view kReplacedNamedMiddle =
-    "\xA1\xB1\xB5\xC8";
+constexpr std::string_view kReplacedNamedMiddle = "\xA1\xB1\xB5\xC8";
 // 个换成〓
 constexpr std::string_view kReplacedNamedAfter =
     "\xB8\xF6\xBB\xBB\xB3\xC9\xA1\xFE";
@@ -129,20 +124,24 @@ constexpr std::string_view kReplacedTip =
 // 把上面的文本排成竖排（Ctrl+Enter）
 constexpr std::string_view kConvertTip =
     "\xB0\xD1\xC9\xCF\xC3\xE6\xB5\xC4\xCE\xC4\xB1\xBE\xC5\xC5\xB3\xC9"
-    "\xCA\xFA\xC5\xC5\xA3\xA8" "Ctrl+Enter\xA3\xA9";
+    "\xCA\xFA\xC5\xC5\xA3\xA8"
+    "Ctrl+Enter\xA3\xA9";
 // 把排好的竖排文本复制到剪贴板（Ctrl+Shift+C）
 constexpr std::string_view kCopyTip =
     "\xB0\xD1\xC5\xC5\xBA\xC3\xB5\xC4\xCA\xFA\xC5\xC5\xCE\xC4\xB1\xBE"
-    "\xB8\xB4\xD6\xC6\xB5\xBD\xBC\xF4\xCC\xF9\xB0\xE5\xA3\xA8" "Ctrl+Sh"
+    "\xB8\xB4\xD6\xC6\xB5\xBD\xBC\xF4\xCC\xF9\xB0\xE5\xA3\xA8"
+    "Ctrl+Sh"
     "ift+C\xA3\xA9";
 // 设计自己的边框（Ctrl+B）
 constexpr std::string_view kCustomBorderTip =
     "\xC9\xE8\xBC\xC6\xD7\xD4\xBC\xBA\xB5\xC4\xB1\xDF\xBF\xF2\xA3\xA8"
-    "" "Ctrl+B\xA3\xA9";
+    ""
+    "Ctrl+B\xA3\xA9";
 // 把竖排书页导出为文件（Ctrl+Shift+S）
 constexpr std::string_view kExportTip =
     "\xB0\xD1\xCA\xFA\xC5\xC5\xCA\xE9\xD2\xB3\xB5\xBC\xB3\xF6\xCE\xAA"
-    "\xCE\xC4\xBC\xFE\xA3\xA8" "Ctrl+Shift+S\xA3\xA9";
+    "\xCE\xC4\xBC\xFE\xA3\xA8"
+    "Ctrl+Shift+S\xA3\xA9";
 // 把竖排书页作为图片复制到剪贴板（Ctrl+Alt+C）
 constexpr std::string_view kCopyPictureTip =
     "\xB0\xD1\xCA\xFA\xC5\xC5\xCA\xE9\xD2\xB3\xD7\xF7\xCE\xAA\xCD\xBC"
@@ -154,7 +153,8 @@ constexpr std::string_view kCopyCaption =
     "\xB8\xB4\xD6\xC6\xCE\xC4\xB1\xBE";  // 复制文本
 constexpr std::string_view kCustomBorderCaption =
     "\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2";  // 自定义边框
-constexpr std::string_view kExportCaption = "\xB5\xBC\xB3\xF6\xA1\xAD";  // 导出…
+constexpr std::string_view kExportCaption =
+    "\xB5\xBC\xB3\xF6\xA1\xAD";  // 导出…
 constexpr std::string_view kCopyPictureCaption =
     "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC";  // 复制图片
 constexpr std::string_view kTraditionalCaption =
@@ -289,10 +289,11 @@ QPushButton* makeButton(QWidget* parent, const char* name,
 // A character for the status line: itself, or its code when it shows
 // nothing (a format character, a lone surrogate).
 QString shownCharacter(const QString& c) {
-  const char32_t code = c.size() == 2 ? QChar::surrogateToUcs4(c[0], c[1])
-                                      : c[0].unicode();
+  const char32_t code =
+      c.size() == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode();
   if (QChar::isPrint(code) && !QChar::isSpace(code)) return c;
-  return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QChar(u'0'))
+  return QStringLiteral("U+%1")
+      .arg(static_cast<uint>(code), 4, 16, QChar(u'0'))
       .toUpper();
 }
 
@@ -304,7 +305,8 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
       settings_(options_.programFolder),
       layout_(QSize(kOuterWidth, kOuterHeight)) {
   assert(options_.makeWebView && options_.navigatorFor);
-  if (!options_.fileDialogs.askOpenPath || !options_.fileDialogs.askSaveTarget) {
+  if (!options_.fileDialogs.askOpenPath ||
+      !options_.fileDialogs.askSaveTarget) {
     const FileDialogs standard = standardFileDialogs();
     if (!options_.fileDialogs.askOpenPath)
       options_.fileDialogs.askOpenPath = standard.askOpenPath;
@@ -317,9 +319,9 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
   // runs of blanks are measured for a font whose blank is half as wide as a
   // Chinese character.
   setFont(pageFont(12));
-  offlinePage_ = offlinePageUrl({settings_.mainSettingsFile(),
-                                 settings_.customBordersFile(),
-                                 settings_.draftFile()});
+  offlinePage_ =
+      offlinePageUrl({settings_.mainSettingsFile(),
+                      settings_.customBordersFile(), settings_.draftFile()});
   buildControls();
   addShortcuts();
 
@@ -366,9 +368,10 @@ void MainWindow::buildControls() {
   place(backdropTop_, {-6, -6, 840, 102}, Band::kSettingsRow, Grow::kWidth);
   setPaleBackground(backdropTop_);
 
-  backdropLower_ = makeShadedLabel(
-      this, "backdropLower",
-      {{0.0, QColor(kPale)}, {0.5, QColor(kLightBlue)}, {1.0, QColor(kDeepBlue)}});
+  backdropLower_ = makeShadedLabel(this, "backdropLower",
+                                   {{0.0, QColor(kPale)},
+                                    {0.5, QColor(kLightBlue)},
+                                    {1.0, QColor(kDeepBlue)}});
   place(backdropLower_, {-6, 85, 840, 500}, Band::kSettingsRow,
         Grow::kWidthAndAll);
 
@@ -441,15 +444,15 @@ void MainWindow::buildControls() {
   place(statusLabel_, {18, 158, 788, 24}, Band::kStatusRow, Grow::kWidth);
   statusLabel_->setText(q(kIdleStatus));
 
-  convertButton_ = makeButton(this, "convertButton", kConvertCaption, kConvertTip);
+  convertButton_ =
+      makeButton(this, "convertButton", kConvertCaption, kConvertTip);
   place(convertButton_, {192, 161, 64, 24}, Band::kStatusRow);
   copyButton_ = makeButton(this, "copyButton", kCopyCaption, kCopyTip);
   place(copyButton_, {256, 161, 64, 24}, Band::kStatusRow);
   customBorderButton_ = makeButton(this, "customBorderButton",
                                    kCustomBorderCaption, kCustomBorderTip);
   place(customBorderButton_, {320, 161, 76, 24}, Band::kStatusRow);
-  exportButton_ =
-      makeButton(this, "exportButton", kExportCaption, kExportTip);
+  exportButton_ = makeButton(this, "exportButton", kExportCaption, kExportTip);
   place(exportButton_, {396, 161, 64, 24}, Band::kStatusRow);
   copyPictureButton_ = makeButton(this, "copyPictureButton",
                                   kCopyPictureCaption, kCopyPictureTip);
@@ -479,7 +482,8 @@ void MainWindow::buildControls() {
   webView_->raise();
   navigate_ = options_.navigatorFor(webView_, offlinePage_);
 
-  connect(convertButton_, &QPushButton::clicked, this, &MainWindow::convertText);
+  connect(convertButton_, &QPushButton::clicked, this,
+          &MainWindow::convertText);
   connect(copyButton_, &QPushButton::clicked, this, &MainWindow::copyResult);
   connect(customBorderButton_, &QPushButton::clicked, borderPanel_,
           &BorderPanel::openBorderPanel);
@@ -531,8 +535,7 @@ void MainWindow::addShortcuts() {
 void MainWindow::placeControls() {
   layout_.apply(size());
   const int offset = layout_.offsetOf(Band::kResult, size());
-  borderPanel_->setOpenPlace(
-      BorderPanel::kOpenPlace + QPoint(0, offset));
+  borderPanel_->setOpenPlace(BorderPanel::kOpenPlace + QPoint(0, offset));
   if (offset != resultOffset_ && borderPanel_->isVisible()) {
     // An open panel moves with the result box it lies over, and stays whole
     // inside the window.
@@ -559,7 +562,8 @@ void MainWindow::placeWindow() {
       rect.setSize(rect.size().expandedTo(start).boundedTo(
           area.size().expandedTo(start)));
       setGeometry(rect);
-      if (stored->maximised) setWindowState(windowState() | Qt::WindowMaximized);
+      if (stored->maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
       placementRestored_ = true;
       return;
     }
@@ -703,7 +707,8 @@ void MainWindow::shutDown() {
   if (!startedUp_ || shutDown_) return;
   shutDown_ = true;
   draftTimer_.stop();
-  settings_.save({columnsBox_->text(), charsBox_->text(),
+  settings_.save({columnsBox_->text(),
+                  charsBox_->text(),
                   static_cast<int32_t>(borderList_->currentIndex()),
                   traditionalCheck_->isChecked(),
                   static_cast<TraditionalMode>(
@@ -777,8 +782,8 @@ void MainWindow::savePages() {
     showMessage(kSaveFailed);
     return;
   }
-  QString status = q(kSavedTo) + u'\u201C' + QFileInfo(target->path).fileName() +
-                   u'\u201D';
+  QString status =
+      q(kSavedTo) + u'\u201C' + QFileInfo(target->path).fileName() + u'\u201D';
   if (outcome.replaced > 0) {
     status += q(kSavedReplacedBefore) + QString::number(outcome.replaced) +
               q(kSavedReplacedAfter);
@@ -790,12 +795,11 @@ void MainWindow::savePages() {
 
 void MainWindow::setStatus(const QString& text, const QString& tip) {
   // The status text ends before the first button that lies on the line.
-  const int room =
-      convertButton_->x() - statusLabel_->x() - kStatusGap;
-  const QString shown = statusLabel_->fontMetrics().elidedText(
-      text, Qt::ElideRight, room);
+  const int room = convertButton_->x() - statusLabel_->x() - kStatusGap;
+  const QString shown =
+      statusLabel_->fontMetrics().elidedText(text, Qt::ElideRight, room);
   statusLabel_->setText(shown);
-  statusLabel_->setToolTip(!tip.isEmpty() ? tip
+  statusLabel_->setToolTip(!tip.isEmpty()  ? tip
                            : shown != text ? text
                                            : QString());
 }
@@ -804,9 +808,9 @@ void MainWindow::showReplaced(const QString& source, int64_t replaced) {
   const QStringList found = unencodableCharacters(source, kReplacedInTip);
   QStringList shown;
   for (const QString& c : found) shown << shownCharacter(c);
-  const QString tip = q(kReplacedTip) + shown.join(u' ') +
-                      (found.size() == kReplacedInTip ? QStringLiteral(" …")
-                                                      : QString());
+  const QString tip =
+      q(kReplacedTip) + shown.join(u' ') +
+      (found.size() == kReplacedInTip ? QStringLiteral(" …") : QString());
   const int room = convertButton_->x() - statusLabel_->x() - kStatusGap;
   const QFontMetrics metrics = statusLabel_->fontMetrics();
   // As many of the first few as fit, then how many there were.
@@ -953,8 +957,7 @@ void MainWindow::showProgressNow() {
   // Only a conversion that takes more than a moment says how far it is.
   if (conversion_.id == 0) return;
   conversion_.progressShown = true;
-  setStatus(q(kConvertingStatus) + QString::number(conversion_.percent) +
-            u'%');
+  setStatus(q(kConvertingStatus) + QString::number(conversion_.percent) + u'%');
 }
 
 void MainWindow::finishConversion(quint64 id) {

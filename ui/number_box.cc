@@ -13,9 +13,7 @@
 namespace calvane {
 namespace {
 
-bool isAcceptedKey(QChar c) {
-  return (c >= u'0' && c <= u'9') || c == u'-';
-}
+bool isAcceptedKey(QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }
 
 // A key whose text is a printable character; control keys (backspace,
 // Ctrl+V and the like) carry no text or a control character.
@@ -27,7 +25,8 @@ bool isPrintable(const QString& text) {
 
 GbkText wholeNumberText(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+  while (i < text.size() &&
+         (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
     ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -84,7 +83,8 @@ void NumberBox::inputMethodEvent(QInputMethodEvent* event) {
 
 void NumberBox::focusOutEvent(QFocusEvent* event) {
   ByteLimitedEdit::focusOutEvent(event);
-  const QString rewritten = toQString(wholeNumberText(fromQString(text()).text));
+  const QString rewritten =
+      toQString(wholeNumberText(fromQString(text()).text));
   if (rewritten != text()) setText(rewritten);
 }
 

@@ -68,16 +68,13 @@ constexpr std::string_view kPrintCaption = "\xB4\xF2\xD3\xA1\xA1\xAD";  // 打�
 constexpr std::string_view kSuggestedName =
     "\xD2\xB3\xC3\xE6\x2E\x70\x64\x66";  // 页面.pdf
 // The file dialog's types, in the order of PictureFormat.
-constexpr std::string_view
-    kFileTypes
-        [] =
-            {
-                "\x50\x44\x46\x20\xCE\xC4\xB5\xB5\x20\x28\x2A\x2E\x70\x64\x66"
-                "\x29",  // PDF 文档 (*.pdf)
-                "\x50\x4E\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x70\x6E\x67"
-                "\x29",  // PNG 图片 (*.png)
-                "\x53\x56\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x73\x76\x67"
-                "\x29",  // SVG 图片 (*.svg)
+constexpr std::string_view kFileTypes[] = {
+    "\x50\x44\x46\x20\xCE\xC4\xB5\xB5\x20\x28\x2A\x2E\x70\x64\x66"
+    "\x29",  // PDF 文档 (*.pdf)
+    "\x50\x4E\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x70\x6E\x67"
+    "\x29",  // PNG 图片 (*.png)
+    "\x53\x56\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x73\x76\x67"
+    "\x29",  // SVG 图片 (*.svg)
 };
 constexpr PictureFormat kFormats[] = {PictureFormat::kPdf, PictureFormat::kPng,
                                       PictureFormat::kSvg};

@@ -9,8 +9,8 @@ namespace calvane {
 
 QString toQString(std::string_view gbk) {
   QString text(static_cast<qsizetype>(gbk.size()), Qt::Uninitialized);
-  text.resize(static_cast<qsizetype>(gbkToUtf16Into(
-      gbk, reinterpret_cast<char16_t*>(text.data()))));
+  text.resize(static_cast<qsizetype>(
+      gbkToUtf16Into(gbk, reinterpret_cast<char16_t*>(text.data()))));
   return text;
 }
 

@@ -66,8 +66,7 @@ void SiteLink::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), QColor::fromRgb(kBackground));
   painter.setBackgroundMode(Qt::TransparentMode);
   painter.setPen(textColour());
-  painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
-                   shownText());
+  painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shownText());
 }
 
 // Qt reports entering and leaving without a mouse grab of our own, so the

@@ -42,7 +42,8 @@ QString chineseText() {
   for (std::size_t i = 0; i < gbk.size() && text.size() < kInputBytes;) {
     if (gbk[i] == '\x1B' && i + 1 < gbk.size() && gbk[i + 1] == '[') {
       i += 2;
-      while (i < gbk.size() && (gbk[i] == ';' || (gbk[i] >= '0' && gbk[i] <= '9')))
+      while (i < gbk.size() &&
+             (gbk[i] == ';' || (gbk[i] >= '0' && gbk[i] <= '9')))
         ++i;
       if (i < gbk.size()) ++i;  // the final letter
       continue;
@@ -62,16 +63,17 @@ void BM_ConvertButtonToResult(benchmark::State& state) {
   }
   QTemporaryDir dir;
   {
-    QFile settings(QDir(dir.path()).filePath(QString::fromUtf8("Calvane配置.ini")));
+    QFile settings(
+        QDir(dir.path()).filePath(QString::fromUtf8("Calvane配置.ini")));
     if (!settings.open(QIODevice::WriteOnly)) {
       state.SkipWithError("no scratch folder");
       return;
     }
-    const std::string ini = "[\xD0\xD0\xC1\xD0]\r\n\xD0\xD0=" +  // [行列] 行=
-                            std::to_string(state.range(0)) +
-                            "\r\n\xD7\xD6=" +  // 字=
-                            std::to_string(state.range(1)) +
-                            "\r\n[\xB1\xDF\xBF\xF2]\r\n\xCB\xF9\xD1\xA1=0\r\n";  // [边框] 所选=0
+    const std::string ini =
+        "[\xD0\xD0\xC1\xD0]\r\n\xD0\xD0=" +                 // [行列] 行=
+        std::to_string(state.range(0)) + "\r\n\xD7\xD6=" +  // 字=
+        std::to_string(state.range(1)) +
+        "\r\n[\xB1\xDF\xBF\xF2]\r\n\xCB\xF9\xD1\xA1=0\r\n";  // [边框] 所选=0
     settings.write(ini.data(), static_cast<qint64>(ini.size()));
   }
   MainWindowOptions options;
@@ -133,15 +135,17 @@ void BM_ConvertButtonToResult(benchmark::State& state) {
     state.SkipWithError("the conversion did not show its pages");
     return;
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kInputBytes));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(kInputBytes));
   state.counters["source_chars"] = static_cast<double>(text.size());
   state.counters["result_chars"] = static_cast<double>(resultChars);
   state.counters["lines"] = lines;
   state.counters["pages"] = lines / static_cast<double>(state.range(1) + 2);
   state.counters["first_page_ms"] =
       firstPageMs / static_cast<double>(state.iterations());
-  state.counters["repaints_per_conversion"] = benchmark::Counter(
-      static_cast<double>(counter.paints) / static_cast<double>(state.iterations()));
+  state.counters["repaints_per_conversion"] =
+      benchmark::Counter(static_cast<double>(counter.paints) /
+                         static_cast<double>(state.iterations()));
 }
 // Columns per page, characters per column.
 BENCHMARK(BM_ConvertButtonToResult)

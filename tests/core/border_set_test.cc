@@ -47,8 +47,8 @@ TEST(BorderSetTest, BuiltInsParseIntoTheirSymbolsAndFormatBack) {
 TEST(BorderSetTest, SymbolOrderIsTheFieldOrder) {
   BorderSet set;
   GbkText* const fields[] = {
-      &set.topLeft,    &set.top,    &set.topRight,    &set.left,
-      &set.divider,    &set.right,  &set.bottomLeft,  &set.bottom,
+      &set.topLeft,     &set.top,     &set.topRight,   &set.left,
+      &set.divider,     &set.right,   &set.bottomLeft, &set.bottom,
       &set.bottomRight, &set.topJoin, &set.bottomJoin,
   };
   for (std::size_t i = 0; i < BorderSet::kSymbolCount; ++i) {
@@ -63,12 +63,12 @@ TEST(BorderSetTest, ParseTakesElevenPartsOrNone) {
     std::string_view want;
   } const cases[] = {
       {"", ""},
-      {"a b c d e f g h i j", ""},       // ten parts
-      {"a b c d e f g h i j ", ""},      // a trailing space adds nothing
+      {"a b c d e f g h i j", ""},   // ten parts
+      {"a b c d e f g h i j ", ""},  // a trailing space adds nothing
       {"a b c d e f g h i j k", "a|b|c|d|e|f|g|h|i|j|k"},
       {"a b c d e f g h i j k l m", "a|b|c|d|e|f|g|h|i|j|k"},  // rest dropped
-      {" a b c d e f g h i j", "|a|b|c|d|e|f|g|h|i|j"},      // leading space
-      {"a  c d e f g h i j k", "a||c|d|e|f|g|h|i|j|k"},      // empty symbol
+      {" a b c d e f g h i j", "|a|b|c|d|e|f|g|h|i|j"},        // leading space
+      {"a  c d e f g h i j k", "a||c|d|e|f|g|h|i|j|k"},        // empty symbol
       {"a b c d e f g h i j kk ", "a|b|c|d|e|f|g|h|i|j|kk"},
       {"aaa b c d e f g h i j k", "aaa|b|c|d|e|f|g|h|i|j|k"},  // any width
   };
@@ -90,7 +90,7 @@ TEST(BorderSetTest, ParseTakesElevenPartsOrNone) {
 
 TEST(BorderSetTest, SymbolWithASpaceShiftsTheLaterFields) {
   BorderSet set = *parseBorderSet(builtInBorders()[0].text);
-  set.top = gbk("= ");   // a space at its end
+  set.top = gbk("= ");    // a space at its end
   set.left = gbk("| |");  // a space inside
   const GbkText text = formatBorderSet(set);
   EXPECT_EQ(utf8(text), "╔ =  ╗ | | │ ║ ╚ ═ ╝ ╤ ╧");
@@ -105,7 +105,7 @@ TEST(BorderSetTest, ReservedNamesAreExact) {
     std::string_view name;
     bool reserved;
   } const cases[] = {
-      {"默认1", true}, {"默认2", true},  {"默认3", true},   {"默认4", false},
+      {"默认1", true},   {"默认2", true}, {"默认3", true},   {"默认4", false},
       {"默认１", false}, {"默认", false}, {"默认1 ", false}, {"", false},
   };
   for (const Case& c : cases) {

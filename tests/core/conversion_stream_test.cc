@@ -56,21 +56,21 @@ std::string whole(std::string_view text, PageShape shape,
 // the two, and every way a text can end there.
 TEST(ConversionStreamTest, CutsBetweenBytesThatBelongTogether) {
   const std::vector<std::vector<std::string>> cases = {
-      {"\xD2", "\xBB"},            // 一 cut between lead and trail
-      {"\\", "\\"},                // a backslash pair: one ＼
-      {"\\", "'"},                 // backslash and apostrophe: one ＇
-      {"\\", "a"},                 // a lone backslash: ＼ then ａ
-      {"\\\\", "\\", "\\", "'"},   // two pairs, then a lone apostrophe
-      {"a\r", "\nb"},              // a paragraph break cut in two
-      {"a\r", "", "\nb"},          // with an empty block between
-      {"a\r", "b"},                // a lone CR is a blank cell
-      {"a\r"},                     // ... also at the very end
-      {"a\\"},                     // a lone backslash at the end
-      {"a\xD2"},                   // a lone lead byte at the end: no cell
-      {"\xD2"},                    // ... and the only byte: a blank column
-      {"a\r\n"},                   // no empty paragraph after the last break
-      {"a\r\n", "\r\n"},           // but one between two breaks
-      {"", "", ""},                // no text: no pages
+      {"\xD2", "\xBB"},           // 一 cut between lead and trail
+      {"\\", "\\"},               // a backslash pair: one ＼
+      {"\\", "'"},                // backslash and apostrophe: one ＇
+      {"\\", "a"},                // a lone backslash: ＼ then ａ
+      {"\\\\", "\\", "\\", "'"},  // two pairs, then a lone apostrophe
+      {"a\r", "\nb"},             // a paragraph break cut in two
+      {"a\r", "", "\nb"},         // with an empty block between
+      {"a\r", "b"},               // a lone CR is a blank cell
+      {"a\r"},                    // ... also at the very end
+      {"a\\"},                    // a lone backslash at the end
+      {"a\xD2"},                  // a lone lead byte at the end: no cell
+      {"\xD2"},                   // ... and the only byte: a blank column
+      {"a\r\n"},                  // no empty paragraph after the last break
+      {"a\r\n", "\r\n"},          // but one between two breaks
+      {"", "", ""},               // no text: no pages
   };
   for (const auto& blocks : cases) {
     std::string text;
@@ -122,7 +122,8 @@ TEST(ConversionStreamTest, BatchesOfWholePagesUntilTheSinkSaysStop) {
   EXPECT_EQ(all.pageCount, 3500);  // 350,000 characters, 100 a page
 
   Collector stopping(/*stopAfter=*/2);
-  ConversionStream stream({10, 10}, doubleLine(), TraditionalMode::kOff, stopping);
+  ConversionStream stream({10, 10}, doubleLine(), TraditionalMode::kOff,
+                          stopping);
   EXPECT_FALSE(stream.feed(text));
   EXPECT_FALSE(stream.feed(text));
   EXPECT_FALSE(stream.finish());
@@ -137,7 +138,8 @@ TEST(ConversionStreamTest, Utf8PagesAsTheCodecWritesThem) {
   const std::string text =
       gbk("αβ§一二三四五六七八九十ā“引”\r\n\r\n乙").bytes() + "\xA2\xA0\x81";
   for (const char* borderText :
-       {"╔ ═ ╗ ║ │ ║ ╚ ═ ╝ ╤ ╧", "+ -- + | ¦| ║ + ═ + - ╧x", " a b c d e f g h i j"}) {
+       {"╔ ═ ╗ ║ │ ║ ╚ ═ ╝ ╤ ╧", "+ -- + | ¦| ║ + ═ + - ╧x",
+        " a b c d e f g h i j"}) {
     const BorderSet border = *parseBorderSet(gbk(borderText));
     for (const PageShape shape : {PageShape{1, 1}, PageShape{3, 4}}) {
       const ConversionResult r =

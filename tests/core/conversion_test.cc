@@ -26,13 +26,13 @@ TEST(ConversionTest, PageShapeChecksRunColumnsFirst) {
   using messages::kPagesTooLarge;
   struct Case {
     std::string_view columns, chars;
-    PageShape want;                // when accepted
-    std::string_view message;      // empty when accepted
+    PageShape want;            // when accepted
+    std::string_view message;  // empty when accepted
     InputField field = InputField::kNone;
   } const cases[] = {
       {"10", "10", {10, 10}, {}},
-      {"2.9", "3.99", {2, 3}, {}},         // truncated toward zero
-      {"３", " 7", {3, 7}, {}},            // full-width digit, leading blank
+      {"2.9", "3.99", {2, 3}, {}},  // truncated toward zero
+      {"３", " 7", {3, 7}, {}},     // full-width digit, leading blank
       {"1e1", "1", {10, 1}, {}},
       {"2147483647", "1", {INT32_MAX, 1}, {}},
       {"", "10", {}, kColumnsBelowOne, InputField::kColumns},
@@ -105,12 +105,14 @@ TEST(ConversionTest, SourceBecomesNormalisedPages) {
       {"一二三四五\r\n六", {2, 3}, example},
       {"一二三四五\r\n六\r\n", {2, 3}, example},  // a final break adds nothing
       {"\r\n", {2, 1}, "╔═╤═╗\r\n║　│　║\r\n╚═╧═╝\r\n"},
-      {"a'\\\\ ~", {1, 5}, "╔═╗\r\n║ａ║\r\n║＇║\r\n║＼║\r\n║　║\r\n║§║\r\n╚═╝\r\n"},
+      {"a'\\\\ ~",
+       {1, 5},
+       "╔═╗\r\n║ａ║\r\n║＇║\r\n║＼║\r\n║　║\r\n║§║\r\n╚═╝\r\n"},
       {"", {3, 3}, ""},
   };
   for (const Case& c : cases) {
-    const ConversionResult result =
-        convertToPages(gbk(c.source), TraditionalMode::kOff, c.shape, doubleLine(), keepGoing);
+    const ConversionResult result = convertToPages(
+        gbk(c.source), TraditionalMode::kOff, c.shape, doubleLine(), keepGoing);
     EXPECT_EQ(result.outcome, ConversionResult::Outcome::kDone);
     EXPECT_EQ(utf8(result.pages), c.want) << c.source;
   }
@@ -118,7 +120,8 @@ TEST(ConversionTest, SourceBecomesNormalisedPages) {
 
 TEST(ConversionTest, TraditionalRunsBeforeNormalising) {
   const ConversionResult result =
-      convertToPages(gbk("书(a)"), TraditionalMode::kCharacters, {1, 4}, doubleLine(), keepGoing);
+      convertToPages(gbk("书(a)"), TraditionalMode::kCharacters, {1, 4},
+                     doubleLine(), keepGoing);
   EXPECT_EQ(result.outcome, ConversionResult::Outcome::kDone);
   EXPECT_EQ(utf8(result.pages),
             "╔═╗\r\n║書║\r\n║︵║\r\n║ａ║\r\n║︶║\r\n╚═╝\r\n");
@@ -136,8 +139,8 @@ TEST(ConversionTest, HugeLayoutIsRefusedBeforeAnythingIsBuilt) {
       {"a", {134217728, 1}},  // one line of 1 GiB plus the frame
   };
   for (const Case& c : cases) {
-    const ConversionResult result =
-        convertToPages(c.source, TraditionalMode::kOff, c.shape, doubleLine(), keepGoing);
+    const ConversionResult result = convertToPages(
+        c.source, TraditionalMode::kOff, c.shape, doubleLine(), keepGoing);
     EXPECT_EQ(result.outcome, ConversionResult::Outcome::kTooLarge);
     EXPECT_TRUE(result.pages.empty());
   }
@@ -151,9 +154,8 @@ TEST(ConversionTest, KeepGoingCanStopTheConversion) {
   for (int stopAt = 1; stopAt <= 3; ++stopAt) {
     int calls = 0;
     const ConversionResult result =
-        convertToPages(gbk(source), TraditionalMode::kOff, {2, 2}, doubleLine(), [&] {
-          return ++calls < stopAt;
-        });
+        convertToPages(gbk(source), TraditionalMode::kOff, {2, 2}, doubleLine(),
+                       [&] { return ++calls < stopAt; });
     EXPECT_EQ(result.outcome, ConversionResult::Outcome::kStopped);
     EXPECT_TRUE(result.pages.empty());
     EXPECT_EQ(calls, stopAt);

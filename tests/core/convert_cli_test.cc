@@ -72,13 +72,16 @@ class ConvertCliTest : public ::testing::Test {
 
   // Runs the converter with args and input on its standard input; standard
   // output goes to stdoutPath when one is given.
-  CliResult run(const std::vector<std::string>& args, std::string_view input = {},
-          const fs::path& stdoutPath = {}) {
+  CliResult run(const std::vector<std::string>& args,
+                std::string_view input = {}, const fs::path& stdoutPath = {}) {
     const fs::path in = root_ / "io" / "stdin";
     writeFile(in, input);
-    return spawn(args, stdoutPath, [&](posix_spawn_file_actions_t* actions) {
-      posix_spawn_file_actions_addopen(actions, 0, in.c_str(), O_RDONLY, 0);
-    }, [] {});
+    return spawn(
+        args, stdoutPath,
+        [&](posix_spawn_file_actions_t* actions) {
+          posix_spawn_file_actions_addopen(actions, 0, in.c_str(), O_RDONLY, 0);
+        },
+        [] {});
   }
 
   // Runs the converter with its standard input a pipe into which input is
@@ -93,26 +96,30 @@ class ConvertCliTest : public ::testing::Test {
     }
     // A converter that ends early must fail the test, not kill it.
     std::signal(SIGPIPE, SIG_IGN);
-    return spawn(args, {}, [&](posix_spawn_file_actions_t* actions) {
-      posix_spawn_file_actions_adddup2(actions, fds[0], 0);
-      posix_spawn_file_actions_addclose(actions, fds[0]);
-      posix_spawn_file_actions_addclose(actions, fds[1]);
-    }, [&] {
-      ::close(fds[0]);
-      std::mt19937 rng(seed);
-      while (!input.empty()) {
-        const std::size_t size = std::min<std::size_t>(
-            input.size(),
-            std::uniform_int_distribution<std::size_t>(1, 7)(rng));
-        if (::write(fds[1], input.data(), size) !=
-            static_cast<ssize_t>(size)) {
-          break;
-        }
-        input.remove_prefix(size);
-        if (rng() % 16 == 0) ::usleep(200);  // the reader takes what is there
-      }
-      ::close(fds[1]);
-    });
+    return spawn(
+        args, {},
+        [&](posix_spawn_file_actions_t* actions) {
+          posix_spawn_file_actions_adddup2(actions, fds[0], 0);
+          posix_spawn_file_actions_addclose(actions, fds[0]);
+          posix_spawn_file_actions_addclose(actions, fds[1]);
+        },
+        [&] {
+          ::close(fds[0]);
+          std::mt19937 rng(seed);
+          while (!input.empty()) {
+            const std::size_t size = std::min<std::size_t>(
+                input.size(),
+                std::uniform_int_distribution<std::size_t>(1, 7)(rng));
+            if (::write(fds[1], input.data(), size) !=
+                static_cast<ssize_t>(size)) {
+              break;
+            }
+            input.remove_prefix(size);
+            if (rng() % 16 == 0)
+              ::usleep(200);  // the reader takes what is there
+          }
+          ::close(fds[1]);
+        });
   }
 
   // Starts the converter with args, standard input as setUpInput arranges,
@@ -122,8 +129,8 @@ class ConvertCliTest : public ::testing::Test {
   CliResult spawn(const std::vector<std::string>& args,
                   const fs::path& stdoutPath, SetUpInput&& setUpInput,
                   Feed&& feed) {
-    const fs::path out = stdoutPath.empty() ? root_ / "io" / "stdout"
-                                            : stdoutPath;
+    const fs::path out =
+        stdoutPath.empty() ? root_ / "io" / "stdout" : stdoutPath;
     const fs::path err = root_ / "io" / "stderr";
     std::vector<std::string> all = {program_};
     all.insert(all.end(), args.begin(), args.end());
@@ -140,8 +147,8 @@ class ConvertCliTest : public ::testing::Test {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     CliResult r;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr,
-                                    argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     feed();
     if (spawned != 0) {
@@ -164,8 +171,16 @@ class ConvertCliTest : public ::testing::Test {
 // The layout every line-break form of the same two paragraphs must give:
 // 一二三四五 fills column one and two rows of column two; 六 starts page two.
 const std::string kTwoParagraphPages = lines({
-    "╔═╤═╗", "║四│一║", "║五│二║", "║　│三║", "╚═╧═╝",
-    "╔═╤═╗", "║　│六║", "║　│　║", "║　│　║", "╚═╧═╝",
+    "╔═╤═╗",
+    "║四│一║",
+    "║五│二║",
+    "║　│三║",
+    "╚═╧═╝",
+    "╔═╤═╗",
+    "║　│六║",
+    "║　│　║",
+    "║　│　║",
+    "╚═╧═╝",
 });
 
 TEST_F(ConvertCliTest, EveryLineBreakFormEndsAParagraph) {
@@ -205,9 +220,9 @@ TEST_F(ConvertCliTest, GbkInputIsTakenAsItStands) {
 
   const CliResult asGbk = run(gbkArgs, input.view());
   EXPECT_EQ(asGbk.exitCode, 0);
-  EXPECT_EQ(asGbk.out,
-            gbk(lines({"╔═╤═╗", "║　│一║", "║　│　║", "║　│二║", "╚═╧═╝"}))
-                .view());
+  EXPECT_EQ(
+      asGbk.out,
+      gbk(lines({"╔═╤═╗", "║　│一║", "║　│　║", "║　│二║", "╚═╧═╝"})).view());
 
   const CliResult asUtf8 = run(shape, "一\n二");
   EXPECT_EQ(asUtf8.out,
@@ -222,9 +237,9 @@ TEST_F(ConvertCliTest, BothEncodingsGiveTheSamePages) {
   for (char c : sample) c == '\n' ? (void)(crlf += "\r\n") : (void)(crlf += c);
 
   const CliResult utf8 = run({"--border", "默认3", "--columns", "3"}, sample);
-  const CliResult asGbk = run({"--border", "默认3", "--columns", "3", "--encoding",
-                         "gbk"},
-                        gbk(crlf).view());
+  const CliResult asGbk =
+      run({"--border", "默认3", "--columns", "3", "--encoding", "gbk"},
+          gbk(crlf).view());
   ASSERT_EQ(utf8.exitCode, 0);
   ASSERT_EQ(asGbk.exitCode, 0);
   EXPECT_EQ(asGbk.out, gbk(utf8.out).view());
@@ -291,10 +306,10 @@ TEST_F(ConvertCliTest, TraditionalRunsBeforeTheCharacterTable) {
     bool gbkMode;
     std::string pages;
   };
-  for (const Case& c : {Case{{"--traditional"}, false, traditional},
-                        Case{{"--traditional", "--encoding", "gbk"}, true,
-                             traditional},
-                        Case{{}, false, simplified}}) {
+  for (const Case& c :
+       {Case{{"--traditional"}, false, traditional},
+        Case{{"--traditional", "--encoding", "gbk"}, true, traditional},
+        Case{{}, false, simplified}}) {
     SCOPED_TRACE(::testing::PrintToString(c.extra));
     std::vector<std::string> args = shape;
     args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -328,8 +343,8 @@ TEST_F(ConvertCliTest, TraditionalWays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
-    const CliResult r = run({"--columns", "1", "--chars", "4", c.option},
-                            "头发面条");
+    const CliResult r =
+        run({"--columns", "1", "--chars", "4", c.option}, "头发面条");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, column(c.pages));
   }
@@ -389,9 +404,8 @@ TEST_F(ConvertCliTest, LateRefusalKeepsTheOldFile) {
   }
   const std::size_t nulAt = input.size();
   input += std::string("\0", 1) + gbk("尾").bytes();
-  const std::string message =
-      "输入的第" + std::to_string(nulAt + 1) +
-      "个字节是零字节，这不是GBK文本，无法转换！\n";
+  const std::string message = "输入的第" + std::to_string(nulAt + 1) +
+                              "个字节是零字节，这不是GBK文本，无法转换！\n";
 
   const fs::path target = work() / "pages.txt";
   writeFile(target, "earlier pages");
@@ -415,11 +429,11 @@ TEST_F(ConvertCliTest, LateRefusalKeepsTheOldFile) {
 
 TEST_F(ConvertCliTest, ReplacedCharactersAreCountedInOneWarning) {
   // An emoji, the euro sign (a single byte in code page 936) and U+0000.
-  const CliResult r = run({"--columns", "1", "--chars", "5"},
-                    std::string("中😀文€\0", 14));
+  const CliResult r =
+      run({"--columns", "1", "--chars", "5"}, std::string("中😀文€\0", 14));
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, lines({"╔═╗", "║中║", "║〓║", "║文║", "║〓║", "║〓║",
-                          "╚═╝"}));
+  EXPECT_EQ(r.out,
+            lines({"╔═╗", "║中║", "║〓║", "║文║", "║〓║", "║〓║", "╚═╝"}));
   EXPECT_EQ(r.err, "警告：有3个字符无法用GBK表示，已换成〓。\n");
 }
 
@@ -434,19 +448,24 @@ TEST_F(ConvertCliTest, RefusedInputLeavesTheOutputFileUntouched) {
       // Passes the 1e-7 tolerance but truncates to 0.
       {{"--columns", "0.99999995"}, "中", "竖行数不能小于1！"},
       // 2^32 + 1 would wrap around to one column; no such page fits.
-      {{"--columns", "4294967297"}, "中", "页面太大，请减少竖行数或每竖行字数！"},
+      {{"--columns", "4294967297"},
+       "中",
+       "页面太大，请减少竖行数或每竖行字数！"},
       {{"--columns", "0"}, "", "竖行数不能小于1！"},
       {{"--chars", "0.5"}, "中", "每竖行字数不能小于1！"},
       // Said as a command line says it, not as the window does.
       {{}, "", "输入中没有要转换的文本！"},
       {{"--encoding", "gbk"}, "", "输入中没有要转换的文本！"},
       {{}, "\xEF\xBB\xBF", "输入中没有要转换的文本！"},
-      {{"--border-text", "╔ ═ ╗ ║ │ ║ ╚ ═ ╝ ╤"}, "中",
+      {{"--border-text", "╔ ═ ╗ ║ │ ║ ╚ ═ ╝ ╤"},
+       "中",
        "所选边框的设置不完整，请重新选择边框！"},
       {{"--border-text", ""}, "中", "所选边框的设置不完整，请重新选择边框！"},
-      {{"--columns", "100000", "--chars", "100000"}, "中",
+      {{"--columns", "100000", "--chars", "100000"},
+       "中",
        "页面太大，请减少竖行数或每竖行字数！"},
-      {{"--encoding", "gbk"}, std::string("\xD6\xD0\0", 3),
+      {{"--encoding", "gbk"},
+       std::string("\xD6\xD0\0", 3),
        "输入的第3个字节是零字节，这不是GBK文本，无法转换！"},
   };
   const fs::path target = work() / "pages.txt";
@@ -502,9 +521,9 @@ TEST_F(ConvertCliTest, UsageErrors) {
 // user's folder for an installed one. Pictures get them too, though their
 // drawer lives elsewhere.
 TEST_F(ConvertCliTest, CustomBordersFromTheWindowsSettingsFolder) {
-  const std::string stored =
-      gbk("[星框]\r\n自定义=★ ━ ★ ┃ │ ┃ ★ ━ ★ ┯ ┷\r\n"
-          "[半]\r\n自定义=╔ ═ ╗\r\n").bytes();
+  const std::string stored = gbk("[星框]\r\n自定义=★ ━ ★ ┃ │ ┃ ★ ━ ★ ┯ ┷\r\n"
+                                 "[半]\r\n自定义=╔ ═ ╗\r\n")
+                                 .bytes();
   const fs::path own = root_ / "program";
   const fs::path installed = root_ / "prefix" / "bin";
   const fs::path config = root_ / "config";
@@ -557,10 +576,11 @@ TEST_F(ConvertCliTest, CustomBordersFromTheWindowsSettingsFolder) {
   if (!fs::exists(drawer)) GTEST_SKIP() << "built without the render layer";
   fs::create_symlink(drawer, own / "calvane-render-pages");
   program_ = (own / "calvane-convert").string();
-  const std::vector<std::string> shape = {"--columns", "2", "--chars", "1",
-                                          "--dpi", "72"};
+  const std::vector<std::string> shape = {"--columns", "2",     "--chars",
+                                          "1",         "--dpi", "72"};
   auto byName = shape, byText = shape;
-  byName.insert(byName.end(), {"--border", "星框", "-o", (work() / "a.png").string()});
+  byName.insert(byName.end(),
+                {"--border", "星框", "-o", (work() / "a.png").string()});
   byText.insert(byText.end(), {"--border-text", "★ ━ ★ ┃ │ ┃ ★ ━ ★ ┯ ┷", "-o",
                                (work() / "b.png").string()});
   EXPECT_EQ(run(byName, "甲乙").exitCode, 0);
@@ -585,8 +605,8 @@ TEST_F(ConvertCliTest, FilesInAndOut) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(output), pages);
   }
-  EXPECT_EQ(listFolder(work()), (std::vector<std::string>{"in.txt",
-                                                          "out.txt"}));
+  EXPECT_EQ(listFolder(work()),
+            (std::vector<std::string>{"in.txt", "out.txt"}));
 
   // Files that cannot be read or written: a message naming the file,
   // exit 1, and no file made or changed.
@@ -596,14 +616,17 @@ TEST_F(ConvertCliTest, FilesInAndOut) {
     std::vector<std::string> args;
     std::string named;
   } failures[] = {
-      {"missing input", {(work() / "none.txt").string(), "-o",
-                         output.string()}, "none.txt"},
-      {"input is a folder", {work().string(), "-o", output.string()},
+      {"missing input",
+       {(work() / "none.txt").string(), "-o", output.string()},
+       "none.txt"},
+      {"input is a folder",
+       {work().string(), "-o", output.string()},
        work().string()},
-      {"output folder missing", {input.string(), "-o",
-                                 (work() / "no" / "out.txt").string()},
+      {"output folder missing",
+       {input.string(), "-o", (work() / "no" / "out.txt").string()},
        "out.txt"},
-      {"output is a folder", {input.string(), "-o", work().string()},
+      {"output is a folder",
+       {input.string(), "-o", work().string()},
        work().string()},
   };
   for (const auto& f : failures) {
@@ -683,9 +706,9 @@ TEST_F(ConvertCliTest, PicturesInEveryFormat) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(readFile(work() / "ex.txt"), kTwoParagraphPages);
   EXPECT_EQ(listFolder(work()),
-            (std::vector<std::string>{"big-001.png", "big-002.png", "ex-001.png",
-                                      "ex-001.svg", "ex-002.png", "ex-002.svg",
-                                      "ex.PDF", "ex.txt"}));
+            (std::vector<std::string>{"big-001.png", "big-002.png",
+                                      "ex-001.png", "ex-001.svg", "ex-002.png",
+                                      "ex-002.svg", "ex.PDF", "ex.txt"}));
 }
 
 // Refused options of pictures and refused input: the message, exit 2, and
@@ -703,38 +726,54 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
     std::string input;
     std::string message;  // the first line of standard error
   } cases[] = {
-      {{"--font", "No Such Family", "-o", pdf.string()}, "中",
+      {{"--font", "No Such Family", "-o", pdf.string()},
+       "中",
        "calvane-convert：没有安装名为“No Such Family”的字体"},
-      {{"--text-colour", "red", "-o", pdf.string()}, "中",
+      {{"--text-colour", "red", "-o", pdf.string()},
+       "中",
        "calvane-convert：颜色“red”不对，请用 #rrggbb 的形式，例如 #c00000"},
-      {{"--paper-colour", "#12345", "-o", pdf.string()}, "中",
+      {{"--paper-colour", "#12345", "-o", pdf.string()},
+       "中",
        "calvane-convert：颜色“#12345”不对，请用 #rrggbb 的形式，例如 #c00000"},
-      {{"--dpi", "35", "-o", png.string()}, "中",
+      {{"--dpi", "35", "-o", png.string()},
+       "中",
        "calvane-convert：分辨率“35”不对，请用 36 到 1200 之间的整数"},
-      {{"--dpi", "1201", "-o", png.string()}, "中",
+      {{"--dpi", "1201", "-o", png.string()},
+       "中",
        "calvane-convert：分辨率“1201”不对，请用 36 到 1200 之间的整数"},
-      {{"--dpi", "3e2", "-o", png.string()}, "中",
+      {{"--dpi", "3e2", "-o", png.string()},
+       "中",
        "calvane-convert：分辨率“3e2”不对，请用 36 到 1200 之间的整数"},
-      {{"--font-size", "200", "-o", pdf.string()}, "中",
+      {{"--font-size", "200", "-o", pdf.string()},
+       "中",
        "calvane-convert：字号“200”不对，请用 4 到 144 之间的磅数"},
-      {{"--paper", "A3", "-o", pdf.string()}, "中",
+      {{"--paper", "A3", "-o", pdf.string()},
+       "中",
        "calvane-convert：未知的纸张“A3”，请用 A4、A5、B5、letter 或 fit"},
-      {{"--punctuation", "left", "-o", pdf.string()}, "中",
+      {{"--punctuation", "left", "-o", pdf.string()},
+       "中",
        "calvane-convert：未知的标点位置“left”，请用 corner 或 centre"},
-      {{"--format", "jpg"}, "中",
+      {{"--format", "jpg"},
+       "中",
        "calvane-convert：未知的格式“jpg”，请用 text、pdf、png 或 svg"},
-      {{"--format", "png"}, "中",
+      {{"--format", "png"},
+       "中",
        "calvane-convert：PNG 和 SVG 每页一个文件，请用 -o 指定文件名"},
-      {{"--format", "svg"}, "中",
+      {{"--format", "svg"},
+       "中",
        "calvane-convert：PNG 和 SVG 每页一个文件，请用 -o 指定文件名"},
-      {{"--dpi", "300"}, "中",
+      {{"--dpi", "300"},
+       "中",
        "calvane-convert：选项“--dpi”只用于图片，请用 --format pdf、png 或 svg"},
-      {{"--format", "text", "--landscape", "-o", pdf.string()}, "中",
-       "calvane-convert：选项“--landscape”只用于图片，请用 --format pdf、png 或 svg"},
+      {{"--format", "text", "--landscape", "-o", pdf.string()},
+       "中",
+       "calvane-convert：选项“--landscape”只用于图片，请用 --format pdf、png "
+       "或 svg"},
       {{"-o", pdf.string()}, "", "输入中没有要转换的文本！"},
       {{"-o", toPng}, "", "输入中没有要转换的文本！"},
       {{"--columns", "0", "-o", toPng}, "中", "竖行数不能小于1！"},
-      {{"--encoding", "gbk", "-o", pdf.string()}, std::string("\xD6\xD0\0", 3),
+      {{"--encoding", "gbk", "-o", pdf.string()},
+       std::string("\xD6\xD0\0", 3),
        "输入的第3个字节是零字节，这不是GBK文本，无法转换！"},
   };
   for (const auto& c : cases) {
@@ -772,7 +811,8 @@ TEST_F(ConvertCliTest, PicturesComeFromAProgramOfTheirOwn) {
   program_ = alone.string();
   const CliResult r = run({"--format", "pdf"}, "中");
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(r.err.starts_with("calvane-convert：找不到画图的程序“calvane-render-pages”"))
+  EXPECT_TRUE(r.err.starts_with(
+      "calvane-convert：找不到画图的程序“calvane-render-pages”"))
       << r.err;
   EXPECT_EQ(r.out, "");
 }

@@ -182,7 +182,8 @@ TEST(GbkCodecTest, PinsEverySymbolOfTheTablesInBothDirections) {
       {"\xA9\xDB", 0x2537},  // ┷
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << static_cast<uint32_t>(c.code));
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << static_cast<uint32_t>(c.code));
     EXPECT_EQ(gbkToUtf8(c.gbk), utf8Of(c.code));
     const EncodeResult back = utf8ToGbk(utf8Of(c.code));
     EXPECT_EQ(back.text.bytes(), c.gbk);
@@ -204,16 +205,19 @@ TEST(GbkCodecTest, CharactersGbkCannotHoldBecomeTheMarkAndAreCounted) {
     std::string gbk;
     int64_t replaced;
   } const cases[] = {
-      {utf8Of(0x20AC), "\xA1\xFE", 1},          // euro: cp936's single byte 0x80
-      {utf8Of(0x1F600), "\xA1\xFE", 1},         // emoji
-      {utf8Of(0x20000), "\xA1\xFE", 1},         // ideograph outside the BMP
-      {std::string(1, '\0'), "\xA1\xFE", 1},    // U+0000
-      {"a" + utf8Of(0x20AC) + "b" + utf8Of(0x1F600), "a\xA1\xFE" "b\xA1\xFE", 2},
-      {"\xFF", "\xA1\xFE", 1},                  // not UTF-8 at all
-      {"\xE4\xB8", "\xA1\xFE\xA1\xFE", 2},      // a cut-off sequence
-      {"\xC0\xAF", "\xA1\xFE\xA1\xFE", 2},      // an overlong "/"
+      {utf8Of(0x20AC), "\xA1\xFE", 1},        // euro: cp936's single byte 0x80
+      {utf8Of(0x1F600), "\xA1\xFE", 1},       // emoji
+      {utf8Of(0x20000), "\xA1\xFE", 1},       // ideograph outside the BMP
+      {std::string(1, '\0'), "\xA1\xFE", 1},  // U+0000
+      {"a" + utf8Of(0x20AC) + "b" + utf8Of(0x1F600),
+       "a\xA1\xFE"
+       "b\xA1\xFE",
+       2},
+      {"\xFF", "\xA1\xFE", 1},                          // not UTF-8 at all
+      {"\xE4\xB8", "\xA1\xFE\xA1\xFE", 2},              // a cut-off sequence
+      {"\xC0\xAF", "\xA1\xFE\xA1\xFE", 2},              // an overlong "/"
       {"\xED\xA0\x80", "\xA1\xFE\xA1\xFE\xA1\xFE", 3},  // a surrogate
-      {utf8Of(0x4E2D) + "\r\n", "\xD6\xD0\r\n", 0},    // 中
+      {utf8Of(0x4E2D) + "\r\n", "\xD6\xD0\r\n", 0},     // 中
   };
   for (const Case& c : cases) {
     const EncodeResult r = utf8ToGbk(c.utf8);
@@ -228,13 +232,15 @@ TEST(GbkCodecTest, BytesThatDoNotDecodeBecomeTheReplacementCharacter) {
     std::string gbk;
     std::string utf8;
   } const cases[] = {
-      {"\xD6", fffd},                  // a lone lead byte
+      {"\xD6", fffd},  // a lone lead byte
       {"a\xD6", "a" + fffd},
-      {"\x80\x41", fffd},              // 0x80 is no lead byte of code page 936
+      {"\x80\x41", fffd},  // 0x80 is no lead byte of code page 936
       {"\xFF\xA1", fffd},
-      {"\xD6\x7F", fffd},              // 0x7F is no trail byte
-      {"\xD6\x30" "a", fffd + "a"},    // nor is a digit; the pair is one character
-      {"\xA2\xA0", fffd},              // a hole in the symbol rows
+      {"\xD6\x7F", fffd},  // 0x7F is no trail byte
+      {"\xD6\x30"
+       "a",
+       fffd + "a"},        // nor is a digit; the pair is one character
+      {"\xA2\xA0", fffd},  // a hole in the symbol rows
   };
   for (const Case& c : cases) EXPECT_EQ(gbkToUtf8(c.gbk), c.utf8);
 }
@@ -305,10 +311,21 @@ std::string wholeText(std::string_view utf8) {
 // length, invalid and cut-off ones, CR LF, a byte order mark) gives the
 // whole text's bytes and count.
 TEST(GbkCodecTest, StreamEqualsTheWholeTextHoweverItIsCut) {
-  const std::string pieces[] = {
-      "\xEF\xBB\xBF", "a", "\r", "\n", "\r\n", utf8Of(0xE9),
-      utf8Of(0x4E2D), utf8Of(0x1F600), utf8Of(0x20AC), "\xE4\xB8",
-      "\xC0\xAF", "\xFF", "\x80", "\xED\xA0\x80", std::string(1, '\0')};
+  const std::string pieces[] = {"\xEF\xBB\xBF",
+                                "a",
+                                "\r",
+                                "\n",
+                                "\r\n",
+                                utf8Of(0xE9),
+                                utf8Of(0x4E2D),
+                                utf8Of(0x1F600),
+                                utf8Of(0x20AC),
+                                "\xE4\xB8",
+                                "\xC0\xAF",
+                                "\xFF",
+                                "\x80",
+                                "\xED\xA0\x80",
+                                std::string(1, '\0')};
   std::mt19937 rng(11);
   auto pick = [&](int n) {
     return std::uniform_int_distribution<int>(0, n - 1)(rng);

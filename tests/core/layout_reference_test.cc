@@ -97,8 +97,7 @@ GbkText slowJoin(const TextList& paragraphs, PageShape shape) {
 
 int64_t slowPageCount(std::string_view joined, PageShape shape) {
   const double n = byteLength(joined) / 2.0;
-  const double cap =
-      double{1} * shape.charsPerColumn * shape.columnsPerPage;
+  const double cap = double{1} * shape.charsPerColumn * shape.columnsPerPage;
   if (countsAsZero(mod(n, cap))) return truncToInt(n / cap);
   return floorToInt(n / cap) + 1;
 }
@@ -131,11 +130,10 @@ GbkText slowLayout(const TextList& paragraphs, PageShape shape,
   const GbkText blank = toFullWidth(blanks(1));
   GbkText text;
   for (int64_t p = 0; p < pages; ++p) {
-    text = concat({text, frameLine(b.topLeft, b.top, b.topJoin, b.topRight,
-                                   cols)});
+    text = concat(
+        {text, frameLine(b.topLeft, b.top, b.topJoin, b.topRight, cols)});
     for (int32_t r = 0; r < chars; ++r) {
-      text = concat({text, frameLine(b.left, blank, b.divider, b.right,
-                                     cols)});
+      text = concat({text, frameLine(b.left, blank, b.divider, b.right, cols)});
     }
     text = concat({text, frameLine(b.bottomLeft, b.bottom, b.bottomJoin,
                                    b.bottomRight, cols)});
@@ -174,8 +172,9 @@ class TextMaker {
  private:
   std::string piece() {
     static const std::string_view kSpecial[] = {
-        "\\", "\\", "'", "'", "~", " ", " ", "\r\n", "\r\n", "\r", "\n", "\t",
-        "\x1B", "\x7F", "\x01", ".", "$", "<", "=", "^", "|",
+        "\\",       "\\",       "'",        "'",        "~",  " ",    " ",
+        "\r\n",     "\r\n",     "\r",       "\n",       "\t", "\x1B", "\x7F",
+        "\x01",     ".",        "$",        "<",        "=",  "^",    "|",
         "\xA1\xAB",  // ～
         "\xA3\xBC",  // ＜
         "\xA3\xBD",  // ＝
@@ -234,8 +233,7 @@ GbkText expectSameLayout(const TextList& paragraphs, PageShape shape,
   EXPECT_EQ(got.bytes(), want.bytes()) << what << "\n" << utf8(want);
   const GbkText joined = slowJoin(paragraphs, shape);
   EXPECT_EQ(joinParagraphs(paragraphs, shape).bytes(), joined.bytes()) << what;
-  EXPECT_EQ(pageCount(paragraphs, shape), slowPageCount(joined, shape))
-      << what;
+  EXPECT_EQ(pageCount(paragraphs, shape), slowPageCount(joined, shape)) << what;
   EXPECT_EQ(pageCount(joined, shape), slowPageCount(joined, shape)) << what;
   return want;
 }
@@ -255,17 +253,16 @@ class PageCollector : public PageSink {
 // The pages of text fed to a ConversionStream in blocks of random sizes:
 // one byte at a time, a few bytes, or the rest at once.
 std::string streamed(std::string_view text, TraditionalMode traditional,
-                     PageShape shape,
-                     const BorderSet& border, TextMaker& maker) {
+                     PageShape shape, const BorderSet& border,
+                     TextMaker& maker) {
   PageCollector pages;
   ConversionStream stream(shape, border, traditional, pages);
   const int style = maker.pick(3);
   while (!text.empty()) {
     const std::size_t size =
         style == 0 ? 1
-                   : std::min<std::size_t>(text.size(), 1 + maker.pick(
-                                                                style == 1 ? 4
-                                                                           : 64));
+                   : std::min<std::size_t>(text.size(),
+                                           1 + maker.pick(style == 1 ? 4 : 64));
     EXPECT_TRUE(stream.feed(text.substr(0, size)));
     text.remove_prefix(size);
   }
@@ -310,17 +307,21 @@ TEST(LayoutReferenceTest, RandomTextsConvertAsTheSlowRendering) {
     const GbkText want =
         expectSameLayout(split(normalised, "\r\n"), shape, border, hex(text));
     if (::testing::Test::HasFailure()) return;
-    const ConversionResult got = convertToPages(text, TraditionalMode::kOff, shape, border);
+    const ConversionResult got =
+        convertToPages(text, TraditionalMode::kOff, shape, border);
     ASSERT_EQ(got.outcome, ConversionResult::Outcome::kDone);
     ASSERT_EQ(got.pages.bytes(), want.bytes()) << hex(text);
     // Fed in blocks cut anywhere, down to one byte a block, the stream
     // gives the same pages.
-    ASSERT_EQ(streamed(text, TraditionalMode::kOff, shape, border, maker), want.bytes())
+    ASSERT_EQ(streamed(text, TraditionalMode::kOff, shape, border, maker),
+              want.bytes())
         << hex(text);
     // With traditional characters, the character table runs first.
     const GbkText traditional = slowLayout(
         split(slowNormalise(toTraditional(text)), "\r\n"), shape, border);
-    ASSERT_EQ(streamed(text, TraditionalMode::kCharacters, shape, border, maker), traditional.bytes())
+    ASSERT_EQ(
+        streamed(text, TraditionalMode::kCharacters, shape, border, maker),
+        traditional.bytes())
         << hex(text);
   }
 }
@@ -340,9 +341,14 @@ TEST(LayoutReferenceTest, SymbolsOfAnyWidthKeepEveryCellIntact) {
     for (std::size_t s = 0; s < BorderSet::kSymbolCount; ++s) {
       // Widths 0 to 4: empty, ASCII, one or two characters, a character
       // between two ASCII bytes.
-      static const std::string_view kSymbols[] = {
-          "", "+", "ab", "\xA8\x58", "-\xA9\xA6", "\xA9\xA6-",
-          "\x85\x65\xA8\x54", "*\xA9\xA5*"};
+      static const std::string_view kSymbols[] = {"",
+                                                  "+",
+                                                  "ab",
+                                                  "\xA8\x58",
+                                                  "-\xA9\xA6",
+                                                  "\xA9\xA6-",
+                                                  "\x85\x65\xA8\x54",
+                                                  "*\xA9\xA5*"};
       border.symbol(s) = GbkText(kSymbols[maker.pick(std::size(kSymbols))]);
     }
     const TextList paragraphs =
@@ -354,8 +360,8 @@ TEST(LayoutReferenceTest, SymbolsOfAnyWidthKeepEveryCellIntact) {
     for (std::size_t k = 0; k < twoByte.size(); ++k) {
       const char b = twoByte.view()[k];
       if (b == '\xFF') {
-        want += border.symbol(static_cast<std::size_t>(
-            twoByte.view()[k + 1] - 0x41));
+        want += border.symbol(
+            static_cast<std::size_t>(twoByte.view()[k + 1] - 0x41));
         ++k;
       } else {
         want += b;

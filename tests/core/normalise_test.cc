@@ -27,11 +27,12 @@ TEST(NormaliseTest, TableRowsAreTheListedCharacters) {
             "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
             "()[]{}<>*&^%$#@!~`+-=_|\\\\\\'\";:.,?/"
             "（）【】《》…—～“”‘’「」『』＜＞＝");
-  EXPECT_EQ(replacements,
-            "０１２３４５６７８９ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ"
-            "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ"
-            "︵︶︻︼︷︸︿﹀＊＆︿％＄＃＠！～｀＋－‖︳｜＼＇＂；：。，？／"
-            "︵︶︻︼︽︾┇│§﹁﹂﹃﹄﹁﹂﹃﹄∧∨‖");
+  EXPECT_EQ(
+      replacements,
+      "０１２３４５６７８９ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ"
+      "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ"
+      "︵︶︻︼︷︸︿﹀＊＆︿％＄＃＠！～｀＋－‖︳｜＼＇＂；：。，？／"
+      "︵︶︻︼︽︾┇│§﹁﹂﹃﹄﹁﹂﹃﹄∧∨‖");
   // The dollar sign is A1 E7, not the A3 A4 that widening would give.
   EXPECT_EQ(table[74].replacement, "\xA1\xE7");
 }
@@ -74,9 +75,9 @@ TEST(NormaliseTest, OnlyWholeCharactersMatch) {
     std::string_view in, want;
   } const cases[] = {
       {"\x81\x61", "\x81\x61"},
-      {"\x85\x65\x85\x65", "\x85\x65\x85\x65"},         // 卐卐
-      {"\x81\x5C\\'", "\x81\x5C\xA3\xA7"},               // trail, then \'
-      {"\x81\x5C'", "\x81\x5C'"},                         // trail \ and '
+      {"\x85\x65\x85\x65", "\x85\x65\x85\x65"},  // 卐卐
+      {"\x81\x5C\\'", "\x81\x5C\xA3\xA7"},       // trail, then \'
+      {"\x81\x5C'", "\x81\x5C'"},                // trail \ and '
       {"\x95\x20\xA3\x7C", "\x95\x20\xA3\x7C"},
       {"a\x81", "\xA3\xE1\x81"},
       {"\\\x81", "\\\x81"},

@@ -43,7 +43,7 @@ TEST(NumbersTest, ToNumberReadsTheLongestNumberAtTheStart) {
       {"-", 0},
       {"+-1", 0},
       {"- 1", 0},
-      {"1e", 1},     // an exponent letter without digits is not read
+      {"1e", 1},  // an exponent letter without digits is not read
       {"1e+", 1},
       {"1e-x", 1},
       {"1.2.3", 1.2},
@@ -141,7 +141,7 @@ TEST(NumbersTest, ModIsTheExactTruncatedRemainder) {
       {7, -2, 1},
       {6, 3, 0},
       {0.3, 0.1, 0.09999999999999998},  // exact on the binary values
-      {1e22, 3, 1},                      // a - b * trunc(a / b) gives 0 here
+      {1e22, 3, 1},                     // a - b * trunc(a / b) gives 0 here
       {-1e22, 3, -1},
   };
   for (const Case& c : cases) {
@@ -178,13 +178,13 @@ TEST(NumbersTest, TruncToIntKeepsTheLow32Bits) {
       {-1.5, -1},
       {0.99999995, 0},
       {-0.5, 0},
-      {4294967297.0, 1},              // 2^32 + 1
-      {2147483648.0, INT32_MIN},      // 2^31
-      {-2147483649.0, INT32_MAX},     // -2^31 - 1
+      {4294967297.0, 1},           // 2^32 + 1
+      {2147483648.0, INT32_MIN},   // 2^31
+      {-2147483649.0, INT32_MAX},  // -2^31 - 1
       {4294967295.9, -1},
       {9223372036854774784.0, -1024},  // the largest double below 2^63
       {-9223372036854774784.0, 1024},
-      {9223372036854775808.0, 0},     // 2^63
+      {9223372036854775808.0, 0},  // 2^63
       {-9223372036854775808.0, 0},
       {1e300, 0},
       {kInf, 0},

@@ -29,9 +29,9 @@ TEST(PageLayoutTest, WorkedExampleByteForByte) {
   const PageShape shape{2, 3};
   const std::optional<GbkText> pages =
       layoutPages(paragraphsOf({"一二三四五", "六"}), shape, builtIn(0));
-  const GbkText want = gbk(
-      "╔═╤═╗\r\n║四│一║\r\n║五│二║\r\n║　│三║\r\n╚═╧═╝\r\n"
-      "╔═╤═╗\r\n║　│六║\r\n║　│　║\r\n║　│　║\r\n╚═╧═╝\r\n");
+  const GbkText want =
+      gbk("╔═╤═╗\r\n║四│一║\r\n║五│二║\r\n║　│三║\r\n╚═╧═╝\r\n"
+          "╔═╤═╗\r\n║　│六║\r\n║　│　║\r\n║　│　║\r\n╚═╧═╝\r\n");
   ASSERT_EQ(want.size(), 120u);
   EXPECT_EQ(pages->bytes(), want.bytes()) << utf8(*pages);
 
@@ -73,14 +73,20 @@ TEST(PageLayoutTest, EveryParagraphStartsAtTheTopOfAColumn) {
     std::string_view want;
     const char* why;
   } const cases[] = {
-      {{"一", "", "二三四"}, 3, "一　　　　　二三四", "empty paragraph: a blank column"},
+      {{"一", "", "二三四"},
+       3,
+       "一　　　　　二三四",
+       "empty paragraph: a blank column"},
       {{""}, 2, "　　", "only an empty paragraph"},
       {{"一二三", "四"}, 3, "一二三四　　", "a full column gets no padding"},
       {{"ａｂ'"}, 10, "ａｂ＇　　　　　　　", "5 bytes: 3 cells, 7 blanks"},
-      {{"ａｂ''", "下"}, 10,
+      {{"ａｂ''", "下"},
+       10,
        "ａｂ＇＇　　　　　　下　　　　　　　　　",
        "6 bytes: 4 cells, 6 blanks; the next paragraph starts a column"},
-      {{"甲\t乙\r丙\n"}, 4, "甲　乙　丙　　　",
+      {{"甲\t乙\r丙\n"},
+       4,
+       "甲　乙　丙　　　",
        "TAB, lone CR and lone LF are one blank cell each"},
       {{"a~ \\"}, 4, "ａ～　＼", "what normalising left is widened"},
   };
@@ -101,8 +107,8 @@ TEST(PageLayoutTest, PageCountRoundsUp) {
     int extraByte;   // a trailing odd byte
     int64_t want;
   } const cases[] = {
-      {0, 0, 0}, {1, 0, 1}, {6, 0, 1}, {12, 0, 2}, {13, 0, 3}, {6, 1, 2},
-      {0, 1, 1},
+      {0, 0, 0},  {1, 0, 1}, {6, 0, 1}, {12, 0, 2},
+      {13, 0, 3}, {6, 1, 2}, {0, 1, 1},
   };
   const PageShape shape{2, 3};
   for (const Case& c : cases) {
@@ -126,7 +132,9 @@ TEST(PageLayoutTest, FramesOfEveryShape) {
   } const cases[] = {
       {{"字"}, {1, 1}, 2, "卐━卐\r\n│字│\r\n卐━卐\r\n"},
       {{"甲乙丙"}, {3, 1}, 0, "╔═╤═╤═╗\r\n║丙│乙│甲║\r\n╚═╧═╧═╝\r\n"},
-      {{"甲", "乙"}, {1, 2}, 1,
+      {{"甲", "乙"},
+       {1, 2},
+       1,
        "┏━┓\r\n┃甲┃\r\n┃　┃\r\n┗━┛\r\n┏━┓\r\n┃乙┃\r\n┃　┃\r\n┗━┛\r\n"},
       {{}, {3, 3}, 0, ""},
   };
@@ -145,8 +153,7 @@ TEST(PageLayoutTest, SymbolsOfOtherWidthsAreNeitherCutNorOverwritten) {
   const BorderSet border = *parseBorderSet(gbk("+ == + | │| ║ + ═ + - ╧x"));
   const std::optional<GbkText> pages =
       layoutPages(paragraphsOf({"一二三"}), {2, 2}, border);
-  const std::string_view want =
-      "+==-==+\r\n|三│|一║\r\n|　│|二║\r\n+═╧x═+\r\n";
+  const std::string_view want = "+==-==+\r\n|三│|一║\r\n|　│|二║\r\n+═╧x═+\r\n";
   EXPECT_EQ(utf8(*pages), want);
   EXPECT_EQ(pageTextSize(1, {2, 2}, border),
             static_cast<int64_t>(pages->size()));

@@ -29,9 +29,9 @@ namespace calvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScopedEnv;
 using testing::gbk;
 using testing::readFile;
+using testing::ScopedEnv;
 using testing::utf8;
 
 // Runs check in a child process in which permission bits count: as user
@@ -137,7 +137,8 @@ TEST_F(SettingsFilesTest, UnwritableFolderMovesBothFilesToTheUserFolder) {
             GbkText("x"));
 
   // A reader (the command-line converter) finds the same folder.
-  EXPECT_EQ(utf8(findSettingsFolder(gbk(unwritable[1]))), userFolder().string());
+  EXPECT_EQ(utf8(findSettingsFolder(gbk(unwritable[1]))),
+            userFolder().string());
   EXPECT_EQ(utf8(findSettingsFolder(gbk(root_.string()))), root_.string());
 
   // When the user folder cannot be made either, the program folder stays.

@@ -45,8 +45,8 @@ inline std::string readFile(const std::filesystem::path& path) {
 // it is a fatal test failure, so call it inside ASSERT_NO_FATAL_FAILURE.
 inline void makeTempFolder(std::string_view prefix,
                            std::filesystem::path* folder) {
-  std::string pattern = std::filesystem::temp_directory_path() /
-                        (std::string(prefix) + "XXXXXX");
+  std::string pattern =
+      std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX");
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   *folder = pattern;
 }

@@ -23,7 +23,9 @@ std::vector<std::string> piecesOf(const TextList& list) {
 TEST(TextOpsTest, LengthConcatAndCompareAreByteWise) {
   EXPECT_EQ(byteLength(""), 0);
   EXPECT_EQ(byteLength(gbk("中文a")), 5);
-  EXPECT_EQ(concat({"ab", "", "\xD6\xD0", "", "c"}).view(), "ab\xD6\xD0" "c");
+  EXPECT_EQ(concat({"ab", "", "\xD6\xD0", "", "c"}).view(),
+            "ab\xD6\xD0"
+            "c");
   EXPECT_EQ(concat({"", ""}).view(), "");
 
   struct Case {
@@ -31,11 +33,11 @@ TEST(TextOpsTest, LengthConcatAndCompareAreByteWise) {
     int sign;
   } const cases[] = {
       {"", "", 0},
-      {"", "a", -1},            // a prefix sorts first
+      {"", "a", -1},  // a prefix sorts first
       {"ab", "a", 1},
-      {"\x7F", "\x80", -1},     // bytes are unsigned: 0x80 is above 0x7F
+      {"\x7F", "\x80", -1},  // bytes are unsigned: 0x80 is above 0x7F
       {"\xFF", "\x01", 1},
-      {"A", "a", -1},           // no case folding
+      {"A", "a", -1},  // no case folding
       {"\xD6\xD0", "\xD6\xD0", 0},
   };
   for (const Case& c : cases) {
@@ -150,7 +152,8 @@ TEST(TextOpsTest, LeadRunsOfEveryLengthAndParity) {
   const std::string tail(16, 'y');  // makes the pattern a long one
   for (int ascii = 0; ascii <= 9; ++ascii) {
     for (int leads = 0; leads <= 25; ++leads) {
-      const std::string head = std::string(ascii, 'x') + std::string(leads, '\xB0');
+      const std::string head =
+          std::string(ascii, 'x') + std::string(leads, '\xB0');
       const std::string t = head + "A" + tail;
       const bool odd = leads % 2 == 1;
       const int32_t at = odd ? -1 : ascii + leads + 1;

@@ -227,9 +227,10 @@ TEST(ToTraditionalTest, AgreesWithTheCharacterWalkOnRandomBytes) {
 TEST(ToTraditionalTest, RealTextKeepsItsShapeAndSettlesInOnePass) {
   std::ifstream in("/usr/share/games/fortunes/chinese", std::ios::binary);
   if (!in) GTEST_SKIP() << "fortunes-zh is not installed";
-  const std::string source = utf8ToGbk(std::string(
-      std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()))
-                                 .text.bytes();
+  const std::string source =
+      utf8ToGbk(std::string(std::istreambuf_iterator<char>(in),
+                            std::istreambuf_iterator<char>()))
+          .text.bytes();
   const std::string once = toTraditional(source).bytes();
   ASSERT_EQ(once.size(), source.size());
   EXPECT_TRUE(once == walk(source));

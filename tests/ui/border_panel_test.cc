@@ -2,6 +2,10 @@
 // picking names from its list, pressing its buttons and dragging it, inside a
 // host window whose border list holds the three built-ins. Settings live in a
 // fresh temporary folder per test; messages are recorded instead of shown.
+#include "ui/border_panel.h"
+
+#include <sys/resource.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
@@ -12,21 +16,18 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
-#include <QTest>
 #include <csignal>
 #include <memory>
-
-#include <sys/resource.h>
 
 #include "convert/border_set.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
-#include "ui/border_panel.h"
 #include "ui/byte_limited_edit.h"
 #include "ui/page_font.h"
 #include "ui/qt_text.h"
@@ -39,10 +40,9 @@ using testing::type;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-const char* const kFields[] = {"topLeft",    "top",         "topRight",
-                               "left",       "divider",     "right",
-                               "bottomLeft", "bottom",      "bottomRight",
-                               "topJoin",    "bottomJoin"};
+const char* const kFields[] = {"topLeft",     "top",     "topRight",   "left",
+                               "divider",     "right",   "bottomLeft", "bottom",
+                               "bottomRight", "topJoin", "bottomJoin"};
 
 // The symbols of the built-in sets, in field order.
 const QStringList kHeavy = {u("┏"), u("━"), u("┓"), u("┃"), u("│"), u("┃"),
@@ -163,9 +163,9 @@ class BorderPanelTest : public QObject {
     nameBox()->showPopup();
     QAbstractItemView* view = nameBox()->view();
     QTRY_VERIFY(view->isVisible());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(nameBox()->model()->index(index, 0))
-                          .center());
+    QTest::mouseClick(
+        view->viewport(), Qt::LeftButton, {},
+        view->visualRect(nameBox()->model()->index(index, 0)).center());
     QTRY_VERIFY(!view->isVisible());
     QCOMPARE(nameBox()->currentIndex(), index);
   }
@@ -278,8 +278,8 @@ void BorderPanelTest::formMatchesTheLayout() {
   // The grid mirrors a frame: left column left-aligned, middle centred,
   // right column right-aligned; the joins centred.
   const Qt::Alignment horizontal[] = {
-      Qt::AlignLeft,    Qt::AlignHCenter, Qt::AlignRight, Qt::AlignLeft,
-      Qt::AlignHCenter, Qt::AlignRight,   Qt::AlignLeft,  Qt::AlignHCenter,
+      Qt::AlignLeft,    Qt::AlignHCenter, Qt::AlignRight,  Qt::AlignLeft,
+      Qt::AlignHCenter, Qt::AlignRight,   Qt::AlignLeft,   Qt::AlignHCenter,
       Qt::AlignRight,   Qt::AlignHCenter, Qt::AlignHCenter};
   for (int i = 0; i < 11; ++i) {
     QVERIFY(qobject_cast<ByteLimitedEdit*>(symbolBox(i)) != nullptr);
@@ -316,35 +316,35 @@ void BorderPanelTest::refusedSymbols_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<int>("focus");
 
-  QTest::newRow("all empty, preview") << QStringList() << false
-                                      << kSymbolMissing << 0;
-  QTest::newRow("all empty, add") << QStringList() << true << kSymbolMissing
-                                  << 0;
+  QTest::newRow("all empty, preview")
+      << QStringList() << false << kSymbolMissing << 0;
+  QTest::newRow("all empty, add")
+      << QStringList() << true << kSymbolMissing << 0;
   QStringList oneAscii = kHeavy;
   oneAscii[1] = "a";
   oneAscii[5] = QString();  // after the first fault: not looked at
-  QTest::newRow("single ASCII in top") << oneAscii << false << kSymbolTooShort
-                                       << 1;
-  QTest::newRow("single ASCII in top, add") << oneAscii << true
-                                            << kSymbolTooShort << 1;
+  QTest::newRow("single ASCII in top")
+      << oneAscii << false << kSymbolTooShort << 1;
+  QTest::newRow("single ASCII in top, add")
+      << oneAscii << true << kSymbolTooShort << 1;
   QStringList lastEmpty = kHeavy;
   lastEmpty[10] = QString();
-  QTest::newRow("bottomJoin empty") << lastEmpty << true << kSymbolMissing
-                                    << 10;
+  QTest::newRow("bottomJoin empty")
+      << lastEmpty << true << kSymbolMissing << 10;
   // The stored form separates symbols by single spaces, so a symbol holding
   // one would come back split and move every later symbol.
   QStringList twoSpaces = kHeavy;
   twoSpaces[4] = "  ";
-  QTest::newRow("two spaces in divider") << twoSpaces << true
-                                         << u("符号中不能有半角空格！") << 4;
+  QTest::newRow("two spaces in divider")
+      << twoSpaces << true << u("符号中不能有半角空格！") << 4;
   QStringList spaceAfter = kHeavy;
   spaceAfter[7] = "- ";
   QTest::newRow("space after hyphen, preview")
       << spaceAfter << false << u("符号中不能有半角空格！") << 7;
   QStringList notGbk = kHeavy;
   notGbk[5] = u("😀");  // not in GBK: it would be stored as 〓
-  QTest::newRow("character outside GBK") << notGbk << true
-                                         << u("符号中有不能保存的字符！") << 5;
+  QTest::newRow("character outside GBK")
+      << notGbk << true << u("符号中有不能保存的字符！") << 5;
 }
 
 void BorderPanelTest::refusedSymbols() {
@@ -384,10 +384,12 @@ void BorderPanelTest::refusedSymbols() {
 void BorderPanelTest::typedSymbolsHoldTwoBytes_data() {
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("kept");
-  QTest::newRow("two ASCII") << "--" << "--";
+  QTest::newRow("two ASCII") << "--"
+                             << "--";
   QTest::newRow("one full-width") << u("＃") << u("＃");
   QTest::newRow("one Chinese") << u("中") << u("中");
-  QTest::newRow("three ASCII cut to two") << "-=+" << "-=";
+  QTest::newRow("three ASCII cut to two") << "-=+"
+                                          << "-=";
   QTest::newRow("two Chinese cut to one") << u("卐卍") << u("卐");
   QTest::newRow("Chinese then ASCII") << u("中a") << u("中");
 }
@@ -433,8 +435,8 @@ void BorderPanelTest::previewDrawsOnePage() {
 void BorderPanelTest::previewShowsTheWholePage() {
   panel_->openBorderPanel();
   for (const QStringList& symbols :
-       {kHeavy, QStringList{"+-", "--", "-+", "|.", "!!", ".|", "+=", "==",
-                            "=+", "-v", "=^"}}) {
+       {kHeavy, QStringList{"+-", "--", "-+", "|.", "!!", ".|",
+                            "+=", "==", "=+", "-v", "=^"}}) {
     typeSymbols(symbols);
     panel_->previewBorder();
     QPlainTextEdit* box = previewBox();
@@ -557,8 +559,8 @@ void BorderPanelTest::refusedNames_data() {
   QTest::newRow("默认1") << u("默认1") << reserved;
   QTest::newRow("默认2") << u("默认2") << reserved;
   QTest::newRow("默认3") << u("默认3") << reserved;
-  QTest::newRow("outside GBK") << u("边框😀")
-                               << u("自定义边框的名称中有不能保存的字符！");
+  QTest::newRow("outside GBK")
+      << u("边框😀") << u("自定义边框的名称中有不能保存的字符！");
   // The store finds sections with blanks trimmed: " 甲 " would overwrite
   // the border listed as 甲.
   QTest::newRow("stored name with blanks")
@@ -593,7 +595,7 @@ void BorderPanelTest::refusedNames() {
 void BorderPanelTest::namesLikeTheReservedOnesAreAccepted() {
   // Compared byte for byte: a prefix, a longer name, a full-width digit and
   // names the file format needs care with all come back as typed.
-  const QStringList names = {u("默认4"),  u("默认"),   u("默认１"),
+  const QStringList names = {u("默认4"),  u("默认"),    u("默认１"),
                              u("默认11"), u("[边]框]"), u("  前有空格")};
   panel_->openBorderPanel();
   for (const QString& name : names) {
@@ -642,10 +644,12 @@ void BorderPanelTest::loadShowsStoredSymbolsAsStored() {
   store(u("宽"),
         "\xA8\x58\xA8\x58 \xA8\x54 \xA8\x5B \xA8\x55 \xA9\xA6 \xA8\x55 "
         "\xA8\x5E \xA8\x54 \xA8\x61 \xA8\x68 \xA8\x6B");
-  store(u("空"), "\xA9\xB3  \xA9\xA5 \xA9\xB7 \xA9\xA7 \xA9\xA6 \xA9\xA7 "
-                "\xA9\xBB \xA9\xA5 \xA9\xBF \xA9\xD3 \xA9\xDB");
-  store(u("短"), "x \xA8\x54 \xA8\x5B \xA8\x55 \xA9\xA6 \xA8\x55 "
-                "\xA8\x5E \xA8\x54 \xA8\x61 \xA8\x68 \xA8\x6B");
+  store(u("空"),
+        "\xA9\xB3  \xA9\xA5 \xA9\xB7 \xA9\xA7 \xA9\xA6 \xA9\xA7 "
+        "\xA9\xBB \xA9\xA5 \xA9\xBF \xA9\xD3 \xA9\xDB");
+  store(u("短"),
+        "x \xA8\x54 \xA8\x5B \xA8\x55 \xA9\xA6 \xA8\x55 "
+        "\xA8\x5E \xA8\x54 \xA8\x61 \xA8\x68 \xA8\x6B");
   panel_->openBorderPanel();
   previewBox()->setPlainText("kept");
 
@@ -668,7 +672,7 @@ void BorderPanelTest::loadShowsStoredSymbolsAsStored() {
   // Two spaces read as an empty symbol; what was the twelfth part is lost.
   pick(u("空"));
   QStringList shifted = {u("┏"), QString(), u("━"), u("┓"), u("┃"), u("│"),
-                         u("┃"), u("┗"), u("━"), u("┛"), u("┯")};
+                         u("┃"), u("┗"),    u("━"), u("┛"), u("┯")};
   QCOMPARE(symbolTexts(), shifted);
 
   pick(u("短"));
@@ -684,8 +688,9 @@ void BorderPanelTest::loadOfAnIncompleteText_data() {
   QTest::newRow("five parts")
       << QByteArray("\xA9\xB3 \xA9\xA5 \xA9\xB7 \xA9\xA7 \xA9\xA6") << 5;
   QTest::newRow("ten parts, trailing space")
-      << QByteArray("\xA9\xB3 \xA9\xA5 \xA9\xB7 \xA9\xA7 \xA9\xA6 \xA9\xA7 "
-                    "\xA9\xBB \xA9\xA5 \xA9\xBF \xA9\xD3 ")
+      << QByteArray(
+             "\xA9\xB3 \xA9\xA5 \xA9\xB7 \xA9\xA7 \xA9\xA6 \xA9\xA7 "
+             "\xA9\xBB \xA9\xA5 \xA9\xBF \xA9\xD3 ")
       << 10;
   QTest::newRow("empty value") << QByteArray() << 0;
 }
@@ -772,7 +777,8 @@ void BorderPanelTest::deletingTheSelectedBorderSelectsTheFirstBuiltIn() {
   pick(u("甲"));
   panel_->deleteCustomBorder();
   QCOMPARE(messages_, QStringList{kDeleted});
-  QCOMPARE(entries(borderList_), (QStringList{u("默认1"), u("默认2"), u("默认3")}));
+  QCOMPARE(entries(borderList_),
+           (QStringList{u("默认1"), u("默认2"), u("默认3")}));
   QCOMPARE(borderList_->currentIndex(), 0);
 }
 

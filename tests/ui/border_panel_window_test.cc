@@ -110,10 +110,10 @@ void BorderPanelWindowTest::customBorderUsedByAConversion() {
     const char* box;
     QString symbol;
   } symbols[] = {
-      {"symbolBox_topLeft", u("★")},    {"symbolBox_top", u("━")},
-      {"symbolBox_topRight", u("★")},   {"symbolBox_left", u("┃")},
+      {"symbolBox_topLeft", u("★")},     {"symbolBox_top", u("━")},
+      {"symbolBox_topRight", u("★")},    {"symbolBox_left", u("┃")},
       {"symbolBox_divider", "||"},       {"symbolBox_right", u("┃")},
-      {"symbolBox_bottomLeft", u("★")}, {"symbolBox_bottom", u("━")},
+      {"symbolBox_bottomLeft", u("★")},  {"symbolBox_bottom", u("━")},
       {"symbolBox_bottomRight", u("★")}, {"symbolBox_topJoin", "=="},
       {"symbolBox_bottomJoin", "=="},
   };
@@ -149,9 +149,8 @@ void BorderPanelWindowTest::customBorderUsedByAConversion() {
   QCOMPARE(lines.value(6), u("★━==━★"));
 
   // Exactly the pages the conversion makes with the stored set.
-  const GbkText stored =
-      readValue(customBordersPath(), fromQString(u("星框")).text,
-                keys::kCustomKey);
+  const GbkText stored = readValue(
+      customBordersPath(), fromQString(u("星框")).text, keys::kCustomKey);
   const std::optional<BorderSet> set = parseBorderSet(stored);
   QVERIFY(set.has_value());
   const ConversionResult expected = convertToPages(

@@ -2,6 +2,8 @@
 // clicking its buttons, pressing Esc, with the settings files in a fresh
 // temporary program folder per test. Messages are recorded instead of
 // shown, the web view is a plain widget and its navigation a recorder.
+#include "ui/main_window.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,21 +12,21 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMimeData>
-#include <QTranslator>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -37,10 +39,9 @@
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
-#include "ui/main_window.h"
 #include "ui/number_box.h"
-#include "ui/qt_translations.h"
 #include "ui/qt_text.h"
+#include "ui/qt_translations.h"
 #include "ui/show_message.h"
 #include "ui/site_link.h"
 #include "ui/web_pages.h"
@@ -71,9 +72,9 @@ const QStringList kBuiltInNames = {u("默认1"), u("默认2"), u("默认3")};
 // The worked example of the layout: columns 2, characters 3, border 默认1,
 // source 一二三四五 / 六.
 const QString kExampleSource = u("一二三四五\n六");
-const QString kExamplePages = u(
-    "╔═╤═╗\n║四│一║\n║五│二║\n║　│三║\n╚═╧═╝\n"
-    "╔═╤═╗\n║　│六║\n║　│　║\n║　│　║\n╚═╧═╝\n");
+const QString kExamplePages =
+    u("╔═╤═╗\n║四│一║\n║五│二║\n║　│三║\n╚═╧═╝\n"
+      "╔═╤═╗\n║　│六║\n║　│　║\n║　│　║\n╚═╧═╝\n");
 
 // A custom border of two-ASCII-character symbols.
 const char* const kDashBorder = "+- -- -+ || !! || +- -- -+ -+ -+";
@@ -303,9 +304,15 @@ class MainWindowTest : public QObject {
   static QPlainTextEdit* result(QWidget* w) {
     return child<QPlainTextEdit>(w, "resultBox");
   }
-  static NumberBox* columns(QWidget* w) { return child<NumberBox>(w, "columnsBox"); }
-  static NumberBox* chars(QWidget* w) { return child<NumberBox>(w, "charsBox"); }
-  static QComboBox* borders(QWidget* w) { return child<QComboBox>(w, "borderList"); }
+  static NumberBox* columns(QWidget* w) {
+    return child<NumberBox>(w, "columnsBox");
+  }
+  static NumberBox* chars(QWidget* w) {
+    return child<NumberBox>(w, "charsBox");
+  }
+  static QComboBox* borders(QWidget* w) {
+    return child<QComboBox>(w, "borderList");
+  }
   static QCheckBox* traditional(QWidget* w) {
     return child<QCheckBox>(w, "traditionalCheck");
   }
@@ -315,12 +322,13 @@ class MainWindowTest : public QObject {
   }
 
   QString mainPath() const { return QDir(dir_->path()).filePath(kMainFile); }
-  QString customPath() const { return QDir(dir_->path()).filePath(kCustomFile); }
+  QString customPath() const {
+    return QDir(dir_->path()).filePath(kCustomFile);
+  }
   // A value of the main settings file, read as the program reads it.
   QString stored(std::string_view section, std::string_view key) const {
     return toQString(readValue(gbk(mainPath()), section, key));
   }
-
 
   QString filePath(const QString& name) const {
     return QDir(dir_->path()).filePath(name);
@@ -408,7 +416,8 @@ void MainWindowTest::windowFrameAndControls() {
   };
   QStringList order;
   for (QObject* o : window->children()) {
-    if (o->isWidgetType() && !o->objectName().isEmpty()) order << o->objectName();
+    if (o->isWidgetType() && !o->objectName().isEmpty())
+      order << o->objectName();
   }
   QStringList expectedOrder;
   for (const Control& c : controls) {
@@ -488,7 +497,8 @@ void MainWindowTest::coloursAndEngravedStatus() {
     for (int x = 0; x + 1 < line.width(); ++x) {
       if (QColor(line.pixel(x, y)) != QColor(0, 0, 255)) continue;
       ++blue;
-      if (QColor(line.pixel(x + 1, y + 1)) == QColor(Qt::white)) ++whiteBelowRight;
+      if (QColor(line.pixel(x + 1, y + 1)) == QColor(Qt::white))
+        ++whiteBelowRight;
     }
   }
   QVERIFY(blue > 50);
@@ -496,7 +506,8 @@ void MainWindowTest::coloursAndEngravedStatus() {
   // The text ends before the buttons that lie on the line.
   const QFontMetrics metrics(label->font());
   QVERIFY(label->x() + metrics.horizontalAdvance(kIdle) < 192);
-  QVERIFY(label->x() + metrics.horizontalAdvance(u("已将1234567个字符换成〓")) < 192);
+  QVERIFY(label->x() + metrics.horizontalAdvance(u("已将1234567个字符换成〓")) <
+          192);
 }
 
 void MainWindowTest::numberBoxTyping_data() {
@@ -551,8 +562,8 @@ void MainWindowTest::numberBoxPasteAndFocusOut() {
   const struct {
     const char* before;
     const char* after;
-  } cases[] = {{"07", "7"}, {"0", ""}, {"-", ""}, {"00", ""}, {"-3", "-3"},
-               {"12345", "12345"}, {"3x", "3"}};
+  } cases[] = {{"07", "7"},  {"0", ""},          {"-", ""},  {"00", ""},
+               {"-3", "-3"}, {"12345", "12345"}, {"3x", "3"}};
   for (const auto& c : cases) {
     box->setText(u(c.before));  // set by the program: any length
     QCOMPARE(box->text(), u(c.before));
@@ -582,8 +593,8 @@ void MainWindowTest::wholeNumberText_data() {
   QTest::newRow("largest") << u("2147483647") << u("2147483647");
   QTest::newRow("clamped above") << u("2147483648") << u("2147483647");
   QTest::newRow("smallest") << u("-2147483648") << u("-2147483648");
-  QTest::newRow("clamped below") << u("-99999999999999999999999999")
-                                 << u("-2147483648");
+  QTest::newRow("clamped below")
+      << u("-99999999999999999999999999") << u("-2147483648");
   QTest::newRow("far beyond 64 bits")
       << u("123456789012345678901234567890") << u("2147483647");
 }
@@ -601,20 +612,21 @@ void MainWindowTest::checksRefuseAndFocus_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("focused");
   const QString text = u("一二");
-  QTest::newRow("columns empty") << u("") << u("3") << text << kColumnsBelowOne
-                                 << u("columnsBox");
-  QTest::newRow("columns no number") << u("x1") << u("3") << text
-                                     << kColumnsBelowOne << u("columnsBox");
-  QTest::newRow("columns below one") << u("0.5") << u("3") << text
-                                     << kColumnsBelowOne << u("columnsBox");
-  QTest::newRow("columns truncating to 0") << u("0.99999999") << u("3") << text
-                                           << kColumnsBelowOne << u("columnsBox");
-  QTest::newRow("chars below one") << u("2") << u("-1") << text << kCharsBelowOne
-                                   << u("charsBox");
-  QTest::newRow("both: only columns") << u("0") << u("0") << QString()
-                                      << kColumnsBelowOne << u("columnsBox");
-  QTest::newRow("source empty") << u("2") << u("3") << QString() << kSourceEmpty
-                                << u("sourceBox");
+  QTest::newRow("columns empty")
+      << u("") << u("3") << text << kColumnsBelowOne << u("columnsBox");
+  QTest::newRow("columns no number")
+      << u("x1") << u("3") << text << kColumnsBelowOne << u("columnsBox");
+  QTest::newRow("columns below one")
+      << u("0.5") << u("3") << text << kColumnsBelowOne << u("columnsBox");
+  QTest::newRow("columns truncating to 0")
+      << u("0.99999999") << u("3") << text << kColumnsBelowOne
+      << u("columnsBox");
+  QTest::newRow("chars below one")
+      << u("2") << u("-1") << text << kCharsBelowOne << u("charsBox");
+  QTest::newRow("both: only columns")
+      << u("0") << u("0") << QString() << kColumnsBelowOne << u("columnsBox");
+  QTest::newRow("source empty")
+      << u("2") << u("3") << QString() << kSourceEmpty << u("sourceBox");
 }
 
 void MainWindowTest::checksRefuseAndFocus() {
@@ -639,13 +651,13 @@ void MainWindowTest::conversionShowsPagesAndSeconds_data() {
   QTest::addColumn<bool>("isTraditional");
   QTest::addColumn<QString>("sourceText");
   QTest::addColumn<QString>("pages");
-  QTest::newRow("worked example") << u("2") << 0 << false << kExampleSource
-                                  << kExamplePages;
+  QTest::newRow("worked example")
+      << u("2") << 0 << false << kExampleSource << kExamplePages;
   // A text and the same text with a line break at its end: the same pages.
-  QTest::newRow("final line break") << u("2") << 0 << false
-                                    << kExampleSource + u("\n") << kExamplePages;
-  QTest::newRow("columns truncated") << u("2.9") << 0 << false << kExampleSource
-                                     << kExamplePages;
+  QTest::newRow("final line break")
+      << u("2") << 0 << false << kExampleSource + u("\n") << kExamplePages;
+  QTest::newRow("columns truncated")
+      << u("2.9") << 0 << false << kExampleSource << kExamplePages;
   QTest::newRow("border 2") << u("2") << 1 << false << kExampleSource
                             << pagesOf(kExampleSource, 2, 3, builtIn(1));
   QTest::newRow("border 3") << u("2") << 2 << false << kExampleSource
@@ -725,15 +737,13 @@ void MainWindowTest::replacedCharactersAreNamed_data() {
   QTest::addColumn<QString>("tip");
   // One outside the BMP, and the euro sign, which GBK has only as the
   // single byte of code page 936.
-  QTest::newRow("two") << u("一😀二€") << u("已将“😀€”等2个换成〓")
-                       << u("😀 €");
-  QTest::newRow("repeated") << u("😀一😀😀") << u("已将“😀”等3个换成〓")
-                            << u("😀");
+  QTest::newRow("two") << u("一😀二€") << u("已将“😀€”等2个换成〓") << u("😀 €");
+  QTest::newRow("repeated") << u("😀一😀😀") << u("已将“😀”等3个换成〓") << u("😀");
   QTest::newRow("the first few, then how many")
       << u("①㉑😀€✓⑪") << u("已将“㉑😀€”等5个换成〓") << u("㉑ 😀 € ✓ ⑪");
   // A character that shows nothing is named by its code.
-  QTest::newRow("invisible") << u("甲\u200B乙") << u("已将“U+200B”等1个换成〓")
-                             << u("U+200B");
+  QTest::newRow("invisible")
+      << u("甲\u200B乙") << u("已将“U+200B”等1个换成〓") << u("U+200B");
 }
 
 void MainWindowTest::replacedCharactersAreNamed() {
@@ -749,7 +759,8 @@ void MainWindowTest::replacedCharactersAreNamed() {
   QCOMPARE(line->text(), status);
   QVERIFY2(line->toolTip().endsWith(tip), qPrintable(line->toolTip()));
   // The text ends before the buttons.
-  QVERIFY(line->x() + line->fontMetrics().horizontalAdvance(line->text()) < 192);
+  QVERIFY(line->x() + line->fontMetrics().horizontalAdvance(line->text()) <
+          192);
 }
 
 void MainWindowTest::replacedCharactersAreCounted() {
@@ -770,17 +781,16 @@ void MainWindowTest::refusalsAfterTheChecks_data() {
   QTest::addColumn<QString>("columnsText");
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("focused");
-  QTest::newRow("no border selected") << -1 << u("2") << kNoBorder
-                                      << u("borderList");
-  QTest::newRow("custom border of three parts") << 3 << u("2")
-                                                << kBorderIncomplete
-                                                << u("borderList");
+  QTest::newRow("no border selected")
+      << -1 << u("2") << kNoBorder << u("borderList");
+  QTest::newRow("custom border of three parts")
+      << 3 << u("2") << kBorderIncomplete << u("borderList");
   QTest::newRow("custom border missing from the file")
       << 4 << u("2") << kBorderIncomplete << u("borderList");
-  QTest::newRow("pages too large") << 0 << u("99999999") << kTooLarge
-                                   << u("columnsBox");
-  QTest::newRow("columns of 2^31 or more") << 0 << u("2147483648") << kTooLarge
-                                           << u("columnsBox");
+  QTest::newRow("pages too large")
+      << 0 << u("99999999") << kTooLarge << u("columnsBox");
+  QTest::newRow("columns of 2^31 or more")
+      << 0 << u("2147483648") << kTooLarge << u("columnsBox");
 }
 
 void MainWindowTest::refusalsAfterTheChecks() {
@@ -805,7 +815,8 @@ void MainWindowTest::refusalsAfterTheChecks() {
   chars(window.get())->setText(u("3"));
   source(window.get())->setPlainText(u("六"));
   convertAndWait(window.get());
-  QCOMPARE(result(window.get())->toPlainText(), pagesOf(u("六"), 2, 3, builtIn(0)));
+  QCOMPARE(result(window.get())->toPlainText(),
+           pagesOf(u("六"), 2, 3, builtIn(0)));
 }
 
 void MainWindowTest::convertingStateWhileItRuns() {
@@ -814,19 +825,20 @@ void MainWindowTest::convertingStateWhileItRuns() {
   window->setWindowTitle(u("before"));
   QApplication::clipboard()->setText(u("x"));
   QPushButton* convert = button(window.get(), "convertButton");
-  duringConversion(window.get(), gate_, Phase::kPlacing,
-                   [&] { QTest::mouseClick(convert, Qt::LeftButton); },
-                   [&] {
-    // The window answers while the worker converts.
-    QCOMPARE(status(window.get())->text(), kConverting);
-    QVERIFY(!result(window.get())->isVisible());
-    QCOMPARE(window->windowTitle(), u("before"));
-    // Copying now copies the pages of the last completed conversion, not
-    // the half-built ones.
-    QTest::mouseClick(button(window.get(), "copyButton"), Qt::LeftButton);
-    QCOMPARE(QApplication::clipboard()->text(), kExamplePages);
-    QVERIFY(messages_.isEmpty());
-  });
+  duringConversion(
+      window.get(), gate_, Phase::kPlacing,
+      [&] { QTest::mouseClick(convert, Qt::LeftButton); },
+      [&] {
+        // The window answers while the worker converts.
+        QCOMPARE(status(window.get())->text(), kConverting);
+        QVERIFY(!result(window.get())->isVisible());
+        QCOMPARE(window->windowTitle(), u("before"));
+        // Copying now copies the pages of the last completed conversion, not
+        // the half-built ones.
+        QTest::mouseClick(button(window.get(), "copyButton"), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), kExamplePages);
+        QVERIFY(messages_.isEmpty());
+      });
   QVERIFY(!window->isConverting());
   QCOMPARE(result(window.get())->toPlainText(), kExamplePages);
   QVERIFY(result(window.get())->isVisible());
@@ -838,25 +850,27 @@ void MainWindowTest::firstPagesShowWhileTheRestComes() {
   QVERIFY(window);
   source(window.get())->setPlainText(kLongSource);
   const QString want = pagesOf(kLongSource, 2, 3, builtIn(0));
-  duringConversion(window.get(), gate_, Phase::kFilling,
-                   [&] { window->convertText(); }, [&] {
-    // Whole pages from the first, shown from the start of the first page,
-    // while the status line still says the window is converting.
-    const QString shown = result(window.get())->toPlainText();
-    QVERIFY(shown.size() < want.size());
-    QVERIFY(want.startsWith(shown));
-    QCOMPARE(result(window.get())->verticalScrollBar()->value(), 0);
-    QCOMPARE(status(window.get())->text(), kConverting);
-  });
+  duringConversion(
+      window.get(), gate_, Phase::kFilling, [&] { window->convertText(); },
+      [&] {
+        // Whole pages from the first, shown from the start of the first page,
+        // while the status line still says the window is converting.
+        const QString shown = result(window.get())->toPlainText();
+        QVERIFY(shown.size() < want.size());
+        QVERIFY(want.startsWith(shown));
+        QCOMPARE(result(window.get())->verticalScrollBar()->value(), 0);
+        QCOMPARE(status(window.get())->text(), kConverting);
+      });
   QCOMPARE(result(window.get())->toPlainText(), want);
   QCOMPARE(status(window.get())->text(), kIdle);
 
   // A conversion that takes more than a moment says how far it has got:
   // here the first of two blocks, 65,536 of the 80,000 bytes.
-  duringConversion(window.get(), gate_, Phase::kFilling,
-                   [&] { window->convertText(); }, [&] {
-    QTRY_COMPARE(status(window.get())->text(), kConverting + u("81%"));
-  });
+  duringConversion(
+      window.get(), gate_, Phase::kFilling, [&] { window->convertText(); },
+      [&] {
+        QTRY_COMPARE(status(window.get())->text(), kConverting + u("81%"));
+      });
   QCOMPARE(status(window.get())->text(), kIdle);
 }
 
@@ -872,7 +886,8 @@ void MainWindowTest::nestedRequests_data() {
         << filling << u("source") << QStringList{} << u("乙乙乙");
     // A refused request supersedes nothing: the running one finishes.
     QTest::addRow("%s: refused at the checks", name)
-        << filling << u("columns") << QStringList{kColumnsBelowOne} << kLongSource;
+        << filling << u("columns") << QStringList{kColumnsBelowOne}
+        << kLongSource;
     QTest::addRow("%s: refused at the border", name)
         << filling << u("border") << QStringList{kNoBorder} << kLongSource;
   }
@@ -888,19 +903,21 @@ void MainWindowTest::nestedRequests() {
   QVERIFY(window);
   source(window.get())->setPlainText(kLongSource);
   QPushButton* convert = button(window.get(), "convertButton");
-  duringConversion(window.get(), gate_, phase,
-                   [&] { QTest::mouseClick(convert, Qt::LeftButton); },
-                   [&] {
-    if (change == u("source")) source(window.get())->setPlainText(u("乙乙乙"));
-    if (change == u("columns")) columns(window.get())->setText(QString());
-    if (change == u("border")) borders(window.get())->setCurrentIndex(-1);
-    QTest::mouseClick(convert, Qt::LeftButton);
-    QVERIFY(window->isConverting());
-    if (change != u("source")) {
-      QCOMPARE(status(window.get())->text(), kConverting);
-      QCOMPARE(result(window.get())->isVisible(), filling);
-    }
-  });
+  duringConversion(
+      window.get(), gate_, phase,
+      [&] { QTest::mouseClick(convert, Qt::LeftButton); },
+      [&] {
+        if (change == u("source"))
+          source(window.get())->setPlainText(u("乙乙乙"));
+        if (change == u("columns")) columns(window.get())->setText(QString());
+        if (change == u("border")) borders(window.get())->setCurrentIndex(-1);
+        QTest::mouseClick(convert, Qt::LeftButton);
+        QVERIFY(window->isConverting());
+        if (change != u("source")) {
+          QCOMPARE(status(window.get())->text(), kConverting);
+          QCOMPARE(result(window.get())->isVisible(), filling);
+        }
+      });
   QCOMPARE(messages_, messages);
   QCOMPARE(result(window.get())->toPlainText(),
            pagesOf(shownSource, 2, 3, builtIn(0)));
@@ -925,13 +942,15 @@ void MainWindowTest::closingDuringAConversion() {
   source(window.get())->setPlainText(kLongSource);
   window->setWindowTitle(u("before"));
   const QString shownBefore = result(window.get())->toPlainText();
-  duringConversion(window.get(), gate_, phase,
-                   [&] { window->convertText(); }, [&] {
-    columns(window.get())->setText(u("5"));  // what the box holds at the close
-    QTest::keyClick(source(window.get()), Qt::Key_Escape);
-    QVERIFY(!window->isVisible());
-    QVERIFY(!window->isConverting());
-  });
+  duringConversion(
+      window.get(), gate_, phase, [&] { window->convertText(); },
+      [&] {
+        columns(window.get())
+            ->setText(u("5"));  // what the box holds at the close
+        QTest::keyClick(source(window.get()), Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!window->isConverting());
+      });
   // The conversion stopped and showed nothing more, and did not finish...
   QTest::qWait(50);
   const QString shown = result(window.get())->toPlainText();
@@ -959,13 +978,14 @@ void MainWindowTest::destroyingDuringAConversion() {
   const QPointer<MainWindow> watch(window);
   source(window)->setPlainText(kLongSource);
   columns(window)->setText(u("4"));
-  duringConversion(window, gate_, phase, [window] { window->convertText(); },
-                   [&] {
-    // The worker goes on while the window goes: its destruction stops the
-    // conversion and waits for the worker.
-    gate_.open();
-    delete window;
-  });
+  duringConversion(
+      window, gate_, phase, [window] { window->convertText(); },
+      [&] {
+        // The worker goes on while the window goes: its destruction stops the
+        // conversion and waits for the worker.
+        gate_.open();
+        delete window;
+      });
   QVERIFY(watch.isNull());
   QCOMPARE(stored(keys::kShapeSection, keys::kColumnsKey), u("4"));
 }
@@ -1020,10 +1040,11 @@ void MainWindowTest::copyDuringTheFirstConversionSaysItRuns() {
   window->show();
   source(window.get())->setPlainText(kLongSource);
   QApplication::clipboard()->setText(u("x"));
-  duringConversion(window.get(), gate_, Phase::kPlacing,
-                   [&] { window->startUp(); }, [&] {
-    QTest::mouseClick(button(window.get(), "copyButton"), Qt::LeftButton);
-  });
+  duringConversion(
+      window.get(), gate_, Phase::kPlacing, [&] { window->startUp(); },
+      [&] {
+        QTest::mouseClick(button(window.get(), "copyButton"), Qt::LeftButton);
+      });
   QCOMPARE(messages_, QStringList{u("正在转换中，请等转换完成后再复制！")});
   QCOMPARE(QApplication::clipboard()->text(), u("x"));
 }
@@ -1089,7 +1110,8 @@ void MainWindowTest::draftKeptAcrossARestart() {
   auto again = makeWindow();
   startUpAndWait(again.get());
   QCOMPARE(source(again.get())->toPlainText(), typed);
-  QCOMPARE(result(again.get())->toPlainText(), pagesOf(typed, 2, 3, builtIn(0)));
+  QCOMPARE(result(again.get())->toPlainText(),
+           pagesOf(typed, 2, 3, builtIn(0)));
   // An emptied source box leaves an empty draft, and the sample comes back.
   source(again.get())->clear();
   again.reset();
@@ -1108,7 +1130,8 @@ void MainWindowTest::draftSavedWhileTheTextChanges() {
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(draftPath), 10000);
   QFile draft(draftPath);
   QVERIFY(draft.open(QIODevice::ReadOnly));
-  QCOMPARE(QString::fromUtf8(draft.readAll()), source(window.get())->toPlainText());
+  QCOMPARE(QString::fromUtf8(draft.readAll()),
+           source(window.get())->toPlainText());
 }
 
 void MainWindowTest::unreadableDraftIsLeftAndTheSampleShown() {
@@ -1139,14 +1162,16 @@ void MainWindowTest::offlinePageWhileThePublisherIsAPlaceholder() {
   const QUrl shown = navigations_[0];
   QCOMPARE(shown.scheme(), u("data"));
   const QByteArray payload = shown.toString(QUrl::FullyEncoded).toLatin1();
-  const QString html = QString::fromUtf8(QByteArray::fromBase64(
-      payload.mid(payload.indexOf(",") + 1)));
+  const QString html = QString::fromUtf8(
+      QByteArray::fromBase64(payload.mid(payload.indexOf(",") + 1)));
   QVERIFY2(html.contains(QString::fromLatin1(kProgramNameAndVersion)),
            qPrintable(html.left(200)));
   QVERIFY(html.contains(u("点击转换")));
   QVERIFY(html.contains(u("<kbd>Ctrl</kbd>+<kbd>O</kbd>")));
-  QVERIFY(html.contains(QDir(dir_->path()).filePath(kMainFile).toHtmlEscaped()));
-  QVERIFY(html.contains(QDir(dir_->path()).filePath(u("草稿.txt")).toHtmlEscaped()));
+  QVERIFY(
+      html.contains(QDir(dir_->path()).filePath(kMainFile).toHtmlEscaped()));
+  QVERIFY(html.contains(
+      QDir(dir_->path()).filePath(u("草稿.txt")).toHtmlEscaped()));
   QVERIFY(html.contains(u("#f0f8ff"), Qt::CaseInsensitive));
 }
 
@@ -1215,8 +1240,9 @@ void MainWindowTest::restoredSelectionAndOption() {
   QFETCH(bool, ticked);
   writeGbkFile(mainPath(), u("[行列]\n行=2\n字=3\n[边框]\n所选=") + selected +
                                u("\n[文字]\n选=") + option + u("\n"));
-  writeGbkFile(customPath(), u("[甲]\n自定义=") + u(kDashBorder) + u("\n[乙]\n自定义=") +
-                                 u(kDashBorder) + u("\n"));
+  writeGbkFile(customPath(), u("[甲]\n自定义=") + u(kDashBorder) +
+                                 u("\n[乙]\n自定义=") + u(kDashBorder) +
+                                 u("\n"));
   auto window = makeWindow();
   startUpAndWait(window.get());
   QCOMPARE(borders(window.get())->currentIndex(), position);
@@ -1286,7 +1312,6 @@ void MainWindowTest::everyLineOfEveryPageIsEquallyWide() {
   }
 }
 
-
 // The source box, the result box and the web view take the extra room; the
 // settings row, the status line's buttons and the labels keep their sizes.
 void MainWindowTest::growsWithTheWindow() {
@@ -1337,7 +1362,8 @@ void MainWindowTest::growsWithTheWindow() {
   // Maximised, it fills the screen the same way.
   window->showMaximized();
   QTRY_VERIFY(window->size().width() > 826);
-  QCOMPARE(result(window.get())->width(), 788 + window->width() - start.width());
+  QCOMPARE(result(window.get())->width(),
+           788 + window->width() - start.width());
 }
 
 void MainWindowTest::placementIsRemembered_data() {
@@ -1414,14 +1440,16 @@ void MainWindowTest::keysWorkFromEveryControl() {
   QTest::keyClick(control, Qt::Key(key), Qt::ControlModifier);
   waitForConversion(window.get());
   QVERIFY(messages_.isEmpty());
-  QCOMPARE(result(window.get())->toPlainText(), pagesOf(u("甲乙"), 2, 3, builtIn(0)));
+  QCOMPARE(result(window.get())->toPlainText(),
+           pagesOf(u("甲乙"), 2, 3, builtIn(0)));
   QCOMPARE(source(window.get())->toPlainText(), u("甲乙"));  // no new line
   Q_UNUSED(sourceBefore);
 
   // The other keys, from the same control.
   QApplication::clipboard()->setText(u("x"));
   QTest::keyClick(control, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-  QCOMPARE(QApplication::clipboard()->text(), pagesOf(u("甲乙"), 2, 3, builtIn(0)));
+  QCOMPARE(QApplication::clipboard()->text(),
+           pagesOf(u("甲乙"), 2, 3, builtIn(0)));
   QTest::keyClick(control, Qt::Key_B, Qt::ControlModifier);
   QVERIFY(child<QWidget>(window.get(), "borderPanel")->isVisible());
   // ...and from inside the border panel.
@@ -1431,7 +1459,8 @@ void MainWindowTest::keysWorkFromEveryControl() {
   source(window.get())->setPlainText(u("丙"));
   QTest::keyClick(symbol, Qt::Key_Return, Qt::ControlModifier);
   waitForConversion(window.get());
-  QCOMPARE(result(window.get())->toPlainText(), pagesOf(u("丙"), 2, 3, builtIn(0)));
+  QCOMPARE(result(window.get())->toPlainText(),
+           pagesOf(u("丙"), 2, 3, builtIn(0)));
   QTest::keyClick(symbol, Qt::Key_O, Qt::ControlModifier);
   QTest::keyClick(symbol, Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(dialogsShown_, 2);
@@ -1473,13 +1502,15 @@ void MainWindowTest::openingAFileInEachEncoding_data() {
     utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
   }
   QTest::newRow("UTF-8") << text.toUtf8() << u("UTF-8");
-  QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBF" + text.toUtf8() << u("UTF-8");
+  QTest::newRow("UTF-8 with its mark")
+      << "\xEF\xBB\xBF" + text.toUtf8() << u("UTF-8");
   QTest::newRow("UTF-16LE") << utf16le << u("UTF-16");
   QTest::newRow("UTF-16BE") << utf16be << u("UTF-16");
   // GBK cannot hold the last character; a GBK file has none.
   const QString gbkText = text.chopped(2);
   const GbkText gbkBytes = gbk(gbkText);
-  QTest::newRow("GBK") << QByteArray(gbkBytes.data(), qsizetype(gbkBytes.size()))
+  QTest::newRow("GBK") << QByteArray(gbkBytes.data(),
+                                     qsizetype(gbkBytes.size()))
                        << u("GBK");
 }
 
@@ -1495,7 +1526,8 @@ void MainWindowTest::openingAFileInEachEncoding() {
   QString expected = u("春江潮水连海平\n海上明月共潮生😀");
   if (encoding == u("GBK")) expected.chop(2);
   QCOMPARE(source(window.get())->toPlainText(), expected);
-  QCOMPARE(status(window.get())->text(), u("已打开“横排.txt”（") + encoding + u("）"));
+  QCOMPARE(status(window.get())->text(),
+           u("已打开“横排.txt”（") + encoding + u("）"));
   QTRY_COMPARE(focusedName(), u("sourceBox"));
   // Opening is an edit that can be undone.
   source(window.get())->undo();
@@ -1537,7 +1569,8 @@ void MainWindowTest::droppingAFileOpensIt() {
   data.setUrls({QUrl::fromLocalFile(filePath(u("拖.txt")))});
   QWidget* viewport = source(window.get())->viewport();
   const QPoint at = viewport->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
   QApplication::sendEvent(viewport, &enter);
   QVERIFY(enter.isAccepted());
   QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton,
@@ -1559,8 +1592,8 @@ void MainWindowTest::savingThePages_data() {
   QTest::addColumn<bool>("duringAConversion");
   QTest::newRow("UTF-8") << int(PagesEncoding::kUtf8) << false;
   QTest::newRow("GBK") << int(PagesEncoding::kGbk) << false;
-  QTest::newRow("during a conversion: the last pages") << int(PagesEncoding::kUtf8)
-                                                       << true;
+  QTest::newRow("during a conversion: the last pages")
+      << int(PagesEncoding::kUtf8) << true;
 }
 
 void MainWindowTest::savingThePages() {
@@ -1570,17 +1603,20 @@ void MainWindowTest::savingThePages() {
   QVERIFY(window);
   writeBytes(u("竖排.txt"), "old");
   saveTarget_ = SaveTarget{filePath(u("竖排.txt")), PagesEncoding(encoding)};
-  QByteArray expected = QString(kExamplePages).replace(u("\n"), u("\r\n")).toUtf8();
+  QByteArray expected =
+      QString(kExamplePages).replace(u("\n"), u("\r\n")).toUtf8();
   if (encoding == int(PagesEncoding::kGbk)) {
-    const GbkText pages = gbk(QString(kExamplePages).replace(u("\n"), u("\r\n")));
+    const GbkText pages =
+        gbk(QString(kExamplePages).replace(u("\n"), u("\r\n")));
     expected = QByteArray(pages.data(), qsizetype(pages.size()));
   }
   if (duringAConversion) {
     source(window.get())->setPlainText(kLongSource);
-    duringConversion(window.get(), gate_, Phase::kFilling,
-                     [&] { window->convertText(); }, [&] {
-      QTest::keyClick(source(window.get()), Qt::Key_S, Qt::ControlModifier);
-    });
+    duringConversion(
+        window.get(), gate_, Phase::kFilling, [&] { window->convertText(); },
+        [&] {
+          QTest::keyClick(source(window.get()), Qt::Key_S, Qt::ControlModifier);
+        });
   } else {
     QTest::keyClick(source(window.get()), Qt::Key_S, Qt::ControlModifier);
   }
@@ -1601,7 +1637,8 @@ void MainWindowTest::savingThePages() {
   // A folder that cannot be written: said, and the old file stays.
   saveTarget_ = SaveTarget{filePath(u("没有/竖排.txt")), PagesEncoding::kUtf8};
   window->savePages();
-  QCOMPARE(messages_, QStringList{u("无法保存这个文件，请检查文件夹是否可以写入！")});
+  QCOMPARE(messages_,
+           QStringList{u("无法保存这个文件，请检查文件夹是否可以写入！")});
 }
 
 void MainWindowTest::savingWithNothingToSave() {
@@ -1645,21 +1682,27 @@ void MainWindowTest::ourDialogsSpeakChinese() {
   answer(u("取消"));
   QVERIFY(!askQuestion(gbk(u("替换吗？")), gbk(u("替换"))));
 
-  QVERIFY(!installQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates)));
-  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u("Cancel"));
+  QVERIFY(
+      !installQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates)));
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+           u("Cancel"));
   // Our file dialogs speak Chinese for as long as they are open.
   {
     const ScopedChineseQtTexts chinese;
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u("取消"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+             u("取消"));
   }
-  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u("Cancel"));
+  QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+           u("Cancel"));
   for (const QLocale& chinese :
        {QLocale(QLocale::Chinese, QLocale::China),
         QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript,
                 QLocale::HongKong)}) {
     QVERIFY(installQtTranslations(chinese));
-    QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel") != u("Cancel"));
-    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+    QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel") !=
+            u("Cancel"));
+    for (QTranslator* t :
+         QCoreApplication::instance()->findChildren<QTranslator*>()) {
       QCoreApplication::removeTranslator(t);
       delete t;
     }

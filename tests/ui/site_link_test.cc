@@ -1,6 +1,8 @@
 // The site link: what it draws, how hovering and clicking change its colour,
 // and that it opens the site only through its opener (a recorder here, so
 // no browser starts).
+#include "ui/site_link.h"
+
 #include <QFontDatabase>
 #include <QImage>
 #include <QTest>
@@ -11,7 +13,6 @@
 
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
-#include "ui/site_link.h"
 
 namespace calvane {
 namespace {
@@ -117,8 +118,8 @@ class SiteLinkTest : public QObject {
       QTRY_VERIFY(counter.paints > before);
       const QImage image = drawn(link_);
       QVERIFY(hasPixel(image, step.colour));
-      QVERIFY(!hasPixel(image, step.on ? SiteLink::kNormalColour
-                                       : SiteLink::kHoverColour));
+      QVERIFY(!hasPixel(
+          image, step.on ? SiteLink::kNormalColour : SiteLink::kHoverColour));
     }
   }
 

@@ -67,8 +67,8 @@ class TraditionalModeListTest : public QObject {
       return view;
     };
     options.navigatorFor = [](QWidget*, const QUrl&) {
-    return [](const QUrl&) {};
-  };
+      return [](const QUrl&) {};
+    };
     auto window = std::make_unique<MainWindow>(std::move(options));
     window->startUp();
     return window;

@@ -29,8 +29,8 @@ struct UiTestRegistrar {
 
 // Registers test class Class under name, which must be the file's name
 // without ".cc" (CTest passes that name).
-#define CALVANE_UI_TEST(name, Class)                                   \
-  static const ::calvane::testing::UiTestRegistrar name##_registrar(   \
+#define CALVANE_UI_TEST(name, Class)                                 \
+  static const ::calvane::testing::UiTestRegistrar name##_registrar( \
       #name, [] { return std::unique_ptr<QObject>(new Class); })
 
 #endif  // CALVANE_TESTS_UI_UI_TEST_REGISTRY_H_

@@ -1,5 +1,7 @@
 // The page list and the random draw of the start-up page, with a recording
 // navigator in place of the web view.
+#include "ui/web_pages.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QSet>
@@ -14,7 +16,6 @@
 
 #include "tests/ui/ui_test_registry.h"
 #include "ui/publisher.h"
-#include "ui/web_pages.h"
 
 namespace calvane {
 namespace {

@@ -26,9 +26,9 @@ namespace {
 constexpr int kLoadWaitMs = 120000;
 
 const QUrl& guide() {
-  static const QUrl url = offlinePageUrl(
-      {QStringLiteral("/a/Calvane配置.ini"), QStringLiteral("/a/自定义配置.ini"),
-       QStringLiteral("/a/草稿.txt")});
+  static const QUrl url = offlinePageUrl({QStringLiteral("/a/Calvane配置.ini"),
+                                          QStringLiteral("/a/自定义配置.ini"),
+                                          QStringLiteral("/a/草稿.txt")});
   return url;
 }
 
@@ -80,8 +80,8 @@ class WebViewXvfb : public QObject {
   // without a network as well: the guide takes its place.
   void anUnreachablePageGivesWayToTheGuide() {
     QSignalSpy finished(view_, &QWebEngineView::loadFinished);
-    navigatorFor(view_, guide())(
-        QUrl(QString::fromLatin1(pageList()[0].bytes())));
+    navigatorFor(view_,
+                 guide())(QUrl(QString::fromLatin1(pageList()[0].bytes())));
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 2, kLoadWaitMs);
     QCOMPARE(finished.first().at(0).toBool(), false);
     QCOMPARE(finished.last().at(0).toBool(), true);

@@ -1,3 +1,4 @@
 // Planted fault: the renderer includes the window.
 #include <QImage>
+
 #include "ui/main_window.h"
