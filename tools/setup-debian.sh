@@ -19,6 +19,9 @@ packages=(
   desktop-file-utils appstream librsvg2-bin man-db groff-base
                         # validators of the installed files; icon sizes
   poppler-utils         # the render tests read exported PDFs back
+  clang clang-format libclang-rt-14-dev
+                        # the second compiler, the format check, sanitizers
+  hyperfine time        # the benchmark scripts in bench/
 )
 
 missing=()
