@@ -45,14 +45,10 @@ std::unique_ptr<CellTables> build(bool traditional) {
         c = traditionalPair(static_cast<unsigned char>(c[0]),
                             static_cast<unsigned char>(c[1]));
       }
-      c = normalisedPair(static_cast<unsigned char>(c[0]),
-                         static_cast<unsigned char>(c[1]));
-      t->cell[lead * 256 + trail] = c;
-      t->looked[lead] = t->looked[lead] || c[0] != static_cast<char>(lead) ||
-                        c[1] != static_cast<char>(trail);
+      t->cell[lead * 256 + trail] = normalisedPair(
+          static_cast<unsigned char>(c[0]), static_cast<unsigned char>(c[1]));
     }
   }
-  for (int b = 0; b < 128; ++b) t->looked[b] = true;
   for (int b = 1; b < 128; ++b) {
     const char c = static_cast<char>(b);
     t->cell[b] = singleCell(c);

@@ -29,12 +29,6 @@ struct CellTables {
   // of a backslash or apostrophe, or "　" for a space and for every control
   // character.
   std::array<Cell, 65536> cell;
-  // Whether the cells of a character starting with this byte differ from
-  // the character's own bytes: true for every one-byte character and for
-  // the lead bytes of rows that normalisation (and the traditional table)
-  // change. Where false, a caller can copy the pair from the text instead
-  // of reading the table, which keeps the table's memory out of the cache.
-  std::array<bool, 256> looked{};
   // Each one-byte character widened alone, without normalisation: its
   // full-width form, "　" for a control character (what the layout makes of
   // one-byte characters in paragraphs that were not normalised).

@@ -110,13 +110,11 @@ inline uint64_t backslashesAndCrs(const unsigned char* p) {
 // branch; a pair that no step changes is copied from the text itself.
 // REQUIRES: q[1] can be read.
 inline const char* plainCell(const CellTables& tables, const unsigned char* q) {
-  const unsigned b = q[0];
-  const unsigned isPair = b >> 7;
-  const auto table = reinterpret_cast<uintptr_t>(
-      tables.cell[b << (8 * isPair) | (q[1] & (0u - isPair))].data());
-  const auto own = reinterpret_cast<uintptr_t>(q);
-  const uintptr_t useTable = 0 - static_cast<uintptr_t>(tables.looked[b]);
-  return reinterpret_cast<const char*>((table & useTable) | (own & ~useTable));
+  // The two bytes as one number, the first high; a one-byte character
+  // shifts the second out.
+  const unsigned two = unsigned{q[0]} << 8 | q[1];
+  const unsigned index = two >> (((two >> 15) ^ 1) << 3);
+  return tables.cell[index].data();
 }
 
 }  // namespace
