@@ -98,7 +98,7 @@ class PictureSink : public PageSink {
  public:
   explicit PictureSink(PageExport& out) : out_(out) {}
 
-  void setLines(int32_t linesPerPage) { lines_ = linesPerPage; }
+  void setShape(const GridShape& shape) { shape_ = shape; }
 
   bool takePages(std::string_view pages, int64_t count) override {
     const std::size_t pageBytes =
@@ -106,7 +106,7 @@ class PictureSink : public PageSink {
     for (int64_t i = 0; i < count; ++i) {
       if (!out_.addPageText(
               pages.substr(static_cast<std::size_t>(i) * pageBytes, pageBytes),
-              lines_)) {
+              shape_)) {
         return false;
       }
     }
@@ -115,7 +115,7 @@ class PictureSink : public PageSink {
 
  private:
   PageExport& out_;
-  int32_t lines_ = 1;
+  GridShape shape_;
 };
 
 class PictureTarget : public PageTarget {
@@ -124,8 +124,9 @@ class PictureTarget : public PageTarget {
                 const RenderOptions& options, bool traditional)
       : out_(format, path, options, traditional), sink_(out_) {}
 
-  std::optional<std::string> open(PageShape shape, const BorderSet&) override {
-    sink_.setLines(linesPerPage(shape));
+  std::optional<std::string> open(PageShape shape,
+                                  const BorderSet& border) override {
+    sink_.setShape(gridShape(shape, border));
     return std::nullopt;  // files are made with the first page
   }
   PageSink& sink() override { return sink_; }
@@ -169,8 +170,10 @@ int run(int argc, char** argv) {
         "PDF 不能写到终端，请用 -o 指定文件，或把标准输出重定向到文件");
   }
 
-  if (::getenv("QT_QPA_PLATFORM") == nullptr)
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Pictures go to files and no window is ever shown, so the offscreen
+  // platform serves whatever the environment names: a session's
+  // QT_QPA_PLATFORM=xcb or wayland without its display would make Qt abort.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qInstallMessageHandler(keepQtQuiet);
   // Qt reads options of its own from its arguments; it gets none of ours.
   int qtArgc = 1;

@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 namespace calvane {
 namespace {
@@ -28,6 +30,13 @@ int32_t linesPerPage(PageShape shape) {
   return shape.charsPerColumn + 2;
 }
 
+GridShape gridShape(PageShape shape, const BorderSet& border) {
+  assert(shape.columnsPerPage >= 1 && shape.charsPerColumn >= 1);
+  return GridShape{linesPerPage(shape), shape.columnsPerPage,
+                   static_cast<int32_t>(border.left.size()),
+                   static_cast<int32_t>(border.divider.size())};
+}
+
 std::vector<std::string_view> splitPages(std::string_view text,
                                          int32_t linesPerPage) {
   assert(linesPerPage >= 1);
@@ -48,9 +57,25 @@ std::vector<std::string_view> splitPages(std::string_view text,
   return pages;
 }
 
-void readGridPage(std::string_view pageText, int32_t linesPerPage,
+void readGridPage(std::string_view pageText, const GridShape& shape,
                   GridPage* page) {
-  assert(linesPerPage >= 1 && page != nullptr);
+  assert(shape.linesPerPage >= 1 && shape.leftWidth >= 0 &&
+         shape.dividerWidth >= 0 && page != nullptr);
+  const int32_t linesPerPage = shape.linesPerPage;
+  // The slots: a column's two bytes start every `period` bytes from
+  // leftWidth, and the last one ends where the right symbol starts. A cell
+  // that starts within a slot is a character (also a one-byte one the user
+  // typed there).
+  const int32_t period = 2 + shape.dividerWidth;
+  const int64_t slotsEnd = shape.columnsPerPage > 0
+                               ? shape.leftWidth +
+                                     int64_t{shape.columnsPerPage} * period -
+                                     shape.dividerWidth
+                               : std::numeric_limits<int64_t>::max();
+  const auto inSlot = [&](int32_t column) {
+    return column >= shape.leftWidth && column < slotsEnd &&
+           (column - shape.leftWidth) % period < 2;
+  };
   page->cells.clear();
   page->lines.clear();
   page->width = 0;
@@ -83,8 +108,7 @@ void readGridPage(std::string_view pageText, int32_t linesPerPage,
         cell.width = 1;
         i += 1;
       }
-      // Border slots are the even cell pairs: columns 0-1, 4-5, 8-9, ...
-      cell.frame = frameLine || (column / 2) % 2 == 0;
+      cell.frame = frameLine || !inSlot(column);
       column += cell.width;
       page->cells.push_back(cell);
     }

@@ -12,6 +12,12 @@
 // with); a last page may have fewer. A line is as wide as its cells, a page
 // as wide as its widest line.
 //
+// Which cells belong to the frame (drawn in the frame's colour) follows
+// from the border the text was made with: the top and bottom lines, and on
+// every other line the left symbol, the dividers and the right symbol,
+// whose widths in bytes (0 to 4 for a custom border) fix where the
+// characters' two-byte slots stand (GridShape).
+//
 // Plain values and pure functions; thread-safe. Views point into the text
 // the caller keeps.
 #ifndef CALVANE_CONVERT_PAGE_GRID_H_
@@ -21,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/border_set.h"
 #include "convert/page_layout.h"
 
 namespace calvane {
@@ -32,9 +39,8 @@ struct GridCell {
   // character's byte.
   uint16_t code = 0;
   uint8_t width = 0;  // 2 for a two-byte character, 1 for a one-byte one
-  // Part of the frame: on the page's top or bottom line, or in a row line's
-  // border slots (the cell pairs at half-width columns 0-1, 4-5, 8-9, ...,
-  // where the layout puts the left, divider and right symbols).
+  // Part of the frame: on the page's top or bottom line, or outside the
+  // character slots of a row line (GridShape).
   bool frame = false;
 };
 
@@ -54,6 +60,22 @@ struct GridPage {
 // REQUIRES: shape.charsPerColumn >= 1.
 [[nodiscard]] int32_t linesPerPage(PageShape shape);
 
+// How a page text's lines are laid out. A row line is the left symbol
+// (leftWidth bytes), then the columns' two-byte character slots with a
+// divider (dividerWidth bytes) between neighbours, then the right symbol:
+// a cell starting within a slot is a character, any other cell frame. With
+// columnsPerPage 0 the slots repeat to the end of the line.
+struct GridShape {
+  int32_t linesPerPage = 1;
+  int32_t columnsPerPage = 0;
+  int32_t leftWidth = 2;
+  int32_t dividerWidth = 2;
+};
+
+// The layout of the page text made with shape and border.
+// REQUIRES: both fields of shape >= 1.
+[[nodiscard]] GridShape gridShape(PageShape shape, const BorderSet& border);
+
 // The text cut into pages of linesPerPage lines, each view holding its
 // lines with their line breaks. A text that does not end in a line break
 // has a last line all the same; an empty text has no pages.
@@ -62,11 +84,16 @@ struct GridPage {
                                                        int32_t linesPerPage);
 
 // Reads one page (a view from splitPages, or any run of whole lines) into
-// *page, reusing its storage. Lines at index 0 and linesPerPage - 1 are the
-// frame's top and bottom lines.
-// REQUIRES: linesPerPage >= 1; page != nullptr.
-void readGridPage(std::string_view pageText, int32_t linesPerPage,
+// *page, reusing its storage. Lines at index 0 and shape.linesPerPage - 1
+// are the frame's top and bottom lines.
+// REQUIRES: shape.linesPerPage >= 1; the widths >= 0; page != nullptr.
+void readGridPage(std::string_view pageText, const GridShape& shape,
                   GridPage* page);
+// The same for a frame of two-byte symbols, the columns not counted.
+inline void readGridPage(std::string_view pageText, int32_t linesPerPage,
+                         GridPage* page) {
+  readGridPage(pageText, GridShape{linesPerPage}, page);
+}
 
 // The indexes of the page's cells in reading order: column by column from
 // the right (by the cells' right edges), each from the top line down; cells

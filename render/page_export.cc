@@ -354,8 +354,9 @@ bool PageExport::open() {
   return true;
 }
 
-bool PageExport::addPageText(std::string_view pageText, int32_t linesPerPage) {
-  readGridPage(pageText, linesPerPage, &grid_);
+bool PageExport::addPageText(std::string_view pageText,
+                             const GridShape& shape) {
+  readGridPage(pageText, shape, &grid_);
   return addPage(grid_);
 }
 

@@ -49,9 +49,10 @@ class PageExport {
   PageExport(const PageExport&) = delete;
   PageExport& operator=(const PageExport&) = delete;
 
-  // Adds one page of vertical page text (GBK, whole lines; a page of a
-  // PageShape has linesPerPage(shape) lines). False on failure, with error().
-  bool addPageText(std::string_view pageText, int32_t linesPerPage);
+  // Adds one page of vertical page text (GBK, whole lines) laid out as
+  // shape says (gridShape of the conversion's shape and border). False on
+  // failure, with error().
+  bool addPageText(std::string_view pageText, const GridShape& shape);
   bool addPage(const GridPage& page);
 
   // Puts the output in place. False on failure, with error(); nothing new

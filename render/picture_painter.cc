@@ -3,33 +3,67 @@
 #include <QGlyphRun>
 #include <cassert>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace calvane {
 namespace {
 
-// A rectangle on whole pixels. Its thin side is rounded to a whole width
-// first and then placed, so that every line of one weight is equally thick;
-// its long side has each edge rounded, so that pieces that meet still meet.
-[[nodiscard]] QRectF snapped(const QRectF& r) {
-  const auto thin = [](double start, double size, double* snappedStart,
-                       double* snappedSize) {
-    *snappedSize = std::max(1.0, std::round(size));
-    *snappedStart = std::round(start + (size - *snappedSize) / 2);
+// The frame's rectangles on whole pixels. A rectangle's thin side is rounded
+// to a whole width first and then placed, so that every line of one weight
+// is equally thick. Its long side has each edge rounded, so that pieces that
+// continue each other still meet; but an end that stops on the edge of a
+// crossing line (the arm of a corner or a join) takes that line's snapped
+// edge, so that it neither falls short of it nor sticks out past it.
+[[nodiscard]] std::vector<QRect> snapped(const std::vector<QRectF>& rects) {
+  // Device coordinates as keys: the same place in the geometry gives the
+  // same double, so a fine fixed grid finds it again.
+  const auto key = [](double v) { return std::llround(v * 256); };
+  struct Thin {
+    double start, size;
   };
-  const auto edges = [](double start, double end, double* snappedStart,
-                        double* snappedSize) {
-    *snappedStart = std::round(start);
-    *snappedSize = std::max(1.0, std::round(end) - *snappedStart);
+  const auto thin = [](double start, double size) {
+    const double snappedSize = std::max(1.0, std::round(size));
+    return Thin{std::round(start + (size - snappedSize) / 2), snappedSize};
   };
-  double x = 0, y = 0, w = 0, h = 0;
-  if (r.width() <= r.height()) {
-    thin(r.left(), r.width(), &x, &w);
-    edges(r.top(), r.bottom(), &y, &h);
-  } else {
-    edges(r.left(), r.right(), &x, &w);
-    thin(r.top(), r.height(), &y, &h);
+  // Where the edges of upright and of level lines went.
+  std::unordered_map<long long, double> xEdges, yEdges;
+  for (const QRectF& r : rects) {
+    if (r.width() <= r.height()) {
+      const Thin t = thin(r.left(), r.width());
+      xEdges.emplace(key(r.left()), t.start);
+      xEdges.emplace(key(r.right()), t.start + t.size);
+    } else {
+      const Thin t = thin(r.top(), r.height());
+      yEdges.emplace(key(r.top()), t.start);
+      yEdges.emplace(key(r.bottom()), t.start + t.size);
+    }
   }
-  return QRectF(x, y, w, h);
+  const auto end = [&key](const std::unordered_map<long long, double>& edges,
+                          double v) {
+    const auto it = edges.find(key(v));
+    return it != edges.end() ? it->second : std::round(v);
+  };
+  std::vector<QRect> out;
+  out.reserve(rects.size());
+  for (const QRectF& r : rects) {
+    double x = 0, y = 0, w = 0, h = 0;
+    if (r.width() <= r.height()) {
+      const Thin t = thin(r.left(), r.width());
+      x = t.start;
+      w = t.size;
+      y = end(yEdges, r.top());
+      h = std::max(1.0, end(yEdges, r.bottom()) - y);
+    } else {
+      const Thin t = thin(r.top(), r.height());
+      y = t.start;
+      h = t.size;
+      x = end(xEdges, r.left());
+      w = std::max(1.0, end(xEdges, r.right()) - x);
+    }
+    out.push_back(QRectF(x, y, w, h).toRect());
+  }
+  return out;
 }
 
 }  // namespace
@@ -74,12 +108,11 @@ void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
     // Whole pixels of one colour: plain fills, the raster engine's fastest
     // way (drawRects goes through its rasteriser, and hands even thin
     // rules to worker threads).
-    for (const QRectF& r : paths.rects) {
-      painter->fillRect(
-          snapped(QRectF(origin + r.topLeft() * scale, r.size() * scale))
-              .toRect(),
-          colour);
-    }
+    std::vector<QRectF> rects;
+    rects.reserve(paths.rects.size());
+    for (const QRectF& r : paths.rects)
+      rects.emplace_back(origin + r.topLeft() * scale, r.size() * scale);
+    for (const QRect& r : snapped(rects)) painter->fillRect(r, colour);
   } else if (!paths.rects.empty()) {
     std::vector<QRectF> rects;
     rects.reserve(paths.rects.size());

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "ui/qt_text.h"
+#include "ui/qt_translations.h"
 
 namespace calvane {
 namespace {
@@ -169,6 +170,7 @@ void ExportDialog::setColour(const char* name, const QColor& colour) {
 }
 
 void ExportDialog::pickColour(QPushButton* button) {
+  const ScopedChineseQtTexts chinese;
   const QColor chosen = QColorDialog::getColor(
       button->property(kColourProperty).value<QColor>(), this);
   if (chosen.isValid())

@@ -461,7 +461,7 @@ void MainWindow::buildControls() {
   // conversion, the last completed ones.
   pageActions_ = new PageActions(this, [this] {
     bool converting = false;
-    return ShownPages{completedPages(&converting), shownShape_,
+    return ShownPages{completedPages(&converting), shownShape_, shownBorder_,
                       shownTraditional_};
   });
   pageActions_->extendContextMenu(resultBox_);
@@ -481,6 +481,12 @@ void MainWindow::buildControls() {
   layout_.add(webView_, webView_->geometry(), Band::kWeb, Grow::kBoth);
   webView_->raise();
   navigate_ = options_.navigatorFor(webView_, offlinePage_);
+  // Esc closes the window from the web view too: the browser inside takes
+  // the keys its page does not use for itself, so they never reach
+  // keyPressEvent.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), webView_);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 
   connect(convertButton_, &QPushButton::clicked, this,
           &MainWindow::convertText);
@@ -912,6 +918,7 @@ void MainWindow::convertText() {
   c.id = ++conversionsStarted_;
   c.clock = clock;
   c.shape = shape;
+  c.border = border;
   c.traditional = traditional;
   c.source = sourceText;
   c.replaced = source.replaced;
@@ -966,6 +973,7 @@ void MainWindow::finishConversion(quint64 id) {
   progressTimer_.stop();
   resultBox_->document()->setUndoRedoEnabled(true);
   shownShape_ = done.shape;
+  shownBorder_ = done.border;
   shownTraditional_ = done.traditional != TraditionalMode::kOff;
   resultSettled_ = true;
   lastPages_.clear();

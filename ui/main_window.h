@@ -44,6 +44,7 @@
 #include <memory>
 #include <string_view>
 
+#include "convert/border_set.h"
 #include "convert/conversion.h"
 #include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
@@ -236,9 +237,10 @@ class MainWindow : public QWidget {
   QWidget* siteLink_ = nullptr;
   QWidget* webView_ = nullptr;
 
-  // The shape and traditional option of the conversion whose pages the
-  // result box shows: exports and pictures read its text with them.
+  // The shape, border and traditional option of the conversion whose pages
+  // the result box shows: exports and pictures read its text with them.
   PageShape shownShape_{10, 10};
+  BorderSet shownBorder_ = *parseBorderSet(builtInBorders()[0].text);
   bool shownTraditional_ = false;
   bool startedUp_ = false;
   bool shutDown_ = false;
@@ -260,6 +262,7 @@ class MainWindow : public QWidget {
     quint64 id = 0;
     QElapsedTimer clock;  // since the convert button was pressed
     PageShape shape;
+    BorderSet border;
     TraditionalMode traditional = TraditionalMode::kOff;
     QString source;
     int64_t replaced = 0;  // characters of source GBK cannot hold

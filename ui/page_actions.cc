@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -31,6 +32,7 @@
 #include "ui/export_dialog.h"
 #include "ui/export_settings.h"
 #include "ui/qt_text.h"
+#include "ui/qt_translations.h"
 #include "ui/show_message.h"
 
 namespace calvane {
@@ -46,6 +48,11 @@ constexpr std::string_view kTooManyAfter =
     "\xD2\xB3\xA3\xAC\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC\xD7\xEE\xB6\xE0\x32\x30"
     "\xD2\xB3\xA3\xAC\xC7\xEB\xD3\xC3\xA1\xB0\xB5\xBC\xB3\xF6\xA1\xAD\xA1\xB1"
     "\xB1\xA3\xB4\xE6\xCE\xAA\xCE\xC4\xBC\xFE\xA3\xA1";
+// "图片太大，无法复制，请用“导出…”保存为文件！"
+constexpr std::string_view kPictureTooLarge =
+    "\xCD\xBC\xC6\xAC\xCC\xAB\xB4\xF3\xA3\xAC\xCE\xDE\xB7\xA8\xB8\xB4"
+    "\xD6\xC6\xA3\xAC\xC7\xEB\xD3\xC3\xA1\xB0\xB5\xBC\xB3\xF6\xA1\xAD"
+    "\xA1\xB1\xB1\xA3\xB4\xE6\xCE\xAA\xCE\xC4\xBC\xFE\xA3\xA1";
 constexpr std::string_view kExported = "\xD2\xD1\xB5\xBC\xB3\xF6";  // 已导出
 constexpr std::string_view kPages = "\xD2\xB3";                     // 页
 constexpr std::string_view kCopied = "\xD2\xD1\xB8\xB4\xD6\xC6";    // 已复制
@@ -89,6 +96,7 @@ QString q(std::string_view gbk) { return toQString(gbk); }
 void refuse(const QString& message) { showMessage(fromQString(message).text); }
 
 QString chooseWithDialog(QWidget* parent, const QString& suggested) {
+  const ScopedChineseQtTexts chinese;
   QFileDialog dialog(parent, q(kExportTitle));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   QStringList types;
@@ -109,8 +117,11 @@ QString chooseWithDialog(QWidget* parent, const QString& suggested) {
   return path;
 }
 
-bool setUpWithDialog(QPrinter* printer, QWidget* parent) {
+bool setUpWithDialog(QPrinter* printer, QWidget* parent, int pageCount) {
+  const ScopedChineseQtTexts chinese;
   QPrintDialog dialog(printer, parent);
+  dialog.setMinMax(1, pageCount);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange);
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -223,15 +234,16 @@ void PageActions::exportPages() {
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
-  const int32_t lines = linesPerPage(shown.shape);
-  job->total = static_cast<int64_t>(splitPages(pages, lines).size());
-  job->work = [pages = std::move(pages), lines, format, path,
+  const GridShape grid = gridShape(shown.shape, shown.border);
+  job->total =
+      static_cast<int64_t>(splitPages(pages, grid.linesPerPage).size());
+  job->work = [pages = std::move(pages), grid, format, path,
                options = settings.options,
                traditional = shown.traditional](Job& j) {
     PageExport out(format, path, options, traditional);
-    for (std::string_view page : splitPages(pages, lines)) {
+    for (std::string_view page : splitPages(pages, grid.linesPerPage)) {
       if (j.cancel) break;
-      if (!out.addPageText(page, lines)) {
+      if (!out.addPageText(page, grid)) {
         j.error = out.error();
         return;
       }
@@ -254,16 +266,27 @@ void PageActions::printPages() {
   ShownPages shown;
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
+  const GridShape grid = gridShape(shown.shape, shown.border);
+  const auto pageCount = static_cast<int>(std::min<std::size_t>(
+      splitPages(pages, grid.linesPerPage).size(), INT_MAX));
   auto job = std::make_shared<Job>();
   job->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   job->printer->setDocName(QStringLiteral("Calvane"));
-  if (!printerSetup()(job->printer.get(), window_)) return;
+  if (!printerSetup()(job->printer.get(), window_, pageCount)) return;
 
+  // The pages the user asked for (all of them when the printer names no
+  // range), counted from 1.
+  const QPageRanges ranges = job->printer->printRange() == QPrinter::PageRange
+                                 ? job->printer->pageRanges()
+                                 : QPageRanges();
+  const auto wanted = [ranges](int page) {
+    return ranges.isEmpty() || ranges.contains(page);
+  };
+  job->total = 0;
+  for (int page = 1; page <= pageCount; ++page) job->total += wanted(page);
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
   job->label = kPrinting;
-  const int32_t lines = linesPerPage(shown.shape);
-  job->total = static_cast<int64_t>(splitPages(pages, lines).size());
-  job->work = [pages = std::move(pages), lines, options,
+  job->work = [pages = std::move(pages), grid, options, wanted,
                traditional = shown.traditional](Job& j) {
     QPrinter& printer = *j.printer;
     QPainter painter;
@@ -279,9 +302,11 @@ void PageActions::printPages() {
     const QSizeF area =
         printer.pageLayout().paintRect(QPageLayout::Point).size();
     const double scale = printer.resolution() / 72.0;
-    GridPage grid;
+    GridPage gridPage;
     PagePicture picture;
-    for (std::string_view page : splitPages(pages, lines)) {
+    int number = 0;
+    for (std::string_view page : splitPages(pages, grid.linesPerPage)) {
+      if (!wanted(++number)) continue;
       if (j.cancel) {
         printer.abort();
         j.cancelled = true;
@@ -291,8 +316,8 @@ void PageActions::printPages() {
         j.error = q(kPrintFailed);
         return;
       }
-      readGridPage(page, lines, &grid);
-      composer.compose(grid, &picture);
+      readGridPage(page, grid, &gridPage);
+      composer.compose(gridPage, &picture);
       const PagePlacement placement =
           placePageOn(QSizeF(picture.width, picture.height), area, 0);
       painter.fillRect(QRectF(QPointF(), area * scale), options.paperColour);
@@ -351,8 +376,9 @@ void PageActions::copyPicture() {
   ShownPages shown;
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
-  const int32_t lines = linesPerPage(shown.shape);
-  const std::vector<std::string_view> split = splitPages(pages, lines);
+  const GridShape gridOfPages = gridShape(shown.shape, shown.border);
+  const std::vector<std::string_view> split =
+      splitPages(pages, gridOfPages.linesPerPage);
   if (split.size() > kMaxPicturePages) {
     refuse(q(kTooManyBefore) + QString::number(split.size()) +
            q(kTooManyAfter));
@@ -366,7 +392,7 @@ void PageActions::copyPicture() {
   GridPage grid;
   QSizeF size(0, 0);
   for (std::size_t i = 0; i < split.size(); ++i) {
-    readGridPage(split[i], lines, &grid);
+    readGridPage(split[i], gridOfPages, &grid);
     composer.compose(grid, &pictures[i]);
     placements.push_back(
         placePage(QSizeF(pictures[i].width, pictures[i].height),
@@ -380,6 +406,10 @@ void PageActions::copyPicture() {
   QImage image(static_cast<int>(std::ceil(size.width() * scale)),
                static_cast<int>(std::ceil(size.height() * scale)),
                QImage::Format_RGB32);
+  if (image.isNull()) {  // more memory than can be had
+    refuse(q(kPictureTooLarge));
+    return;
+  }
   image.fill(options.paperColour);
   {
     QPainter painter(&image);

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "convert/border_set.h"
 #include "convert/page_layout.h"
 
 class QPlainTextEdit;
@@ -30,11 +31,12 @@ class QWidget;
 
 namespace calvane {
 
-// The pages the window shows and the shape of the conversion that made
-// them.
+// The pages the window shows and the shape and border of the conversion
+// that made them.
 struct ShownPages {
   QString text;  // as the result box holds it
   PageShape shape;
+  BorderSet border;
   bool traditional = false;
 };
 
@@ -65,9 +67,12 @@ class PageActions : public QObject {
   using FileChooser =
       std::function<QString(QWidget* parent, const QString& suggested)>;
   static FileChooser setFileChooser(FileChooser chooser);
-  // How the printer is set up: true to print. The default shows Qt's print
-  // dialog; tests set up a PDF file instead.
-  using PrinterSetup = std::function<bool(QPrinter* printer, QWidget* parent)>;
+  // How the printer is set up for pageCount pages: true to print. The
+  // default shows Qt's print dialog, which offers a range of those pages;
+  // tests set up a PDF file instead. Only the pages of the printer's page
+  // ranges are printed, when it has any.
+  using PrinterSetup =
+      std::function<bool(QPrinter* printer, QWidget* parent, int pageCount)>;
   static PrinterSetup setPrinterSetup(PrinterSetup setup);
 
  public slots:

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -57,6 +59,42 @@ std::vector<std::string> listFolder(const fs::path& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// Sets (or, for nullptr, removes) environment variables for its lifetime.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(
+      std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old != nullptr, old ? old : ""});
+      if (value != nullptr) {
+        ::setenv(name, value, 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const Saved& s : saved_) {
+      if (s.had) {
+        ::setenv(s.name, s.value.c_str(), 1);
+      } else {
+        ::unsetenv(s.name);
+      }
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  struct Saved {
+    const char* name;
+    bool had;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
 
 class ConvertCliTest : public ::testing::Test {
  protected:
@@ -674,7 +712,13 @@ TEST_F(ConvertCliTest, PicturesInEveryFormat) {
   EXPECT_TRUE(pdf.starts_with("%PDF-"));
   EXPECT_NE(pdf.find("/Type /Pages /Count 2 "), std::string::npos);
 
-  r = run(with({"--format", "pdf"}), input);
+  {
+    // No display at all, and a session's platform that would need one.
+    const ScopedEnvironment env({{"QT_QPA_PLATFORM", "xcb"},
+                                 {"DISPLAY", nullptr},
+                                 {"WAYLAND_DISPLAY", nullptr}});
+    r = run(with({"--format", "pdf"}), input);
+  }
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(r.out.starts_with("%PDF-"));
   EXPECT_NE(r.out.find("/Type /Pages /Count 2 "), std::string::npos);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +150,31 @@ TEST(PageGridTest, EditedTextIsReadAsItStands) {
   ASSERT_EQ(page.lines.size(), 2u);
   EXPECT_EQ(page.lines[1].width, 10);
   EXPECT_EQ(inReadingOrder(page, true), "六　");
+}
+
+// A custom border's symbols may be 0 to 4 bytes wide, which moves the
+// characters' slots: with the border the text was made with, exactly the
+// characters are content, whatever the widths of the left symbol, the
+// divider and the right symbol.
+TEST(PageGridTest, FrameFollowsTheWidthsOfTheBorderSymbols) {
+  const PageShape shape{3, 2};
+  const std::string_view borders[] = {
+      "+ - + | : | + - + + +",          // one byte each
+      "┏ ━ ┓ ┃ │ ┃ ┗ ━ ┛ ┯ ┷",          // two (a built-in's widths)
+      "<< = >> [[( ! )]] << = >> = =",  // left 3, divider 1, right 3
+      "╔ ═ ╗ ║║ ┆ ║║ ╚ ═ ╝ ╤ ╧",        // left 4, divider 2, right 4
+  };
+  for (std::string_view text : borders) {
+    const std::optional<BorderSet> border = parseBorderSet(gbk(text));
+    ASSERT_TRUE(border) << text;
+    const ConversionResult result =
+        convertToPages(gbk("甲乙丙丁戊己"), TraditionalMode::kOff, shape,
+                       *border, [] { return true; });
+    ASSERT_EQ(result.outcome, ConversionResult::Outcome::kDone) << text;
+    GridPage page;
+    readGridPage(result.pages, gridShape(shape, *border), &page);
+    EXPECT_EQ(inReadingOrder(page, true), "甲乙丙丁戊己") << text;
+  }
 }
 
 TEST(PageGridTest, SplitPagesCountsLines) {

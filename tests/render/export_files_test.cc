@@ -36,7 +36,7 @@ bool addExample(PageExport* out) {
   const std::string text = testing::examplePages();
   const int32_t lines = linesPerPage(testing::kExampleShape);
   for (std::string_view page : splitPages(text, lines)) {
-    if (!out->addPageText(page, lines)) return false;
+    if (!out->addPageText(page, GridShape{lines})) return false;
   }
   return true;
 }

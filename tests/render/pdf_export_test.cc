@@ -21,7 +21,7 @@ QString exportPdf(const std::string& pages, PageShape shape,
   const int32_t lines = linesPerPage(shape);
   PageExport out(PictureFormat::kPdf, path, options, false);
   for (std::string_view page : splitPages(pages, lines)) {
-    if (!out.addPageText(page, lines)) return out.error();
+    if (!out.addPageText(page, GridShape{lines})) return out.error();
   }
   return out.finish() ? QString() : out.error();
 }

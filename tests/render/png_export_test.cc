@@ -61,6 +61,8 @@ class PngExportTest : public QObject {
     QTest::newRow("72 dpi, 9 pt, 默认1") << 72 << 9.0 << 0;
     QTest::newRow("150 dpi, 14 pt, 默认2") << 150 << 14.0 << 1;
     QTest::newRow("300 dpi, 14 pt, 默认1") << 300 << 14.0 << 0;
+    QTest::newRow("200 dpi, 14 pt, 默认2") << 200 << 14.0 << 1;
+    QTest::newRow("600 dpi, 11 pt, 默认1") << 600 << 11.0 << 0;
     QTest::newRow("96 dpi, 30 pt, 默认3") << 96 << 30.0 << 2;
   }
 
@@ -83,7 +85,8 @@ class PngExportTest : public QObject {
     options.paperColour = kPaper;
     PageExport out(PictureFormat::kPng, dir.filePath("pages.png"), options,
                    false);
-    for (std::string_view page : pages) QVERIFY(out.addPageText(page, lines));
+    for (std::string_view page : pages)
+      QVERIFY(out.addPageText(page, GridShape{lines}));
     QVERIFY2(out.finish(), qPrintable(out.error()));
     QCOMPARE(out.files(), QStringList({dir.filePath("pages-001.png"),
                                        dir.filePath("pages-002.png")}));
@@ -172,6 +175,27 @@ class PngExportTest : public QObject {
                        QPoint(leftEdge->x(), lower)));
       QVERIFY(allFrame(image, QPoint(rightEdge->x(), upper),
                        QPoint(rightEdge->x(), lower)));
+
+      // The four outer lines meet at the corners: the rectangle they make
+      // is closed, and no frame ink lies outside it, as it would where a
+      // line stops a pixel short of the one it meets or runs a pixel past
+      // it. (默认3's corners are glyphs, 卐, which stand out by design.)
+      if (border == 2) continue;
+      const QRect outer(QPoint(leftEdge->x(), topEdge->y()),
+                        QPoint(rightEdge->x(), bottomEdge->y()));
+      QVERIFY(allFrame(image, outer.topLeft(), outer.topRight()));
+      QVERIFY(allFrame(image, outer.bottomLeft(), outer.bottomRight()));
+      QVERIFY(allFrame(image, outer.topLeft(), outer.bottomLeft()));
+      QVERIFY(allFrame(image, outer.topRight(), outer.bottomRight()));
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (outer.contains(x, y) || !isFrame(image.pixel(x, y))) continue;
+          QFAIL(
+              qPrintable(QStringLiteral("frame ink outside the frame at %1,%2")
+                             .arg(x)
+                             .arg(y)));
+        }
+      }
     }
   }
 };

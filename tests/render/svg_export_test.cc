@@ -22,7 +22,7 @@ QStringList exportAs(PictureFormat format, const QString& path) {
   options.dpi = kDpi;
   PageExport out(format, path, options, false);
   for (std::string_view page : splitPages(text, lines)) {
-    if (!out.addPageText(page, lines)) return {};
+    if (!out.addPageText(page, GridShape{lines})) return {};
   }
   return out.finish() ? out.files() : QStringList();
 }

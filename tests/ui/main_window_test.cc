@@ -37,8 +37,10 @@
 #include "convert/normalise.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
+#include "settings/traditional_setting.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
+#include "text/gbk_codec.h"
 #include "ui/number_box.h"
 #include "ui/qt_text.h"
 #include "ui/qt_translations.h"
@@ -219,6 +221,8 @@ class MainWindowTest : public QObject {
   void restoresTheLastRun();
   void restoredSelectionAndOption_data();
   void restoredSelectionAndOption();
+  void settingsSavedAsUtf8AreReadAndRewrittenInGbk_data();
+  void settingsSavedAsUtf8AreReadAndRewrittenInGbk();
   void shutDownSavesWhatTheUserSet();
   void everyLineOfEveryPageIsEquallyWide();
   void growsWithTheWindow();
@@ -1249,6 +1253,47 @@ void MainWindowTest::restoredSelectionAndOption() {
   QCOMPARE(traditional(window.get())->isChecked(), ticked);
   // With nothing selected the start-up conversion finds no border.
   QCOMPARE(messages_, position == -1 ? QStringList{kNoBorder} : QStringList{});
+}
+
+void MainWindowTest::settingsSavedAsUtf8AreReadAndRewrittenInGbk_data() {
+  QTest::addColumn<QByteArray>("mark");
+  QTest::newRow("UTF-8") << QByteArray();
+  QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF");
+}
+
+// A settings file an editor saved as UTF-8: the window starts with its
+// values, and the next write leaves one file, all of it GBK.
+void MainWindowTest::settingsSavedAsUtf8AreReadAndRewrittenInGbk() {
+  QFETCH(QByteArray, mark);
+  const QString text =
+      u("[行列]\r\n行=7\r\n字=6\r\n[边框]\r\n所选=1\r\n"
+        "[文字]\r\n选=真\r\n方式=台湾\r\n");
+  {
+    QFile file(mainPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(mark + text.toUtf8());
+  }
+  auto window = makeWindow();
+  startUpAndWait(window.get());
+  QCOMPARE(messages_, QStringList());
+  QCOMPARE(columns(window.get())->text(), u("7"));
+  QCOMPARE(chars(window.get())->text(), u("6"));
+  QCOMPARE(borders(window.get())->currentIndex(), 1);
+  QVERIFY(traditional(window.get())->isChecked());
+  QCOMPARE(window->findChild<QComboBox*>("traditionalModeList")->currentText(),
+           u("台湾"));
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+
+  QFile file(mainPath());
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+  QVERIFY(isWellFormedGbk(std::string_view(bytes.constData(), bytes.size())));
+  QVERIFY(!isUtf8(std::string_view(bytes.constData(), bytes.size())));
+  QCOMPARE(stored(keys::kShapeSection, keys::kColumnsKey), u("7"));
+  QCOMPARE(stored(keys::kTextSection, keys::kTraditionalKey), u("真"));
+  QCOMPARE(stored(keys::kTextSection, keys::kTraditionalWayKey), u("台湾"));
+  QVERIFY(readGbkFile(mainPath()).contains(u("默认1=")));
 }
 
 void MainWindowTest::shutDownSavesWhatTheUserSet() {

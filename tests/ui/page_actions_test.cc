@@ -15,6 +15,7 @@
 #include <QFontComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QPageRanges>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -44,6 +45,20 @@ namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kNoPages = u("结果框中没有页面，请先转换！");
+
+// The thread sanitizer's runtime fails in a child process started from a
+// program with threads (tools/tsan-ui.sh), so that check is left out there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
 
 // Runs action on the export dialog as soon as it is shown (it is modal, so
 // this has to be queued before the click that opens it).
@@ -91,10 +106,15 @@ class PageActionsTest : public QObject {
           suggestions_ << suggested;
           return chosen_;
         });
-    savedSetup_ =
-        PageActions::setPrinterSetup([this](QPrinter* printer, QWidget*) {
+    savedSetup_ = PageActions::setPrinterSetup(
+        [this](QPrinter* printer, QWidget*, int pageCount) {
+          offeredPages_ = pageCount;
           printer->setOutputFormat(QPrinter::PdfFormat);
           printer->setOutputFileName(out_->filePath("printed.pdf"));
+          if (!printRange_.isEmpty()) {
+            printer->setPrintRange(QPrinter::PageRange);
+            printer->setPageRanges(printRange_);
+          }
           return true;
         });
     // Two columns of three characters, border 默认1: the worked example.
@@ -135,7 +155,8 @@ class PageActionsTest : public QObject {
     QVERIFY(exportAndWait());
     QCOMPARE(messages_, QStringList());
     QCOMPARE(pdfPages(chosen_), 2);
-    if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+    if (!kUnderThreadSanitizer &&
+        !QStandardPaths::findExecutable("pdftotext").isEmpty()) {
       QProcess p;
       p.start("pdftotext", {"-raw", chosen_, "-"});
       QVERIFY(p.waitForFinished());
@@ -201,6 +222,19 @@ class PageActionsTest : public QObject {
     QCOMPARE(messages_, QStringList());
     const QImage image = QGuiApplication::clipboard()->image();
     QCOMPARE(image.size(), QSize(245, 490));
+    // Each page drawn in its half: ink on the paper, and not the same page.
+    const QImage first = image.copy(0, 0, 245, 245);
+    const QImage second = image.copy(0, 245, 245, 245);
+    const auto ink = [](const QImage& page) {
+      int dark = 0;
+      for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+          dark += qGray(page.pixel(x, y)) < 128;
+      return dark;
+    };
+    QVERIFY(ink(first) > 1000);
+    QVERIFY(ink(second) > 1000);
+    QVERIFY(first != second);
     QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(),
              u("已复制2页图片"));
   }
@@ -215,12 +249,29 @@ class PageActionsTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), u("before"));
   }
 
+  void printGoesToThePrinter_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("printed");
+    QTest::newRow("all pages") << 0 << 0 << 2;
+    QTest::newRow("the second page") << 2 << 2 << 1;
+    QTest::newRow("both, as a range") << 1 << 2 << 2;
+  }
+
+  // The dialog is offered the page count; the pages of the range chosen in
+  // it are printed.
   void printGoesToThePrinter() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, printed);
+    printRange_ = QPageRanges();
+    if (from > 0) printRange_.addRange(from, to);
     QSignalSpy finished(pageActions(), &PageActions::finished);
     QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(pdfPages(out_->filePath("printed.pdf")), 2);
+    QCOMPARE(offeredPages_, 2);
+    QCOMPARE(pdfPages(out_->filePath("printed.pdf")), printed);
   }
 
   void cancelLeavesNoFile_data() {
@@ -301,6 +352,8 @@ class PageActionsTest : public QObject {
   QStringList messages_;
   QStringList suggestions_;
   QString chosen_;
+  QPageRanges printRange_;
+  int offeredPages_ = 0;
   MessageSink savedSink_;
   PageActions::FileChooser savedChooser_;
   PageActions::PrinterSetup savedSetup_;

@@ -6,7 +6,8 @@
 # must hold the built-in borders, the page shape and the window's size, and
 # the draft the sample. Then a start with a stored page shape, border and
 # option: the title must turn into the seconds of the start-up conversion,
-# and after Esc the stored values must be as they were.
+# and after Esc, pressed in the web view this time, the stored values must
+# be as they were.
 # Usage: run_program.sh <calvane binary> [<ui_tests binary>]
 set -euo pipefail
 calvane="$(realpath "$1")"
@@ -99,7 +100,12 @@ printf '[行列]\r\n行=3\r\n字=5\r\n[边框]\r\n所选=2\r\n[文字]\r\n选=�
 pid=$!
 main="$(window_named '^[0-9.]+秒$')"
 [ -n "$main" ] || fail "the start-up conversion did not finish"
-press "$main" Escape
+# This time Esc is pressed with the keyboard in the web view (the guide),
+# which takes the keys its page does not use.
+timeout 30 xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" 400 520 click 1
+sleep 1
+xdotool key --clearmodifiers Escape
 expect_exit "$pid"
 for line in '行=3' '字=5' '所选=2' '选=真'; do expect_line "$line"; done
 echo "run_program.sh: both runs started, converted, closed and saved"
