@@ -3,10 +3,30 @@
 # the project; nothing here names a path of the build.
 include(GNUInstallDirs)
 
-# The date of this release as the metadata, the manual pages and the Debian
-# changelog show it; SOURCE_DATE_EPOCH fixes it for a reproducible build.
-string(TIMESTAMP CALVANE_RELEASE_DATE "%Y-%m-%d" UTC)
-string(TIMESTAMP CALVANE_RELEASE_TIME "%a, %d %b %Y %H:%M:%S +0000" UTC)
+# The release date (CMakeLists.txt, beside the version) in the form of a
+# Debian changelog, "Sun, 13 Dec 2026 00:00:00 +0000": the weekday by
+# Zeller's congruence, since CMake cannot read a date back.
+if(NOT CALVANE_RELEASE_DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+  message(FATAL_ERROR "CALVANE_RELEASE_DATE is not YYYY-MM-DD: ${CALVANE_RELEASE_DATE}")
+endif()
+set(CALVANE_RELEASE_YEAR ${CMAKE_MATCH_1})
+set(_calvane_dd ${CMAKE_MATCH_3})
+# Leading zeros off, so that no number reads as octal.
+string(REGEX REPLACE "^0" "" _calvane_m "${CMAKE_MATCH_2}")
+string(REGEX REPLACE "^0" "" _calvane_d "${_calvane_dd}")
+set(_calvane_y ${CALVANE_RELEASE_YEAR})
+set(_calvane_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+math(EXPR _calvane_mi "${_calvane_m} - 1")
+list(GET _calvane_months ${_calvane_mi} _calvane_month)
+if(_calvane_m LESS 3)  # January and February count as months 13 and 14
+  math(EXPR _calvane_m "${_calvane_m} + 12")
+  math(EXPR _calvane_y "${_calvane_y} - 1")
+endif()
+math(EXPR _calvane_wd "(${_calvane_d} + (13 * (${_calvane_m} + 1)) / 5 + ${_calvane_y} + ${_calvane_y} / 4 - ${_calvane_y} / 100 + ${_calvane_y} / 400) % 7")
+set(_calvane_days Sat Sun Mon Tue Wed Thu Fri)
+list(GET _calvane_days ${_calvane_wd} _calvane_day)
+set(CALVANE_RELEASE_TIME
+    "${_calvane_day}, ${_calvane_dd} ${_calvane_month} ${CALVANE_RELEASE_YEAR} 00:00:00 +0000")
 
 set(_calvane_data ${CMAKE_CURRENT_BINARY_DIR}/data)
 set(_calvane_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/calvane)
@@ -60,7 +80,8 @@ foreach(page ${_calvane_pages})
                         ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-install(FILES data/debian/copyright DESTINATION ${_calvane_docdir})
+configure_file(data/debian/copyright.in ${_calvane_data}/copyright @ONLY)
+install(FILES ${_calvane_data}/copyright DESTINATION ${_calvane_docdir})
 configure_file(data/debian/changelog.in ${_calvane_data}/changelog @ONLY)
 _calvane_gzip_install(${_calvane_data}/changelog ${_calvane_docdir})
 
