@@ -74,7 +74,7 @@ gbk_bytes=$(iconv -f UTF-8 -t CP936 "$work/sample.txt" | wc -c)
   --benchmark_report_aggregates_only=true --benchmark_format=json \
   > "$work/calvane.json" 2>/dev/null
 
-hyperfine --style basic --warmup 2 --runs 10 \
+hyperfine -N --style basic --warmup 3 --runs 30 \
   --export-json "$work/opencc.json" \
   "opencc -c s2t.json -i $work/sample.txt -o $work/out.txt" \
   "opencc -c s2t.json -i $work/empty.txt -o $work/out-empty.txt" \

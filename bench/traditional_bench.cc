@@ -9,7 +9,6 @@
 #include "convert/traditional.h"
 #include "convert/traditional_mode.h"
 #include "convert/traditional_stream.h"
-#include "convert/word_dictionary.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -106,16 +105,6 @@ void BM_TraditionalStreamWords(benchmark::State& state) {
                           static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_TraditionalStreamWords)->Unit(benchmark::kMicrosecond);
-
-// Building the standard dictionary from the generated table, which the first
-// word-aware conversion of a run pays once.
-void BM_BuildStandardDictionary(benchmark::State& state) {
-  for (auto _ : state) {
-    WordDictionary dictionary(kStandardWordTable);
-    benchmark::DoNotOptimize(&dictionary);
-  }
-}
-BENCHMARK(BM_BuildStandardDictionary)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace calvane

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
 #include <cstring>
-#include <string_view>
 
 #include "convert/lead_bytes.h"
 
@@ -28,159 +26,116 @@ inline uint16_t edgeOf(const unsigned char* p) {
   return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
 
-// Reads a count of the trie's records (word_tables.h) and moves past it.
-std::size_t readCount(const unsigned char*& p) {
-  std::size_t x = 0;
-  for (int shift = 0;; shift += 7) {
-    x |= std::size_t{*p & 0x7Fu} << shift;
-    if ((*p++ & 0x80) == 0) return x;
-  }
-}
-
 }  // namespace
 
+static_assert(std::endian::native == std::endian::little,
+              "the generated index (word_index.h) holds little-endian "
+              "memory images");
+
 const WordDictionary& WordDictionary::standard() {
-  static const WordDictionary dictionary(kStandardWordTable);
+  static constexpr WordDictionary dictionary(kStandardWordIndex);
   return dictionary;
 }
 
 const WordDictionary& WordDictionary::taiwan() {
-  static const WordDictionary dictionary(kTaiwanWordTable);
+  static constexpr WordDictionary dictionary(kTaiwanWordIndex);
   return dictionary;
 }
 
 const WordDictionary& WordDictionary::hongKong() {
-  static const WordDictionary dictionary(kHongKongWordTable);
+  static constexpr WordDictionary dictionary(kHongKongWordIndex);
   return dictionary;
 }
 
-WordDictionary::WordDictionary(const WordTable& table)
-    : characters_(65536), bigramBits_(std::size_t{1} << (kBigramBits - 6)) {
-  for (uint32_t x = 0; x < 65536; ++x) {
-    characters_[x] = {static_cast<uint16_t>(x), 0};
-  }
-  assert(table.characters.size() == 4 * table.characterCount);
-  for (std::size_t i = 0; i < table.characters.size(); i += 4) {
-    const auto* r =
-        reinterpret_cast<const unsigned char*>(table.characters.data() + i);
-    characters_[load16(r)].to = load16(r + 2);
-  }
+namespace {
 
-  // The trie's records, breadth first: node n's children are the next
-  // nodes not yet given to an earlier node.
-  const auto* p = reinterpret_cast<const unsigned char*>(table.trie.data());
-  [[maybe_unused]] const auto* const end = p + table.trie.size();
-  trie_ = p;
-  const std::size_t nodes = table.nodeCount + 1;
-  childBegin_.resize(nodes + 1);
-  edge_.resize(nodes);
-  valueOf_.resize(nodes);
-  std::size_t given = 1 + readCount(p);
-  childBegin_[0] = 1;
-  childBegin_[1] = static_cast<uint32_t>(given);
-  valueOf_[0] = kNoValue;
-  const std::size_t firstLevelEnd = given;
-  assert(firstLevelEnd <= 65536);
-  for (std::size_t n = 1; n < nodes; ++n) {
-    assert(p + 4 <= end);
-    edge_[n] = edgeOf(p);
-    if (n < firstLevelEnd) {
-      // Under 65,536: each is a different character.
-      characters_[load16(p)].first = static_cast<uint16_t>(n);
-    }
-    p += 2;
-    given += readCount(p);
-    childBegin_[n + 1] = static_cast<uint32_t>(given);
-    if (*p == 0) {
-      valueOf_[n] = kNoValue;
-      ++p;
+// One walk over a text, with its own copy of the index's pointers: the
+// text is written through a char pointer, which could alias the index
+// and would make the compiler reload them after every store. kBlocks: the
+// index's characters are in blocks (word_index.h), else one table.
+template <bool kBlocks>
+class Walk {
+ public:
+  explicit Walk(const WordIndex& index) : x_(index) {}
+
+  // Converts the character at text[i] and any key that starts there;
+  // returns how many bytes that took, 0 when it is not decided.
+  std::size_t convertAt(unsigned char* text, std::size_t i, std::size_t size,
+                        bool final) const;
+
+ private:
+  // The entry of the two-byte character at p.
+  WordIndex::CharacterEntry entryOf(const unsigned char* p) const {
+    if constexpr (kBlocks) {
+      return x_.characters[x_.blockOf[p[0] - 0x80] + p[1]];
     } else {
-      valueOf_[n] = static_cast<uint32_t>(p - trie_);
-      p += 1 + 3 * (*p - 1);
+      return x_.characters[(p[0] << 8 | p[1]) - 0x8000];
     }
   }
-  assert(p == end && given == nodes);
+  // The node of two characters, given as the memory image of their four
+  // bytes; 0 when no key starts with them.
+  uint32_t bigramNode(uint32_t bigram) const;
+  // The length in bytes and the value offset of the longest key at
+  // text[i], whose first two characters lead to `node`; length 0 when
+  // none; nothing decided (returns false) when a key might go on past
+  // size.
+  bool longestKey(const unsigned char* text, std::size_t i, std::size_t size,
+                  bool final, uint32_t node, std::size_t& length,
+                  uint32_t& value) const;
 
-  // Every first character with every character after it: a bit for the
-  // filter, and the node it leads to in the table behind it.
-  std::size_t bigramCount = 0;
-  for (std::size_t n = 1; n < firstLevelEnd; ++n) {
-    bigramCount += childBegin_[n + 1] - childBegin_[n];
-  }
-  while ((std::size_t{1} << bigramSlotBits_) < bigramCount + bigramCount / 2) {
-    ++bigramSlotBits_;
-  }
-  bigramNodes_.assign(std::size_t{1} << bigramSlotBits_, 0);
-  for (std::size_t n = 1; n < firstLevelEnd; ++n) {
-    for (uint32_t c = childBegin_[n]; c < childBegin_[n + 1]; ++c) {
-      const unsigned char bytes[4] = {static_cast<unsigned char>(edge_[n] >> 8),
-                                      static_cast<unsigned char>(edge_[n]),
-                                      static_cast<unsigned char>(edge_[c] >> 8),
-                                      static_cast<unsigned char>(edge_[c])};
-      const uint32_t bigram = load32(bytes);
-      const uint32_t h = bigramHash(bigram);
-      bigramBits_[h >> (32 - kBigramBits + 6)] |=
-          uint64_t{1} << ((h >> (32 - kBigramBits)) & 63);
-      std::size_t slot = h >> (32 - bigramSlotBits_);
-      while (bigramNodes_[slot] != 0) {
-        slot = (slot + 1) & (bigramNodes_.size() - 1);
-      }
-      bigramNodes_[slot] = uint64_t{bigram} << 32 | c;
-    }
-  }
-  maxKeyChars_ = std::max<std::size_t>(1, table.maxKeyChars);
-}
+  const WordIndex x_;
+};
 
-inline uint32_t WordDictionary::bigramNode(uint32_t bigram) const {
-  const uint32_t h = bigramHash(bigram);
-  if (((bigramBits_[h >> (32 - kBigramBits + 6)] >>
-        ((h >> (32 - kBigramBits)) & 63)) &
-       1) == 0) {
-    return 0;
-  }
-  const std::size_t mask = bigramNodes_.size() - 1;
-  for (std::size_t slot = h >> (32 - bigramSlotBits_);;
+template <bool kBlocks>
+inline uint32_t Walk<kBlocks>::bigramNode(uint32_t bigram) const {
+  const uint32_t h = bigram * 0x9E3779B1u;
+  const uint32_t bit = h >> (32 - x_.bigramHashBits);
+  if ((x_.bigramBits[bit >> 6] >> (bit & 63) & 1) == 0) return 0;
+  const std::size_t mask = (std::size_t{1} << x_.bigramSlotBits) - 1;
+  for (std::size_t slot = h >> (32 - x_.bigramSlotBits);;
        slot = (slot + 1) & mask) {
-    const uint64_t entry = bigramNodes_[slot];
+    const uint64_t entry = x_.bigramNodes[slot];
     if (entry == 0) return 0;
     if (entry >> 32 == bigram) return static_cast<uint32_t>(entry);
   }
 }
 
-bool WordDictionary::longestKey(const unsigned char* text, std::size_t i,
-                                std::size_t size, bool final, uint32_t node,
-                                std::size_t& length, uint32_t& value) const {
+template <bool kBlocks>
+bool Walk<kBlocks>::longestKey(const unsigned char* text, std::size_t i,
+                               std::size_t size, bool final, uint32_t node,
+                               std::size_t& length, uint32_t& value) const {
   length = 0;
-  if (valueOf_[node] != kNoValue) {
+  if (x_.valueOf[node] != WordIndex::kNoValue) {
     length = 4;
-    value = valueOf_[node];
+    value = x_.valueOf[node];
   }
   for (std::size_t at = i + 4;; at += 2) {
-    const uint32_t begin = childBegin_[node];
-    std::size_t count = childBegin_[node + 1] - begin;
+    const uint32_t begin = x_.childBegin[node];
+    std::size_t count = x_.childBegin[node + 1] - begin;
     if (count == 0) return true;
     if (at + 1 >= size) return final;
     // The last child not above the character, without branches.
     const uint16_t c = edgeOf(text + at);
-    const uint16_t* base = edge_.data() + begin;
+    const uint16_t* base = x_.edge + begin;
     while (count > 1) {
       const std::size_t half = count / 2;
       base = base[half] <= c ? base + half : base;
       count -= half;
     }
     if (*base != c) return true;
-    node = static_cast<uint32_t>(base - edge_.data());
-    if (valueOf_[node] != kNoValue) {
+    node = static_cast<uint32_t>(base - x_.edge);
+    if (x_.valueOf[node] != WordIndex::kNoValue) {
       length = at + 2 - i;
-      value = valueOf_[node];
+      value = x_.valueOf[node];
     }
   }
 }
 
-inline std::size_t WordDictionary::convertAt(unsigned char* text, std::size_t i,
-                                             std::size_t size,
-                                             bool final) const {
-  const CharacterEntry e = characters_[load16(text + i)];
+template <bool kBlocks>
+inline std::size_t Walk<kBlocks>::convertAt(unsigned char* text, std::size_t i,
+                                            std::size_t size,
+                                            bool final) const {
+  const WordIndex::CharacterEntry e = entryOf(text + i);
   if (e.first != 0) {
     if (i + 4 > size) {
       // The next character is not all there: no key yet, or never.
@@ -193,9 +148,10 @@ inline std::size_t WordDictionary::convertAt(unsigned char* text, std::size_t i,
         // The key through the character step, then the characters of the
         // value that differ from that.
         for (std::size_t k = i; k < i + length; k += 2) {
-          std::memcpy(text + k, &characters_[load16(text + k)].to, 2);
+          const uint16_t to = load16(text + k) ^ entryOf(text + k).change;
+          std::memcpy(text + k, &to, 2);
         }
-        const unsigned char* d = trie_ + value;
+        const unsigned char* d = x_.values + value;
         for (int m = *d++ - 1; m > 0; --m, d += 3) {
           std::memcpy(text + i + 2 * d[0], d + 1, 2);
         }
@@ -203,7 +159,8 @@ inline std::size_t WordDictionary::convertAt(unsigned char* text, std::size_t i,
       }
     }
   }
-  std::memcpy(text + i, &e.to, 2);
+  const uint16_t to = load16(text + i) ^ e.change;
+  std::memcpy(text + i, &to, 2);
   return 2;
 }
 
@@ -213,9 +170,10 @@ inline std::size_t WordDictionary::convertAt(unsigned char* text, std::size_t i,
 // searched at about one position in ten of ordinary text. The characters
 // come from the lead bytes of 64 bytes at a time (lead_bytes.h); those
 // inside a phrase just written are passed over.
-std::size_t WordDictionary::convertInPlace(char* textChars, std::size_t size,
-                                           bool final) const {
-  auto* const text = reinterpret_cast<unsigned char*>(textChars);
+template <bool kBlocks>
+std::size_t walkText(const WordIndex& index, unsigned char* text,
+                     std::size_t size, bool final) {
+  const Walk<kBlocks> walk(index);
   std::size_t i = 0;  // the next character not yet converted
   std::size_t block = 0;
   bool startsWithTrail = false;
@@ -225,7 +183,7 @@ std::size_t WordDictionary::convertInPlace(char* textChars, std::size_t size,
     for (uint64_t m = leads; m != 0; m &= m - 1) {
       const std::size_t at = block + std::countr_zero(m);
       if (at < i) continue;
-      const std::size_t step = convertAt(text, at, size, final);
+      const std::size_t step = walk.convertAt(text, at, size, final);
       if (step == 0) return at;
       i = at + step;
     }
@@ -242,11 +200,21 @@ std::size_t WordDictionary::convertInPlace(char* textChars, std::size_t size,
       // A lone lead byte stays, unless its trail may yet come.
       return final ? size : i;
     }
-    const std::size_t step = convertAt(text, i, size, final);
+    const std::size_t step = walk.convertAt(text, i, size, final);
     if (step == 0) return i;
     i += step;
   }
   return size;
+}
+
+}  // namespace
+
+std::size_t WordDictionary::convertInPlace(char* text, std::size_t size,
+                                           bool final) const {
+  auto* const bytes = reinterpret_cast<unsigned char*>(text);
+  return index_->blockOf != nullptr
+             ? walkText<true>(*index_, bytes, size, final)
+             : walkText<false>(*index_, bytes, size, final);
 }
 
 }  // namespace calvane

@@ -14,17 +14,15 @@
 // it is); a lead byte as the text's last byte stays. A key never starts or
 // matches inside a character.
 //
-// The three dictionaries are built on first use from the generated tables
-// (about 1.8 MiB for the standard one, about a millisecond) and are constant
-// afterwards: all member functions are thread-safe.
+// The three dictionaries are constant data made at build time
+// (word_index.h): there is nothing to set up, and all member functions are
+// thread-safe.
 #ifndef CALVANE_CONVERT_WORD_DICTIONARY_H_
 #define CALVANE_CONVERT_WORD_DICTIONARY_H_
 
 #include <cstddef>
-#include <cstdint>
-#include <vector>
 
-#include "convert/word_tables.h"
+#include "convert/word_index.h"
 
 namespace calvane {
 
@@ -36,9 +34,9 @@ class WordDictionary {
   static const WordDictionary& taiwan();
   static const WordDictionary& hongKong();
 
-  // REQUIRES: table's data outlives the dictionary, which reads the values
-  // of its phrases from it (the generated tables are static).
-  explicit WordDictionary(const WordTable& table);
+  // A view of the index, which must outlive it (the generated ones are
+  // static).
+  constexpr explicit WordDictionary(const WordIndex& index) : index_(&index) {}
   WordDictionary(const WordDictionary&) = delete;
   WordDictionary& operator=(const WordDictionary&) = delete;
 
@@ -54,52 +52,10 @@ class WordDictionary {
   std::size_t convertInPlace(char* text, std::size_t size, bool final) const;
 
   // The longest key, in characters (1 when there are no phrases).
-  std::size_t maxKeyChars() const { return maxKeyChars_; }
+  std::size_t maxKeyChars() const { return index_->maxKeyChars; }
 
  private:
-  // Per two-byte character, indexed by the memory image of its two bytes
-  // read as one uint16_t: what the character step makes of it (also as a
-  // memory image) and the node of the keys that start with it (0: none).
-  struct CharacterEntry {
-    uint16_t to;
-    uint16_t first;
-  };
-  static constexpr uint32_t kNoValue = 0xFFFFFFFF;
-  static constexpr int kBigramBits = 20;
-
-  // The length in bytes and the value offset of the longest key at text[i],
-  // whose first two characters lead to `node`; length 0 when none; nothing
-  // decided (returns false) when a key might go on past size.
-  bool longestKey(const unsigned char* text, std::size_t i, std::size_t size,
-                  bool final, uint32_t node, std::size_t& length,
-                  uint32_t& value) const;
-  // Converts the character at text[i] and any key that starts there; returns
-  // how many bytes that took, 0 when it is not decided.
-  std::size_t convertAt(unsigned char* text, std::size_t i, std::size_t size,
-                        bool final) const;
-  // The node of two characters, given as the memory image of their four
-  // bytes; 0 when no key starts with them.
-  uint32_t bigramNode(uint32_t bigram) const;
-  static uint32_t bigramHash(uint32_t bigram) { return bigram * 0x9E3779B1u; }
-
-  std::vector<CharacterEntry> characters_;  // 65,536
-  // The first two characters of every key: one bit per hash (128 KiB), a
-  // clear bit ruling out every key at a position at the cost of one load;
-  // behind it an open-addressed table (linear probing, at most two thirds full)
-  // of the four bytes' memory image << 32 | the node they lead to.
-  std::vector<uint64_t> bigramBits_;
-  std::vector<uint64_t> bigramNodes_;
-  int bigramSlotBits_ = 4;
-  // The keys as a trie in breadth-first order, so the children of node n are
-  // the nodes childBegin_[n] .. childBegin_[n + 1] - 1, sorted by edge_ (a
-  // character as lead << 8 | trail). Node 0 is the root; a node where a key
-  // ends has in valueOf_ the offset in trie_ of its value's record (the
-  // characters that differ from the character step), the others kNoValue.
-  std::vector<uint32_t> childBegin_;
-  std::vector<uint16_t> edge_;
-  std::vector<uint32_t> valueOf_;
-  const unsigned char* trie_ = nullptr;
-  std::size_t maxKeyChars_ = 1;
+  const WordIndex* index_;
 };
 
 }  // namespace calvane

@@ -10,14 +10,16 @@
 #include <memory>
 #include <string>
 
+#include "text/gbk_codec_index.h"
 #include "text/gbk_table.h"
 
 namespace calvane {
 namespace {
 
-// The codec works from the generated code page 936 table (gbk_table.h), so
-// a conversion is one lookup per character and starts without building
-// anything but, for the encoding direction, an index by code point. Every
+// The codec works from the generated code page 936 table (gbk_table.h) and
+// the two indexes made from it at build time (gbk_codec_index.h), so a
+// conversion is one lookup per character and starts without building
+// anything. Every
 // decision about what GBK "holds" is made there: a two-byte character is a
 // lead 0x81..0xFE with a trail 0x40..0x7E or 0x80..0xFE that code page 936
 // maps to a Unicode character. The single byte 0x80, which code page 936
@@ -36,41 +38,10 @@ char16_t decodePair(unsigned lead, unsigned trail) {
   return kGbkToUnicode[pairIndex(lead, trail)];
 }
 
-// The UTF-8 of every pair, indexed by lead * 256 + trail: its bytes from
-// the lowest byte up and their count in the highest, U+FFFD's where the
-// pair does not decode, so that one 4-byte store writes a character. Built
-// from the table on first use (256 KiB).
-const std::array<uint32_t, 0x10000>& utf8Table() {
-  static const auto* const table = [] {
-    auto* t = new std::array<uint32_t, 0x10000>;
-    for (unsigned pair = 0; pair < 0x10000; ++pair) {
-      char32_t c = decodePair(pair >> 8, pair & 0xFF);
-      if (c == 0) c = 0xFFFD;
-      (*t)[pair] =
-          c < 0x800 ? 2u << 24 | (0x80 | (c & 0x3F)) << 8 | (0xC0 | (c >> 6))
-                    : 3u << 24 | (0x80 | (c & 0x3F)) << 16 |
-                          (0x80 | ((c >> 6) & 0x3F)) << 8 | (0xE0 | (c >> 12));
-    }
-    return t;
-  }();
-  return *table;
-}
-
-// The GBK pair of each BMP code point, lead byte high; 0 where none. Built
-// from the table on first use.
-const std::array<uint16_t, 0x10000>& encodeTable() {
-  static const auto* const table = [] {
-    auto* t = new std::array<uint16_t, 0x10000>{};
-    for (int i = 0; i < kGbkPairCount; ++i) {
-      if ((kGbkEncodesBack[i / 64] >> (i % 64) & 1) == 0) continue;
-      const unsigned lead = 0x81 + i / kTrailCount;
-      const unsigned trail = 0x40 + i % kTrailCount;
-      (*t)[kGbkToUnicode[i]] = static_cast<uint16_t>(lead << 8 | trail);
-    }
-    return t;
-  }();
-  return *table;
-}
+// The UTF-8 of every pair and the pair of every BMP code point: constant
+// data made at build time (gbk_codec_index.h).
+const std::array<uint32_t, 0x10000>& utf8Table() { return kPackedUtf8OfPairs; }
+const std::array<uint16_t, 0x10000>& encodeTable() { return kGbkOfCodePoint; }
 
 // Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when the
 // bytes there are not a valid, shortest-form sequence (c is then unset).

@@ -4,9 +4,8 @@
 //
 // Both directions go through the code page 936 table that
 // tools/gen_gbk_table.cc generates from the C library's iconv (gbk_table.h):
-// one table lookup per character. Thread-safe: the tables are constant (the
-// index for encoding is built once, on first use); a Utf8ToGbkStream object
-// belongs to one thread at a time.
+// one table lookup per character. Thread-safe: the tables are constant
+// data; a Utf8ToGbkStream object belongs to one thread at a time.
 #ifndef CALVANE_TEXT_GBK_CODEC_H_
 #define CALVANE_TEXT_GBK_CODEC_H_
 
