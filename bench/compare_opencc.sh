@@ -79,6 +79,12 @@ hyperfine -N --style basic --warmup 3 --runs 30 \
   "opencc -c s2t.json -i $work/sample.txt -o $work/out.txt" \
   "opencc -c s2t.json -i $work/empty.txt -o $work/out-empty.txt" \
   "$convert --traditional=words -o $work/pages.txt $work/sample.txt" >&2
+# The same to standard output, into a file: no sync before a rename, as
+# opencc's -o has none. opencc again in the same run, for the ratio.
+hyperfine -N --style basic --warmup 3 --runs 30 \
+  --export-json "$work/stdout.json" --output "$work/stdout-pages.txt" \
+  "opencc -c s2t.json -i $work/sample.txt -o $work/out.txt" \
+  "$convert --traditional=words $work/sample.txt" >&2
 
 for way in char words taiwan hongkong; do
   "$convert" --traditional=$way --columns 1 -o "$work/column-$way.txt" \
@@ -88,10 +94,11 @@ opencc -c s2tw.json -i "$work/sample.txt" -o "$work/out-taiwan.txt"
 opencc -c s2hk.json -i "$work/sample.txt" -o "$work/out-hongkong.txt"
 
 python3 - "$work/calvane.json" "$work/opencc.json" "$gbk_bytes" \
-  "$utf8_bytes" <<'EOF'
+  "$utf8_bytes" "$work/stdout.json" <<'EOF'
 import json, sys
 calvane = json.load(open(sys.argv[1]))
 opencc = json.load(open(sys.argv[2]))['results']
+to_stdout = json.load(open(sys.argv[5]))['results']
 gbk_bytes, utf8_bytes = int(sys.argv[3]), int(sys.argv[4])
 medians = {b['name'].split('_median')[0]: b for b in calvane['benchmarks']
            if b.get('aggregate_name') == 'median'}
@@ -131,6 +138,16 @@ print('ratio, start-up taken off   %10.0f x  %9.0f x'
          (whole_cpu - empty_cpu) / ours_cpu))
 print('ratio, whole commands       %10.1f x  %9.1f x'
       % (whole['mean'] / command['mean'], whole_cpu / command_cpu))
+again, piped = to_stdout
+again_cpu = again['user'] + again['system']
+piped_cpu = piped['user'] + piped['system']
+print('the same to standard output (a file), opencc again in that run')
+print('  opencc -c s2t.json        %10.1f ms %10.1f ms'
+      % (again['mean'] * 1e3, again_cpu * 1e3))
+print('  calvane-convert           %10.1f ms %10.1f ms'
+      % (piped['mean'] * 1e3, piped_cpu * 1e3))
+print('ratio, whole commands       %10.1f x  %9.1f x'
+      % (again['mean'] / piped['mean'], again_cpu / piped_cpu))
 EOF
 
 python3 - "$work" <<'EOF'

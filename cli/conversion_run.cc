@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
+#include "cli/read_ahead.h"
 #include "cli/source_reader.h"
 #include "convert/border_set.h"
 #include "convert/conversion.h"
@@ -134,20 +136,49 @@ int runConversion(const Options& o, PageTarget& target) {
     printError("calvane-convert：" + *problem);
     return kExitFileError;
   }
-  ConversionStream stream(pageShape, borderSet, o.traditional, target.sink());
-  bool writing = stream.feed(text);
-  while (writing && !source.ended()) {
-    if (auto problem = source.next(text)) {
-      printError("calvane-convert：" + *problem);
-      return kExitFileError;
+  // A regular file is read ahead on a thread of its own (with the word walk
+  // of the ways by words); a pipe or a terminal is read here, block by
+  // block, since a read from it may wait for ever.
+  std::optional<ReadAhead> ahead;
+  if (!source.ended() && source.isRegularFile())
+    ahead.emplace(source, text, o.traditional);
+  const TraditionalMode streamMode = ahead && convertsByWords(o.traditional)
+                                         ? TraditionalMode::kOff
+                                         : o.traditional;
+  ConversionStream stream(pageShape, borderSet, streamMode, target.sink());
+  bool writing = true;
+  if (ahead) {
+    for (bool more = true; writing && more;) {
+      const ReadAhead::Block block = ahead->next();
+      if (block.problem) {
+        printError("calvane-convert：" + *block.problem);
+        return kExitFileError;
+      }
+      if (block.nulAt) {
+        // Found late: a named file keeps its old content; what went to
+        // standard output stays there.
+        printError(nulMessage(*block.nulAt));
+        return kExitRefused;
+      }
+      writing = stream.feed(block.text);
+      more = !block.ended;
     }
-    if (source.nulAt()) {
-      // Found late: a named file keeps its old content; what went to
-      // standard output stays there.
-      printError(nulMessage(*source.nulAt()));
-      return kExitRefused;
-    }
+    ahead.reset();  // the reader's counts are final now
+  } else {
     writing = stream.feed(text);
+    while (writing && !source.ended()) {
+      if (auto problem = source.next(text)) {
+        printError("calvane-convert：" + *problem);
+        return kExitFileError;
+      }
+      if (source.nulAt()) {
+        // Found late: a named file keeps its old content; what went to
+        // standard output stays there.
+        printError(nulMessage(*source.nulAt()));
+        return kExitRefused;
+      }
+      writing = stream.feed(text);
+    }
   }
   if (writing) writing = stream.finish();
   if (!writing || target.failure()) {

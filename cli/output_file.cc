@@ -20,6 +20,8 @@ OutputFile::~OutputFile() {
   if (!temp_.empty()) {
     ::close(fd_);
     ::unlink(temp_.c_str());
+  } else if (direct_ && fd_ >= 0) {
+    ::close(fd_);
   }
 }
 
@@ -36,6 +38,16 @@ std::optional<std::string> OutputFile::open() {
   if (::stat(path_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       return "无法写入文件" + quoted(path_) + "：它是一个文件夹";
+    }
+    if (!S_ISREG(st.st_mode)) {
+      // A device, a named pipe or a socket is a stream, written as
+      // standard output is: replacing it would put a plain file in the
+      // place of /dev/null or of a pipe another program reads.
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return failure(errno);
+      fd_ = fd;
+      direct_ = true;
+      return std::nullopt;
     }
     // Renaming would get past a write-protected file; refuse as open would.
     if (::access(path_.c_str(), W_OK) != 0) return failure(errno);
@@ -76,6 +88,13 @@ std::optional<std::string> OutputFile::write(std::string_view bytes) {
 
 std::optional<std::string> OutputFile::commit() {
   if (toStandardOutput()) return std::nullopt;
+  if (direct_) {
+    direct_ = false;
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) return failure(errno);
+    return std::nullopt;
+  }
   int error = 0;
   if (::fchmod(fd_, static_cast<mode_t>(mode_)) != 0 || ::fsync(fd_) != 0) {
     error = errno;

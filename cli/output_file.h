@@ -2,7 +2,9 @@
 // written as the pages come; a named file is written through a temporary
 // file beside it that replaces it only when everything has been written
 // (commit), so an existing file keeps its old content on any refusal or
-// failure, also one found late, and no temporary file is left behind.
+// failure, also one found late, and no temporary file is left behind. A
+// path that names a device, a named pipe or a socket is written directly,
+// as standard output is (what was written stays written).
 //
 // Messages are UTF-8, for standard error. Not thread-safe.
 #ifndef CALVANE_CLI_OUTPUT_FILE_H_
@@ -50,6 +52,7 @@ class OutputFile {
   std::string temp_;    // the temporary file while one exists
   unsigned mode_ = 0;
   int fd_ = 1;
+  bool direct_ = false;  // writing to a device, a pipe or a socket itself
 };
 
 }  // namespace calvane

@@ -1,6 +1,7 @@
 #include "cli/source_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,11 @@ std::optional<std::string> SourceReader::open() {
   fd_ = fromStdin_ ? STDIN_FILENO : ::open(path_.c_str(), O_RDONLY);
   if (fd_ < 0) return "无法打开" + name_ + "：" + std::strerror(errno);
   return std::nullopt;
+}
+
+bool SourceReader::isRegularFile() const {
+  struct stat st;
+  return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::optional<std::string> SourceReader::next(std::string_view& text) {

@@ -37,6 +37,9 @@ class SourceReader {
   [[nodiscard]] std::optional<std::string> next(std::string_view& text);
 
   [[nodiscard]] bool ended() const { return ended_; }
+  // Whether the input is a regular file (named, or as standard input),
+  // which a read never waits on. REQUIRES: open() succeeded.
+  [[nodiscard]] bool isRegularFile() const;
   // The 1-based position of the first 0x00 byte read so far (GBK only).
   [[nodiscard]] std::optional<int64_t> nulAt() const { return nulAt_; }
   [[nodiscard]] int64_t replaced() const { return utf8_.replaced(); }

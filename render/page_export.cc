@@ -1,6 +1,7 @@
 #include "render/page_export.h"
 
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,18 @@ QString seriesFileName(const QString& path, PictureFormat format, int64_t index,
          suffix;
 }
 
+namespace {
+
+// Whether path names something that exists and is neither a regular file
+// nor a folder (a device, a named pipe, a socket), after symbolic links.
+bool isStream(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+         !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 // Where pictures go.
 class PageExport::Output {
  public:
@@ -106,6 +119,18 @@ class PageExport::PdfOutput : public Output {
       error = cannotWrite(path_, QStringLiteral("它是一个文件夹"));
       return false;
     }
+    if (isStream(path_)) {
+      // Written as standard output is: replacing a device or a pipe would
+      // put a plain file in the place of /dev/null or of a pipe another
+      // program reads.
+      direct_.setFileName(path_);
+      if (!direct_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        error = cannotWrite(path_, direct_.errorString());
+        return false;
+      }
+      writer_ = std::make_unique<PdfWriter>(&direct_, composer_, options_);
+      return true;
+    }
     if (!file_.open(QIODevice::WriteOnly)) {
       error = cannotWrite(path_, file_.errorString());
       return false;
@@ -128,13 +153,23 @@ class PageExport::PdfOutput : public Output {
       if (!stdout_.flush()) return failed(stdout_.errorString());
       return true;
     }
+    if (direct_.isOpen()) {
+      if (!direct_.flush()) return failed(direct_.errorString());
+      direct_.close();
+      files->push_back(path_);
+      return true;
+    }
     if (!file_.commit()) return failed(file_.errorString());
     files->push_back(path_);
     return true;
   }
 
   void cancel() override {
-    if (path_ != u"-") file_.cancelWriting();
+    if (direct_.isOpen()) {
+      direct_.close();  // what went into the stream stays there
+    } else if (path_ != u"-") {
+      file_.cancelWriting();
+    }
   }
 
  private:
@@ -151,6 +186,7 @@ class PageExport::PdfOutput : public Output {
   Paper paper_;
   QSaveFile file_;
   QFile stdout_;
+  QFile direct_;  // a device, pipe or socket at the path
   std::unique_ptr<PdfWriter> writer_;
 };
 
@@ -207,6 +243,11 @@ class PageExport::SeriesOutput : public Output {
       if (!target.exists()) continue;
       if (target.isDir()) {
         error = cannotWrite(name, QStringLiteral("它是一个文件夹"));
+        cancel();
+        return false;
+      }
+      if (isStream(name)) {
+        error = cannotWrite(name, QStringLiteral("它不是普通文件"));
         cancel();
         return false;
       }

@@ -2,6 +2,7 @@
 // output and error in files, as a user's shell would run it.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -625,6 +627,33 @@ TEST_F(ConvertCliTest, CustomBordersFromTheWindowsSettingsFolder) {
   EXPECT_EQ(run(byText, "甲乙").exitCode, 0);
   EXPECT_FALSE(readFile(work() / "a-001.png").empty());
   EXPECT_EQ(readFile(work() / "a-001.png"), readFile(work() / "b-001.png"));
+}
+
+// A path that names a named pipe (or a device, such as /dev/null) is written
+// as standard output is, and stays what it was: replacing it with a file
+// would take /dev/null away from every program, as root.
+TEST_F(ConvertCliTest, PipeAtTheOutputPathIsWrittenNotReplaced) {
+  const fs::path fifo = work() / "pages.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const bool pictures = fs::exists(
+      fs::path(CALVANE_CONVERT_BINARY).parent_path() / "calvane-render-pages");
+  for (const bool pdf : {false, true}) {
+    if (pdf && !pictures) continue;
+    std::string received;
+    std::thread reader([&] { received = readFile(fifo); });
+    std::vector<std::string> args = {"-o", fifo.string()};
+    if (pdf) args.insert(args.end(), {"--format", "pdf"});
+    const CliResult r = run(args, "甲乙");
+    reader.join();
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    if (pdf) {
+      EXPECT_TRUE(received.starts_with("%PDF-"));
+    } else {
+      EXPECT_EQ(received, run({}, "甲乙").out);
+    }
+  }
+  EXPECT_EQ(listFolder(work()), std::vector<std::string>{"pages.fifo"});
 }
 
 TEST_F(ConvertCliTest, FilesInAndOut) {
