@@ -13,22 +13,29 @@ namespace {
 #endif
 constexpr std::string_view kDesktopEntryPath =
     "share/applications/" CALVANE_APPLICATION_ID ".desktop";
+constexpr std::string_view kConverterManualPath =
+    "share/man/man1/calvane-convert.1.gz";
+
+[[nodiscard]] bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 }  // namespace
 
 std::string_view desktopEntryPath() { return kDesktopEntryPath; }
+std::string_view converterManualPath() { return kConverterManualPath; }
 
 std::optional<std::string> installedPrefix(std::string_view programFolder) {
   constexpr std::string_view kBin = "/bin";
   if (!programFolder.ends_with(kBin)) return std::nullopt;
   std::string prefix(
       programFolder.substr(0, programFolder.size() - kBin.size()));
-  const std::string entry = prefix + "/" + std::string(kDesktopEntryPath);
-  struct stat st;
-  if (::stat(entry.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return std::nullopt;
+  if (isRegularFile(prefix + "/" + std::string(kDesktopEntryPath)) ||
+      isRegularFile(prefix + "/" + std::string(kConverterManualPath))) {
+    return prefix;
   }
-  return prefix;
+  return std::nullopt;
 }
 
 }  // namespace calvane

@@ -5,9 +5,11 @@
 //
 // An installed program has its executables in <prefix>/bin and its desktop
 // entry in <prefix>/share/applications/<application id>.desktop, the file
-// that also puts it into the desktop's menu. A program run from its build
-// folder, or copied into a folder of its own, lacks that entry and so is not
-// installed, even when that folder happens to be named "bin".
+// that also puts it into the desktop's menu; an install of the converter
+// alone (built without the window) has no desktop entry but the converter's
+// manual page, <prefix>/share/man/man1/calvane-convert.1.gz. A program run
+// from its build folder, or copied into a folder of its own, lacks both and
+// so is not installed, even when that folder happens to be named "bin".
 //
 // Stateless; reads the file system. Thread-safe.
 #ifndef CALVANE_SETTINGS_INSTALL_LAYOUT_H_
@@ -23,10 +25,14 @@ namespace calvane {
 // "share/applications/<application id>.desktop" (ASCII).
 [[nodiscard]] std::string_view desktopEntryPath();
 
+// The converter's manual page below the prefix (ASCII).
+[[nodiscard]] std::string_view converterManualPath();
+
 // The prefix of the installed program whose executable lies in programFolder
 // (a file-system name, without a trailing "/"): programFolder without its
-// last "/bin" when <prefix>/<desktopEntryPath()> is a regular file, empty
-// for a program in "/bin"; nothing when the program is not installed.
+// last "/bin" when <prefix>/<desktopEntryPath()> or
+// <prefix>/<converterManualPath()> is a regular file, empty for a program in
+// "/bin"; nothing when the program is not installed.
 [[nodiscard]] std::optional<std::string> installedPrefix(
     std::string_view programFolder);
 

@@ -156,7 +156,8 @@ TEST_F(SettingsFilesTest, FindingTheFolderMakesNothing) {
   EXPECT_FALSE(fs::exists(root_ / "config"));
 }
 
-// An installed program (bin/ beside share/applications/<id>.desktop) keeps
+// An installed program (bin/ beside share/applications/<id>.desktop, or the
+// converter alone beside its manual page) keeps
 // its settings in the user folder although its own folder is writable, as
 // it is for root; the same tree without the desktop entry, a folder named
 // "bin" that is a build or a copy, keeps them beside the executable.
@@ -188,6 +189,14 @@ TEST_F(SettingsFilesTest, InstalledProgramUsesTheUserFolder) {
   expectPathsIn(userFolder());
   // Settings left beside the executable by an older run come along.
   EXPECT_EQ(readFile(userFolder() / "Calvane配置.ini"), "[x]\r\ny=1\r\n");
+
+  // The converter installed alone: its manual page instead of the entry.
+  fs::remove(entry);
+  EXPECT_EQ(installedPrefix(bin.string()), std::nullopt);
+  const fs::path manual = prefix / converterManualPath();
+  fs::create_directories(manual.parent_path());
+  std::ofstream(manual) << "";
+  EXPECT_EQ(installedPrefix(bin.string()), prefix.string());
 }
 
 TEST_F(SettingsFilesTest, UserFolderComesFromTheEnvironment) {
