@@ -654,10 +654,13 @@ void MainWindow::startUp() {
   settings_.writeBuiltInBorders();
   borderList_->addItems(settings_.customBorderNames());
 
+  // No border selected ("-1", which an add in older versions saved) would
+  // refuse the start-up conversion and every one after it until the user
+  // picks a border: the first built-in is selected instead.
   int32_t selected = settings_.borderPosition();
   const int32_t last = borderList_->count() - 1;
   if (selected > last) selected = last;
-  if (selected < -1) selected = -1;
+  if (selected < 0) selected = 0;
   borderList_->setCurrentIndex(selected);
 
   traditionalCheck_->setChecked(settings_.traditional());

@@ -1233,8 +1233,10 @@ void MainWindowTest::restoredSelectionAndOption_data() {
   QTest::newRow("missing") << QString() << u("1") << 0 << false;
   QTest::newRow("beyond the list") << u("7") << u("真真") << 4 << false;
   QTest::newRow("custom") << u("4") << u("TRUE") << 4 << false;
-  QTest::newRow("minus one") << u("-1") << u("真") << -1 << true;
-  QTest::newRow("below minus one") << u("-5") << u("假") << -1 << false;
+  // Nothing selected, as an add of older versions saved it: the first
+  // built-in, and the start-up conversion shows pages.
+  QTest::newRow("minus one") << u("-1") << u("真") << 0 << true;
+  QTest::newRow("below minus one") << u("-5") << u("假") << 0 << false;
 }
 
 void MainWindowTest::restoredSelectionAndOption() {
@@ -1251,8 +1253,7 @@ void MainWindowTest::restoredSelectionAndOption() {
   startUpAndWait(window.get());
   QCOMPARE(borders(window.get())->currentIndex(), position);
   QCOMPARE(traditional(window.get())->isChecked(), ticked);
-  // With nothing selected the start-up conversion finds no border.
-  QCOMPARE(messages_, position == -1 ? QStringList{kNoBorder} : QStringList{});
+  QCOMPARE(messages_, QStringList{});
 }
 
 void MainWindowTest::settingsSavedAsUtf8AreReadAndRewrittenInGbk_data() {
