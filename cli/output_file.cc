@@ -14,6 +14,9 @@ namespace {
 
 std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
 
+// A temporary file's pages are handed to the disk this much at a time.
+constexpr int64_t kWriteBackBytes = int64_t{1} << 20;
+
 }  // namespace
 
 OutputFile::~OutputFile() {
@@ -82,6 +85,14 @@ std::optional<std::string> OutputFile::write(std::string_view bytes) {
       return failure(errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    written_ += n;
+  }
+  if (!temp_.empty() && written_ - startedToDisk_ >= kWriteBackBytes) {
+    // Starts writing what has come so far to the disk without waiting, so
+    // that the sync before the rename has only the tail left to wait for.
+    (void)::sync_file_range(fd_, startedToDisk_, written_ - startedToDisk_,
+                            SYNC_FILE_RANGE_WRITE);
+    startedToDisk_ = written_;
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #ifndef CALVANE_CLI_OUTPUT_FILE_H_
 #define CALVANE_CLI_OUTPUT_FILE_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,7 +53,9 @@ class OutputFile {
   std::string temp_;    // the temporary file while one exists
   unsigned mode_ = 0;
   int fd_ = 1;
-  bool direct_ = false;  // writing to a device, a pipe or a socket itself
+  bool direct_ = false;        // writing to a device, a pipe or a socket itself
+  int64_t written_ = 0;        // bytes written so far
+  int64_t startedToDisk_ = 0;  // of those, handed to the disk already
 };
 
 }  // namespace calvane
