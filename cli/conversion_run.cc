@@ -146,40 +146,33 @@ int runConversion(const Options& o, PageTarget& target) {
                                          ? TraditionalMode::kOff
                                          : o.traditional;
   ConversionStream stream(pageShape, borderSet, streamMode, target.sink());
-  bool writing = true;
-  if (ahead) {
-    for (bool more = true; writing && more;) {
-      const ReadAhead::Block block = ahead->next();
-      if (block.problem) {
-        printError("calvane-convert：" + *block.problem);
-        return kExitFileError;
-      }
-      if (block.nulAt) {
-        // Found late: a named file keeps its old content; what went to
-        // standard output stays there.
-        printError(nulMessage(*block.nulAt));
-        return kExitRefused;
-      }
-      writing = stream.feed(block.text);
-      more = !block.ended;
+  // The next block, from the read-ahead or read here; the first block went
+  // to the read-ahead, and is converted here first without it.
+  const auto next = [&]() -> ReadAhead::Block {
+    if (ahead) return ahead->next();
+    ReadAhead::Block block;
+    block.problem = source.next(block.text);
+    block.nulAt = source.nulAt();
+    block.ended = source.ended();
+    return block;
+  };
+  bool writing = ahead || stream.feed(text);
+  for (bool more = ahead || !source.ended(); writing && more;) {
+    const ReadAhead::Block block = next();
+    if (block.problem) {
+      printError("calvane-convert：" + *block.problem);
+      return kExitFileError;
     }
-    ahead.reset();  // the reader's counts are final now
-  } else {
-    writing = stream.feed(text);
-    while (writing && !source.ended()) {
-      if (auto problem = source.next(text)) {
-        printError("calvane-convert：" + *problem);
-        return kExitFileError;
-      }
-      if (source.nulAt()) {
-        // Found late: a named file keeps its old content; what went to
-        // standard output stays there.
-        printError(nulMessage(*source.nulAt()));
-        return kExitRefused;
-      }
-      writing = stream.feed(text);
+    if (block.nulAt) {
+      // Found late: a named file keeps its old content; what went to
+      // standard output stays there.
+      printError(nulMessage(*block.nulAt));
+      return kExitRefused;
     }
+    writing = stream.feed(block.text);
+    more = !block.ended;
   }
+  ahead.reset();  // the reader's counts are final now
   if (writing) writing = stream.finish();
   if (!writing || target.failure()) {
     printError("calvane-convert：" + target.failure().value_or("无法写入"));

@@ -1,6 +1,6 @@
 #include "cli/read_ahead.h"
 
-#include <cassert>
+#include <optional>
 #include <utility>
 
 #include "convert/traditional_stream.h"

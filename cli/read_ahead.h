@@ -33,12 +33,6 @@
 
 namespace calvane {
 
-// Whether the ways by words go through ReadAhead (the conversion stream then
-// gets the text converted already, and kOff).
-[[nodiscard]] inline bool convertsByWords(TraditionalMode mode) {
-  return mode != TraditionalMode::kOff && mode != TraditionalMode::kCharacters;
-}
-
 class ReadAhead {
  public:
   static constexpr std::size_t kBlocksAhead = 4;

@@ -13,18 +13,10 @@
 
 namespace calvane {
 
-namespace {
-
-bool byWords(TraditionalMode mode) {
-  return mode != TraditionalMode::kOff && mode != TraditionalMode::kCharacters;
-}
-
-}  // namespace
-
 ConversionStream::ConversionStream(PageShape shape, const BorderSet& border,
                                    TraditionalMode traditional, PageSink& sink)
     : cells_(cellTables(traditional == TraditionalMode::kCharacters)),
-      words_(byWords(traditional)
+      words_(convertsByWords(traditional)
                  ? std::make_unique<TraditionalStream>(traditional)
                  : nullptr),
       writer_(shape, border, sink) {}

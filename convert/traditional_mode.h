@@ -23,6 +23,12 @@ inline constexpr TraditionalMode kTraditionalWays[] = {
     TraditionalMode::kCharacters, TraditionalMode::kWords,
     TraditionalMode::kTaiwan, TraditionalMode::kHongKong};
 
+// Whether the way walks the word dictionaries (kWords, kTaiwan, kHongKong),
+// rather than converting one character at a time or not at all.
+[[nodiscard]] constexpr bool convertsByWords(TraditionalMode mode) {
+  return mode != TraditionalMode::kOff && mode != TraditionalMode::kCharacters;
+}
+
 // The GBK name of a way ("逐字", "按词", "台湾", "香港"), as the settings file
 // stores it and a list shows it; empty for kOff.
 [[nodiscard]] std::string_view traditionalModeName(TraditionalMode mode);

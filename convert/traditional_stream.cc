@@ -56,7 +56,7 @@ GbkText toTraditional(std::string_view text, TraditionalMode mode) {
 }
 
 TraditionalStream::TraditionalStream(TraditionalMode mode) : mode_(mode) {
-  if (mode != TraditionalMode::kOff && mode != TraditionalMode::kCharacters) {
+  if (convertsByWords(mode)) {
     words_ = &WordDictionary::standard();
     regional_ = regionalDictionary(mode);
     // What each walk may hold back (word_dictionary.h), and a lead byte.

@@ -26,15 +26,18 @@ namespace {
     const double snappedSize = std::max(1.0, std::round(size));
     return Thin{std::round(start + (size - snappedSize) / 2), snappedSize};
   };
-  // Where the edges of upright and of level lines went.
+  // Each rectangle's thin side, and where the edges of upright and of level
+  // lines went.
+  std::vector<Thin> thinSides;
+  thinSides.reserve(rects.size());
   std::unordered_map<long long, double> xEdges, yEdges;
   for (const QRectF& r : rects) {
     if (r.width() <= r.height()) {
-      const Thin t = thin(r.left(), r.width());
+      const Thin& t = thinSides.emplace_back(thin(r.left(), r.width()));
       xEdges.emplace(key(r.left()), t.start);
       xEdges.emplace(key(r.right()), t.start + t.size);
     } else {
-      const Thin t = thin(r.top(), r.height());
+      const Thin& t = thinSides.emplace_back(thin(r.top(), r.height()));
       yEdges.emplace(key(r.top()), t.start);
       yEdges.emplace(key(r.bottom()), t.start + t.size);
     }
@@ -46,16 +49,16 @@ namespace {
   };
   std::vector<QRect> out;
   out.reserve(rects.size());
-  for (const QRectF& r : rects) {
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const QRectF& r = rects[i];
+    const Thin& t = thinSides[i];
     double x = 0, y = 0, w = 0, h = 0;
     if (r.width() <= r.height()) {
-      const Thin t = thin(r.left(), r.width());
       x = t.start;
       w = t.size;
       y = end(yEdges, r.top());
       h = std::max(1.0, end(yEdges, r.bottom()) - y);
     } else {
-      const Thin t = thin(r.top(), r.height());
       y = t.start;
       h = t.size;
       x = end(xEdges, r.left());

@@ -38,11 +38,6 @@ char16_t decodePair(unsigned lead, unsigned trail) {
   return kGbkToUnicode[pairIndex(lead, trail)];
 }
 
-// The UTF-8 of every pair and the pair of every BMP code point: constant
-// data made at build time (gbk_codec_index.h).
-const std::array<uint32_t, 0x10000>& utf8Table() { return kPackedUtf8OfPairs; }
-const std::array<uint16_t, 0x10000>& encodeTable() { return kGbkOfCodePoint; }
-
 // Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when the
 // bytes there are not a valid, shortest-form sequence (c is then unset).
 std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& c) {
@@ -74,7 +69,7 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& c) {
 }  // namespace
 
 EncodeResult utf8ToGbk(std::string_view utf8) {
-  const auto& encode = encodeTable();
+  const auto& encode = kGbkOfCodePoint;
   std::string out;
   out.reserve(utf8.size());
   int64_t replaced = 0;
@@ -109,11 +104,13 @@ std::string gbkToUtf8(std::string_view gbk) {
   return out;
 }
 
-const std::array<uint32_t, 0x10000>& packedUtf8OfPairs() { return utf8Table(); }
+const std::array<uint32_t, 0x10000>& packedUtf8OfPairs() {
+  return kPackedUtf8OfPairs;
+}
 
 std::size_t gbkToUtf8Into(std::string_view gbk, char* out) {
   static_assert(std::endian::native == std::endian::little);
-  const auto& table = utf8Table();
+  const auto& table = kPackedUtf8OfPairs;
   const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
   const unsigned char* const end = in + gbk.size();
   char* o = out;
@@ -181,7 +178,7 @@ std::size_t claimedLength(unsigned char b) {
 
 char* Utf8ToGbkStream::convert(std::string_view text, bool last, char* o,
                                std::size_t& used) {
-  const auto& encode = encodeTable();
+  const auto& encode = kGbkOfCodePoint;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;

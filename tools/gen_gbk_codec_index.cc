@@ -26,23 +26,6 @@ char32_t decodePair(unsigned lead, unsigned trail) {
   return kGbkToUnicode[(lead - 0x81) * kTrailCount + (trail - 0x40)];
 }
 
-// Appends the numbers as the body of an array, twelve a line.
-template <typename T>
-void appendNumbers(const T& numbers, std::string& out) {
-  char text[16];
-  std::size_t column = 0;
-  for (const auto x : numbers) {
-    std::snprintf(text, sizeof text, "%s0x%x,", column == 0 ? "    " : " ",
-                  static_cast<unsigned>(x));
-    out += text;
-    if (++column == 12) {
-      out += '\n';
-      column = 0;
-    }
-  }
-  if (column != 0) out += '\n';
-}
-
 int run(const char* outputPath) {
   std::array<uint32_t, 0x10000> utf8{};
   for (unsigned pair = 0; pair < 0x10000; ++pair) {
@@ -70,11 +53,11 @@ int run(const char* outputPath) {
       "\n"
       "alignas(64) const std::array<uint32_t, 0x10000> kPackedUtf8OfPairs = "
       "{{\n";
-  appendNumbers(utf8, out);
+  appendNumbers(utf8, hex, out);
   out +=
       "}};\n\nalignas(64) const std::array<uint16_t, 0x10000> "
       "kGbkOfCodePoint = {{\n";
-  appendNumbers(encode, out);
+  appendNumbers(encode, hex, out);
   out += "}};\n\n}  // namespace calvane\n";
   return writeGenerated("gen_gbk_codec_index", outputPath, out) ? 0 : 1;
 }

@@ -179,29 +179,6 @@ bool build(const WordTable& table, Index& index) {
   return true;
 }
 
-// Appends the numbers as the body of an array, twelve a line.
-template <typename T, typename Format>
-void appendNumbers(const T& numbers, Format format, std::string& out) {
-  std::size_t column = 0;
-  for (const auto& x : numbers) {
-    out += column == 0 ? "    " : " ";
-    out += format(x);
-    out += ',';
-    if (++column == 12) {
-      out += '\n';
-      column = 0;
-    }
-  }
-  if (column != 0) out += '\n';
-}
-
-std::string hex(uint64_t x) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llx",
-                static_cast<unsigned long long>(x));
-  return text;
-}
-
 void render(const char* name, const Index& index, std::string& out) {
   const std::string n = name;
   if (index.blocks) {

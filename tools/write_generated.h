@@ -1,8 +1,11 @@
 // Shared by the generators under tools/: writing a generated file so that a
-// failed write never leaves a half-written one behind.
+// failed write never leaves a half-written one behind, and writing arrays of
+// numbers into it.
 #ifndef CALVANE_TOOLS_WRITE_GENERATED_H_
 #define CALVANE_TOOLS_WRITE_GENERATED_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -29,6 +32,31 @@ inline bool writeGenerated(const char* tool, const std::string& path,
     return false;
   }
   return true;
+}
+
+// x in hexadecimal, as a C++ literal: "0x1f".
+inline std::string hex(uint64_t x) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llx",
+                static_cast<unsigned long long>(x));
+  return text;
+}
+
+// Appends the numbers, each as format makes it, as the body of an array,
+// twelve a line.
+template <typename T, typename Format>
+void appendNumbers(const T& numbers, Format format, std::string& out) {
+  std::size_t column = 0;
+  for (const auto& x : numbers) {
+    out += column == 0 ? "    " : " ";
+    out += format(x);
+    out += ',';
+    if (++column == 12) {
+      out += '\n';
+      column = 0;
+    }
+  }
+  if (column != 0) out += '\n';
 }
 
 }  // namespace calvane

@@ -461,7 +461,7 @@ void MainWindow::buildControls() {
   // conversion, the last completed ones.
   pageActions_ = new PageActions(this, [this] {
     bool converting = false;
-    return ShownPages{completedPages(&converting), shownShape_, shownBorder_,
+    return ShownPages{completedPages(&converting), shownGrid_,
                       shownTraditional_};
   });
   pageActions_->extendContextMenu(resultBox_);
@@ -920,8 +920,7 @@ void MainWindow::convertText() {
   Conversion& c = conversion_;
   c.id = ++conversionsStarted_;
   c.clock = clock;
-  c.shape = shape;
-  c.border = border;
+  c.grid = gridShape(shape, border);
   c.traditional = traditional;
   c.source = sourceText;
   c.replaced = source.replaced;
@@ -975,8 +974,7 @@ void MainWindow::finishConversion(quint64 id) {
   const Conversion done = std::exchange(conversion_, Conversion());
   progressTimer_.stop();
   resultBox_->document()->setUndoRedoEnabled(true);
-  shownShape_ = done.shape;
-  shownBorder_ = done.border;
+  shownGrid_ = done.grid;
   shownTraditional_ = done.traditional != TraditionalMode::kOff;
   resultSettled_ = true;
   lastPages_.clear();

@@ -44,8 +44,8 @@
 #include <memory>
 #include <string_view>
 
-#include "convert/border_set.h"
 #include "convert/conversion.h"
+#include "convert/page_grid.h"
 #include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
 #include "ui/file_dialogs.h"
@@ -237,10 +237,10 @@ class MainWindow : public QWidget {
   QWidget* siteLink_ = nullptr;
   QWidget* webView_ = nullptr;
 
-  // The shape, border and traditional option of the conversion whose pages
-  // the result box shows: exports and pictures read its text with them.
-  PageShape shownShape_{10, 10};
-  BorderSet shownBorder_ = *parseBorderSet(builtInBorders()[0].text);
+  // How the conversion whose pages the result box shows laid them out, and
+  // its traditional option: exports and pictures read its text with them.
+  // At first 10 columns of 10 characters (12 lines) in a built-in border.
+  GridShape shownGrid_{12, 10};
   bool shownTraditional_ = false;
   bool startedUp_ = false;
   bool shutDown_ = false;
@@ -261,8 +261,7 @@ class MainWindow : public QWidget {
   struct Conversion {
     quint64 id = 0;
     QElapsedTimer clock;  // since the convert button was pressed
-    PageShape shape;
-    BorderSet border;
+    GridShape grid;       // how its pages are laid out
     TraditionalMode traditional = TraditionalMode::kOff;
     QString source;
     int64_t replaced = 0;  // characters of source GBK cannot hold

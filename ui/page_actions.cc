@@ -234,7 +234,7 @@ void PageActions::exportPages() {
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
-  const GridShape grid = gridShape(shown.shape, shown.border);
+  const GridShape& grid = shown.grid;
   job->total =
       static_cast<int64_t>(splitPages(pages, grid.linesPerPage).size());
   job->work = [pages = std::move(pages), grid, format, path,
@@ -266,7 +266,7 @@ void PageActions::printPages() {
   ShownPages shown;
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
-  const GridShape grid = gridShape(shown.shape, shown.border);
+  const GridShape& grid = shown.grid;
   const auto pageCount = static_cast<int>(std::min<std::size_t>(
       splitPages(pages, grid.linesPerPage).size(), INT_MAX));
   auto job = std::make_shared<Job>();
@@ -376,9 +376,8 @@ void PageActions::copyPicture() {
   ShownPages shown;
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
-  const GridShape gridOfPages = gridShape(shown.shape, shown.border);
   const std::vector<std::string_view> split =
-      splitPages(pages, gridOfPages.linesPerPage);
+      splitPages(pages, shown.grid.linesPerPage);
   if (split.size() > kMaxPicturePages) {
     refuse(q(kTooManyBefore) + QString::number(split.size()) +
            q(kTooManyAfter));
@@ -392,7 +391,7 @@ void PageActions::copyPicture() {
   GridPage grid;
   QSizeF size(0, 0);
   for (std::size_t i = 0; i < split.size(); ++i) {
-    readGridPage(split[i], gridOfPages, &grid);
+    readGridPage(split[i], shown.grid, &grid);
     composer.compose(grid, &pictures[i]);
     placements.push_back(
         placePage(QSizeF(pictures[i].width, pictures[i].height),

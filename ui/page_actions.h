@@ -22,8 +22,7 @@
 #include <memory>
 #include <string>
 
-#include "convert/border_set.h"
-#include "convert/page_layout.h"
+#include "convert/page_grid.h"
 
 class QPlainTextEdit;
 class QPrinter;
@@ -31,12 +30,11 @@ class QWidget;
 
 namespace calvane {
 
-// The pages the window shows and the shape and border of the conversion
-// that made them.
+// The pages the window shows and how the conversion that made them laid
+// them out.
 struct ShownPages {
   QString text;  // as the result box holds it
-  PageShape shape;
-  BorderSet border;
+  GridShape grid;
   bool traditional = false;
 };
 
