@@ -32,12 +32,13 @@
 #include "convert/cell_tables.h"
 #include "convert/page_shape.h"
 #include "convert/page_writer.h"
+#include "convert/source_stream.h"
 #include "convert/traditional_mode.h"
 #include "convert/traditional_stream.h"
 
 namespace calvane {
 
-class ConversionStream {
+class ConversionStream : public SourceStream {
  public:
   // traditional: whether and how simplified characters become traditional
   // ones first.
@@ -52,12 +53,12 @@ class ConversionStream {
 
   // Converts the next block of the source text. False once the sink has
   // asked to stop; nothing more is done then.
-  bool feed(std::string_view block);
+  bool feed(std::string_view block) override;
 
   // Ends the source text: the last paragraph and page are completed and
   // everything not yet handed out goes to the sink. False when the sink
   // has asked to stop.
-  bool finish();
+  bool finish() override;
 
   [[nodiscard]] int64_t pageBytes() const { return writer_.pageBytes(); }
   [[nodiscard]] int64_t pagesHandedOut() const {

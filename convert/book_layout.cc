@@ -1,0 +1,222 @@
+#include "convert/book_layout.h"
+
+#include <cassert>
+
+#include "convert/break_rules.h"
+
+namespace calvane {
+namespace {
+
+constexpr uint16_t kHash = 0xA3A3;   // ＃
+constexpr uint16_t kSpace = 0xA1A1;  // 　
+
+[[nodiscard]] bool closing(uint16_t code) {
+  return code != 0 && isClosingMark(static_cast<unsigned char>(code >> 8),
+                                    static_cast<unsigned char>(code & 0xFF));
+}
+
+[[nodiscard]] bool opening(uint16_t code) {
+  return code != 0 && isOpeningMark(static_cast<unsigned char>(code >> 8),
+                                    static_cast<unsigned char>(code & 0xFF));
+}
+
+void appendCode(uint16_t code, GbkText* text) {
+  std::string bytes = std::move(*text).release();
+  bytes.push_back(static_cast<char>(code >> 8));
+  bytes.push_back(static_cast<char>(code & 0xFF));
+  *text = GbkText(std::move(bytes));
+}
+
+}  // namespace
+
+BookLayout::BookLayout(PageShape shape, LeafSink& sink)
+    : sink_(sink),
+      columns_(2 * shape.columnsPerPage),
+      rows_(shape.charsPerColumn) {
+  assert(shape.columnsPerPage >= 1 && shape.columnsPerPage <= 1000);
+  assert(shape.charsPerColumn >= 1 && shape.charsPerColumn <= 1000);
+  const auto cells = static_cast<std::size_t>(columns_ * rows_);
+  codes_.assign(cells, 0);
+  heading_.assign(cells, 0);
+  hanging_.assign(static_cast<std::size_t>(columns_), 0);
+  leaf_.shape = shape;
+  leaf_.cells.reserve(cells + static_cast<std::size_t>(columns_));
+}
+
+void BookLayout::put(uint16_t code) {
+  if (stopped_) return;
+  if (start_ == Start::kNone) {
+    start_ = Start::kUndecided;
+    head_.clear();
+  }
+  if (start_ != Start::kUndecided) {
+    if (kind_ == LeafCell::Kind::kHeading) appendCode(code, &headingText_);
+    place(code, kind_);
+    return;
+  }
+  // Whether the paragraph is a heading shows in its first cells.
+  head_.push_back(code);
+  Start kind = Start::kUndecided;
+  if (head_[0] != kHash) {
+    kind = Start::kBody;
+  } else if (head_.size() >= 2 && head_[1] == kSpace) {
+    kind = Start::kChapter;
+  } else if (head_.size() >= 2 && head_[1] != kHash) {
+    kind = Start::kBody;
+  } else if (head_.size() == 3) {
+    kind = head_[2] == kSpace ? Start::kSection : Start::kBody;
+  }
+  if (kind == Start::kUndecided) return;
+  beginParagraph(kind);
+  if (kind == Start::kBody) {
+    for (const uint16_t c : head_) place(c, kind_);
+  }
+}
+
+void BookLayout::beginParagraph(Start kind) {
+  start_ = kind;
+  if (row_ > 0 || used_) nextColumn();
+  if (stopped_) return;
+  if (kind == Start::kBody) {
+    kind_ = LeafCell::Kind::kBody;
+    return;
+  }
+  const bool chapter = kind == Start::kChapter;
+  if (chapter && !leafEmpty()) handOut();
+  // A section heading never stands alone in a leaf's last column.
+  if (!chapter && column_ == columns_ - 1 && !leafEmpty()) handOut();
+  if (chapter) {
+    leaf_.number = 1;
+    leaf_.chapter = GbkText();
+  }
+  chapterHeading_ = chapter;
+  kind_ = LeafCell::Kind::kHeading;
+  headingText_ = GbkText();
+  outlineEntry_ = leaf_.outline.size();
+  leaf_.outline.push_back(
+      OutlineEntry{chapter ? 1 : 2, GbkText(), static_cast<int16_t>(column_)});
+  used_ = true;  // a heading without text still takes its column
+}
+
+void BookLayout::endParagraph() {
+  if (stopped_) return;
+  if (start_ == Start::kUndecided) {
+    beginParagraph(Start::kBody);
+    for (const uint16_t c : head_) place(c, kind_);
+  } else if (start_ == Start::kNone) {
+    beginParagraph(Start::kBody);
+    used_ = true;  // a blank column
+  }
+  if (kind_ == LeafCell::Kind::kHeading) {
+    if (outlineEntry_ < leaf_.outline.size())
+      leaf_.outline[outlineEntry_].title = headingText_;
+    if (chapterHeading_) leaf_.chapter = headingText_;
+  }
+  start_ = Start::kNone;
+  kind_ = LeafCell::Kind::kBody;
+}
+
+void BookLayout::place(uint16_t code, LeafCell::Kind kind) {
+  if (stopped_) return;
+  if (row_ == rows_ && closing(code)) {
+    // A closing mark would begin the next column: the character before it
+    // comes down with it, with the closing marks after that character and
+    // an opening mark before it.
+    int moved = 0;
+    while (moved < rows_ && closing(at(column_, rows_ - 1 - moved))) ++moved;
+    ++moved;
+    while (moved < rows_ && opening(at(column_, rows_ - 1 - moved))) ++moved;
+    const bool canMove = moved < rows_ &&
+                         !closing(at(column_, rows_ - moved)) &&
+                         hanging_[static_cast<std::size_t>(column_)] == 0;
+    if (canMove) {
+      uint16_t cells[2][64];
+      const int n = moved < 64 ? moved : 64;
+      for (int i = 0; i < n; ++i) {
+        const int row = rows_ - n + i;
+        const auto index = static_cast<std::size_t>(column_ * rows_ + row);
+        cells[0][i] = codes_[index];
+        cells[1][i] = heading_[index];
+        codes_[index] = 0;
+        heading_[index] = 0;
+      }
+      nextColumn();
+      for (int i = 0; i < n && !stopped_; ++i) {
+        at(column_, row_) = cells[0][i];
+        heading_[static_cast<std::size_t>(column_ * rows_ + row_)] =
+            static_cast<uint8_t>(cells[1][i]);
+        ++row_;
+        used_ = true;
+      }
+    } else if (hanging_[static_cast<std::size_t>(column_)] == 0) {
+      hanging_[static_cast<std::size_t>(column_)] = code;
+      return;
+    }
+  }
+  if (row_ == rows_) nextColumn();
+  // An opening mark does not end a column: it starts the next one.
+  if (row_ == rows_ - 1 && row_ > 0 && opening(code)) nextColumn();
+  if (stopped_) return;
+  at(column_, row_) = code;
+  heading_[static_cast<std::size_t>(column_ * rows_ + row_)] =
+      kind == LeafCell::Kind::kHeading;
+  ++row_;
+  used_ = true;
+}
+
+void BookLayout::nextColumn() {
+  if (column_ == columns_ - 1) {
+    handOut();
+    return;
+  }
+  ++column_;
+  row_ = 0;
+  used_ = false;
+}
+
+void BookLayout::handOut() {
+  if (stopped_) return;
+  if (kind_ == LeafCell::Kind::kHeading) {
+    // A heading longer than what is left of its leaf: named by what the
+    // leaf holds of it.
+    if (outlineEntry_ < leaf_.outline.size())
+      leaf_.outline[outlineEntry_].title = headingText_;
+    if (chapterHeading_) leaf_.chapter = headingText_;
+  }
+  leaf_.cells.clear();
+  for (int column = 0; column < columns_; ++column) {
+    for (int row = 0; row < rows_; ++row) {
+      const auto index = static_cast<std::size_t>(column * rows_ + row);
+      if (codes_[index] == 0) continue;
+      leaf_.cells.push_back(LeafCell{
+          static_cast<int16_t>(column), static_cast<int16_t>(row),
+          codes_[index],
+          heading_[index] ? LeafCell::Kind::kHeading : LeafCell::Kind::kBody});
+    }
+    if (const uint16_t mark = hanging_[static_cast<std::size_t>(column)]) {
+      leaf_.cells.push_back(LeafCell{static_cast<int16_t>(column),
+                                     static_cast<int16_t>(rows_ - 1), mark,
+                                     LeafCell::Kind::kHanging});
+    }
+  }
+  stopped_ = !sink_.takeLeaf(leaf_);
+  std::fill(codes_.begin(), codes_.end(), 0);
+  std::fill(heading_.begin(), heading_.end(), 0);
+  std::fill(hanging_.begin(), hanging_.end(), 0);
+  leaf_.cells.clear();
+  leaf_.outline.clear();
+  outlineEntry_ = static_cast<std::size_t>(-1);
+  ++leaf_.index;
+  ++leaf_.number;
+  column_ = 0;
+  row_ = 0;
+  used_ = false;
+}
+
+bool BookLayout::finish() {
+  if (start_ != Start::kNone) endParagraph();
+  if (!stopped_ && !leafEmpty()) handOut();
+  return !stopped_;
+}
+
+}  // namespace calvane

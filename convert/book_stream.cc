@@ -1,0 +1,95 @@
+#include "convert/book_stream.h"
+
+#include <cassert>
+
+namespace calvane {
+namespace {
+
+[[nodiscard]] uint16_t codeOf(const Cell& cell) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(cell[0]) << 8 |
+                               static_cast<unsigned char>(cell[1]));
+}
+
+}  // namespace
+
+BookStream::BookStream(PageShape shape, TraditionalMode traditional,
+                       LeafSink& sink)
+    : cells_(cellTables(traditional == TraditionalMode::kCharacters)),
+      words_(convertsByWords(traditional)
+                 ? std::make_unique<TraditionalStream>(traditional)
+                 : nullptr),
+      layout_(shape, sink) {}
+
+BookStream::~BookStream() = default;
+
+bool BookStream::feed(std::string_view block) {
+  if (layout_.stopped()) return false;
+  if (words_) {
+    converted_.clear();
+    words_->feed(block, converted_);
+    block = converted_;
+  }
+  convertBlock(block);
+  return !layout_.stopped();
+}
+
+void BookStream::convertBlock(std::string_view block) {
+  if (holding_ && !block.empty()) {
+    const char head[2] = {held_, block[0]};
+    holding_ = false;
+    const std::size_t used = convert(std::string_view(head, 2), false);
+    assert(used >= 1);
+    block.remove_prefix(used - 1);
+  }
+  const std::size_t used = convert(block, false);
+  if (used < block.size()) {
+    held_ = block.back();
+    holding_ = true;
+  }
+}
+
+bool BookStream::finish() {
+  if (words_ && !layout_.stopped()) {
+    converted_.clear();
+    words_->finish(converted_);
+    convertBlock(converted_);
+  }
+  if (holding_) {
+    holding_ = false;
+    convert(std::string_view(&held_, 1), true);
+  }
+  if (paragraphOpen_) layout_.endParagraph();
+  paragraphOpen_ = false;
+  return layout_.finish();
+}
+
+std::size_t BookStream::convert(std::string_view text, bool last) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n && !layout_.stopped()) {
+    const unsigned b = p[i];
+    const bool more = i + 1 < n;
+    if (!more && !last && (b >= 0x80 || b == '\\' || b == '\r')) break;
+    const unsigned next = more ? p[i + 1] : 0;
+    paragraphOpen_ = true;
+    if (b >= 0x80) {
+      if (more) layout_.put(codeOf(cells_.cell[b << 8 | next]));
+      i += 2;
+    } else if (b == '\\' && (next == '\\' || next == '\'')) {
+      layout_.put(codeOf(next == '\\' ? cells_.backslashPair
+                                      : cells_.backslashApostrophe));
+      i += 2;
+    } else if (b == '\r' && next == '\n') {
+      layout_.endParagraph();
+      paragraphOpen_ = false;
+      i += 2;
+    } else {
+      layout_.put(codeOf(cells_.cell[b]));
+      ++i;
+    }
+  }
+  return layout_.stopped() ? n : std::min(i, n);
+}
+
+}  // namespace calvane

@@ -1,0 +1,53 @@
+// BookStream: the text steps of a conversion (the traditional step and the
+// character normalisation, as ConversionStream does them, from the same
+// cell tables) in front of a BookLayout, for a source text (GBK) that
+// arrives in blocks. "\r\n" ends a paragraph; a backslash with a backslash
+// or an apostrophe after it makes one cell; a lead byte that ends the text
+// has no cell. A block may end anywhere; what cannot be decided yet is held
+// for the next one.
+//
+// Not thread-safe: one thread at a time. The sink is borrowed and must
+// outlive the stream.
+#ifndef CALVANE_CONVERT_BOOK_STREAM_H_
+#define CALVANE_CONVERT_BOOK_STREAM_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "convert/book_layout.h"
+#include "convert/cell_tables.h"
+#include "convert/page_shape.h"
+#include "convert/source_stream.h"
+#include "convert/traditional_mode.h"
+#include "convert/traditional_stream.h"
+
+namespace calvane {
+
+class BookStream : public SourceStream {
+ public:
+  // REQUIRES: both fields of shape >= 1 and <= 1000.
+  BookStream(PageShape shape, TraditionalMode traditional, LeafSink& sink);
+  ~BookStream() override;
+
+  bool feed(std::string_view block) override;
+  bool finish() override;
+
+ private:
+  // Lays out text; returns how many bytes it took (unless last, it stops
+  // before a final byte whose meaning depends on the next one).
+  std::size_t convert(std::string_view text, bool last);
+  void convertBlock(std::string_view text);
+
+  const CellTables& cells_;
+  std::unique_ptr<TraditionalStream> words_;
+  std::string converted_;
+  BookLayout layout_;
+  char held_ = 0;
+  bool holding_ = false;
+  bool paragraphOpen_ = false;
+};
+
+}  // namespace calvane
+
+#endif  // CALVANE_CONVERT_BOOK_STREAM_H_
