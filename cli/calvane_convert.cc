@@ -45,6 +45,7 @@
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "convert/border_set.h"
+#include "convert/conversion_stream.h"
 #include "convert/utf8_pages.h"
 #include "settings/custom_borders.h"
 #include "text/gbk_codec.h"
@@ -107,7 +108,11 @@ class TextTarget : public PageTarget {
     }
     return out_.open();
   }
-  PageSink& sink() override { return sink_; }
+  std::unique_ptr<SourceStream> stream(PageShape shape, const BorderSet& border,
+                                       TraditionalMode traditional) override {
+    return std::make_unique<ConversionStream>(shape, border, traditional,
+                                              sink_);
+  }
   std::optional<std::string> failure() const override {
     return sink_.failure();
   }
@@ -200,6 +205,11 @@ int run(int argc, char** argv) {
         borderText = {"--border-text", gbkToUtf8(chosen->text)};
     }
     return runRenderProgram(argv, borderText);
+  }
+  if (isBookStyle(o)) {
+    return usageError(
+        "刻本只能画成 PDF、PNG 或 SVG，请用 --format pdf、png 或 svg，"
+        "或用 -o 给出 .pdf、.png 或 .svg 文件");
   }
   if (const auto option = firstPictureOption(o)) {
     return usageError("选项" + quoted(*option) +

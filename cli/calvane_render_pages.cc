@@ -16,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include "convert/page_grid.h"
 #include "render/page_export.h"
 #include "render/render_options.h"
+#include "text/gbk_codec.h"
 
 namespace calvane {
 namespace {
@@ -90,46 +92,37 @@ std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
              "不对，请用 #rrggbb 的形式，例如 #c00000";
     *colour = *c;
   }
+  if (isBookStyle(o)) {
+    r.style = PageStyle::kBook;
+    BookOptions& b = r.book;
+    if (o.title) b.title = utf8ToGbk(*o.title).text;
+    if (o.author) b.author = utf8ToGbk(*o.author).text;
+    // The words were checked with the command line.
+    if (o.frame) b.frame = *valueNamed<FrameStyle>(kFrameStyleNames, *o.frame);
+    b.rules = !o.noRules;
+    if (o.fishTail)
+      b.fishTails = *valueNamed<FishTails>(kFishTailNames, *o.fishTail);
+    if (o.mouth) b.mouth = *valueNamed<Mouth>(kMouthNames, *o.mouth);
+    if (o.leaf) b.leaf = *valueNamed<LeafOutput>(kLeafOutputNames, *o.leaf);
+  } else if (const auto option = firstPictureOption(o, true)) {
+    return "选项" + quoted(*option) + "只用于刻本，请加上 --style book";
+  }
   return r;
 }
-
-// Each page, as the conversion hands it out, drawn into the export.
-class PictureSink : public PageSink {
- public:
-  explicit PictureSink(PageExport& out) : out_(out) {}
-
-  void setShape(const GridShape& shape) { shape_ = shape; }
-
-  bool takePages(std::string_view pages, int64_t count) override {
-    const std::size_t pageBytes =
-        pages.size() / static_cast<std::size_t>(count);
-    for (int64_t i = 0; i < count; ++i) {
-      if (!out_.addPageText(
-              pages.substr(static_cast<std::size_t>(i) * pageBytes, pageBytes),
-              shape_)) {
-        return false;
-      }
-    }
-    return true;
-  }
-
- private:
-  PageExport& out_;
-  GridShape shape_;
-};
 
 class PictureTarget : public PageTarget {
  public:
   PictureTarget(PictureFormat format, const QString& path,
                 const RenderOptions& options, bool traditional)
-      : out_(format, path, options, traditional), sink_(out_) {}
+      : out_(format, path, options, traditional) {}
 
-  std::optional<std::string> open(PageShape shape,
-                                  const BorderSet& border) override {
-    sink_.setShape(gridShape(shape, border));
+  std::optional<std::string> open(PageShape, const BorderSet&) override {
     return std::nullopt;  // files are made with the first page
   }
-  PageSink& sink() override { return sink_; }
+  std::unique_ptr<SourceStream> stream(PageShape shape, const BorderSet& border,
+                                       TraditionalMode traditional) override {
+    return out_.sourceStream(shape, border, traditional);
+  }
   std::optional<std::string> failure() const override {
     if (out_.error().isEmpty()) return std::nullopt;
     return out_.error().toStdString();
@@ -141,7 +134,6 @@ class PictureTarget : public PageTarget {
 
  private:
   PageExport out_;
-  PictureSink sink_;
 };
 
 int run(int argc, char** argv) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -90,8 +91,9 @@ int runConversion(const Options& o, PageTarget& target) {
   const int32_t borderPosition = chosen->position;
   const GbkText& borderText = chosen->text;
 
+  const auto [columns, chars] = pageShapeTexts(o);
   const auto shape =
-      readPageShape(utf8ToGbk(o.columns).text, utf8ToGbk(o.chars).text);
+      readPageShape(utf8ToGbk(columns).text, utf8ToGbk(chars).text);
   if (const auto* refusal = std::get_if<Refusal>(&shape)) {
     printRefusal(refusal->message);
     return kExitRefused;
@@ -145,7 +147,8 @@ int runConversion(const Options& o, PageTarget& target) {
   const TraditionalMode streamMode = ahead && convertsByWords(o.traditional)
                                          ? TraditionalMode::kOff
                                          : o.traditional;
-  ConversionStream stream(pageShape, borderSet, streamMode, target.sink());
+  const std::unique_ptr<SourceStream> stream =
+      target.stream(pageShape, borderSet, streamMode);
   // The next block, from the read-ahead or read here; the first block went
   // to the read-ahead, and is converted here first without it.
   const auto next = [&]() -> ReadAhead::Block {
@@ -156,7 +159,7 @@ int runConversion(const Options& o, PageTarget& target) {
     block.ended = source.ended();
     return block;
   };
-  bool writing = ahead || stream.feed(text);
+  bool writing = ahead || stream->feed(text);
   for (bool more = ahead || !source.ended(); writing && more;) {
     const ReadAhead::Block block = next();
     if (block.problem) {
@@ -169,11 +172,11 @@ int runConversion(const Options& o, PageTarget& target) {
       printError(nulMessage(*block.nulAt));
       return kExitRefused;
     }
-    writing = stream.feed(block.text);
+    writing = stream->feed(block.text);
     more = !block.ended;
   }
   ahead.reset();  // the reader's counts are final now
-  if (writing) writing = stream.finish();
+  if (writing) writing = stream->finish();
   if (!writing || target.failure()) {
     printError("calvane-convert：" + target.failure().value_or("无法写入"));
     return kExitFileError;

@@ -10,6 +10,7 @@
 #define CALVANE_CLI_CONVERSION_RUN_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@
 #include "cli/options.h"
 #include "convert/border_set.h"
 #include "convert/page_writer.h"
+#include "convert/source_stream.h"
+#include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
 
 namespace calvane {
@@ -33,8 +36,10 @@ class PageTarget {
   // the output for pages of this shape and border. The message on failure.
   virtual std::optional<std::string> open(PageShape shape,
                                           const BorderSet& border) = 0;
-  // Receives the pages.
-  virtual PageSink& sink() = 0;
+  // What takes the source text and makes the pages (after open()).
+  virtual std::unique_ptr<SourceStream> stream(PageShape shape,
+                                               const BorderSet& border,
+                                               TraditionalMode traditional) = 0;
   // Why the sink asked to stop, once it has.
   [[nodiscard]] virtual std::optional<std::string> failure() const = 0;
   // Puts the output in place after the last page. The message on failure.

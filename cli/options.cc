@@ -1,8 +1,135 @@
 #include "cli/options.h"
 
+#include <algorithm>
+#include <string>
+
 namespace calvane {
 
 namespace {
+
+constexpr std::string_view kStyleChoices[] = {"grid", "book"};
+constexpr std::string_view kFrameChoices[] = {"double", "single", "sides"};
+constexpr std::string_view kFishTailChoices[] = {"single", "double", "none"};
+constexpr std::string_view kMouthChoices[] = {"white", "black"};
+constexpr std::string_view kLeafChoices[] = {"whole", "half"};
+
+// The values of the older options are checked by calvane-render-pages,
+// with their own messages; the help lists the options from --style on
+// from here.
+const ValueOption kPictureOptions[] = {
+    {.name = "--font", .valueName = "FAMILY", .value = &Options::font},
+    {.name = "--font-size", .valueName = "PT", .value = &Options::fontSize},
+    {.name = "--paper", .valueName = "PAPER", .value = &Options::paper},
+    {.name = "--landscape", .flag = &Options::landscape},
+    {.name = "--dpi", .valueName = "N", .value = &Options::dpi},
+    {.name = "--punctuation",
+     .valueName = "POS",
+     .value = &Options::punctuation},
+    {.name = "--text-colour", .valueName = "C", .value = &Options::textColour},
+    {.name = "--frame-colour",
+     .valueName = "C",
+     .value = &Options::frameColour},
+    {.name = "--paper-colour",
+     .valueName = "C",
+     .value = &Options::paperColour},
+    {.name = "--style",
+     .valueName = "STYLE",
+     .value = &Options::style,
+     .choices = kStyleChoices,
+     .what = "页面式样",
+     .help = "页面式样：grid 格子（默认，页面文本原样画出）或 book 刻本\n"
+             "（古籍刻本的版式：版框、界栏、版心、鱼尾、叶码）"},
+    {.name = "--title",
+     .valueName = "TEXT",
+     .value = &Options::title,
+     .help = "书名，印在版心，也写入 PDF 的文档信息",
+     .bookOnly = true},
+    {.name = "--author",
+     .valueName = "TEXT",
+     .value = &Options::author,
+     .help = "作者，写入 PDF 的文档信息",
+     .bookOnly = true},
+    {.name = "--frame",
+     .valueName = "FRAME",
+     .value = &Options::frame,
+     .choices = kFrameChoices,
+     .what = "版框",
+     .help = "版框：double 四周双边（默认）、single 四周单边、\n"
+             "sides 左右双边",
+     .bookOnly = true},
+    {.name = "--no-rules",
+     .flag = &Options::noRules,
+     .help = "不画行间的界栏",
+     .bookOnly = true},
+    {.name = "--fish-tail",
+     .valueName = "N",
+     .value = &Options::fishTail,
+     .choices = kFishTailChoices,
+     .what = "鱼尾",
+     .help = "鱼尾：single 单鱼尾（默认）、double 双鱼尾、none 无",
+     .bookOnly = true},
+    {.name = "--mouth",
+     .valueName = "MOUTH",
+     .value = &Options::mouth,
+     .choices = kMouthChoices,
+     .what = "版口",
+     .help = "版口：white 白口（默认）或 black 黑口",
+     .bookOnly = true},
+    {.name = "--leaf",
+     .valueName = "PART",
+     .value = &Options::leaf,
+     .choices = kLeafChoices,
+     .what = "分页方式",
+     .help = "whole 每叶一页（默认，纸张默认 A4 横放）或 half\n"
+             "每半叶一页，右半叶在前（纸张默认 A5 竖放）",
+     .bookOnly = true},
+};
+
+// "a、b 或 c".
+std::string choiceList(std::span<const std::string_view> choices) {
+  std::string list;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) list += i + 1 == choices.size() ? " 或 " : "、";
+    list += choices[i];
+  }
+  return list;
+}
+
+// The help of the options from --style on, two columns as above.
+std::string generatedHelp() {
+  std::string help;
+  bool listing = false;
+  for (const ValueOption& option : kPictureOptions) {
+    if (option.name == "--style") {
+      listing = true;
+      help +=
+          "\n"
+          "刻本：--style book "
+          "把文本排成古籍的叶（每叶两个半叶，中间是版心），\n"
+          "每半叶默认 8 行、每行 21 字（--columns、--chars 可改）。以“# ”开头\n"
+          "的行是卷名：另起一叶，印在版心，叶码从一重新数，并成为 PDF "
+          "的书签；\n"
+          "以“## ”开头的行是节名：另起一行，成为下一级书签。行首不放句号、\n"
+          "逗号、后引号等，行尾不放前引号：\n";
+    }
+    if (!listing) continue;
+    std::string head = "  " + std::string(option.name);
+    if (!option.valueName.empty()) head += " " + std::string(option.valueName);
+    head.resize(std::max<std::size_t>(head.size() + 1, 22), ' ');
+    std::string_view text = option.help;
+    bool first = true;
+    while (!text.empty()) {
+      const auto end = text.find('\n');
+      help += first ? head : std::string(22, ' ');
+      help += text.substr(0, end);
+      help += '\n';
+      first = false;
+      text = end == std::string_view::npos ? std::string_view()
+                                           : text.substr(end + 1);
+    }
+  }
+  return help;
+}
 
 constexpr std::string_view kUsage =
     "用法：calvane-convert [--columns TEXT] [--chars TEXT] [--border NAME]\n"
@@ -14,6 +141,12 @@ constexpr std::string_view kUsage =
     "corner|centre]\n"
     "                      [--text-colour C] [--frame-colour C] "
     "[--paper-colour C]\n"
+    "                      [--style grid|book] [--title TEXT] [--author "
+    "TEXT]\n"
+    "                      [--frame double|single|sides] [--no-rules]\n"
+    "                      [--fish-tail single|double|none] "
+    "[--mouth white|black]\n"
+    "                      [--leaf whole|half]\n"
     "       calvane-convert --list-borders\n"
     "\n"
     "把横排的中文文本排成带边框的竖排页面。\n"
@@ -21,8 +154,8 @@ constexpr std::string_view kUsage =
     "写到 -o FILE（没有 -o 时写标准输出）。文本边读边排，\n"
     "多大的输入都只占很少的内存。\n"
     "\n"
-    "  --columns TEXT      每页竖行数（默认 10）\n"
-    "  --chars TEXT        每竖行字数（默认 10）\n"
+    "  --columns TEXT      每页竖行数（默认 10；刻本为每半叶的行数，默认 8）\n"
+    "  --chars TEXT        每竖行字数（默认 10；刻本默认 21）\n"
     "  --border NAME       边框：默认1、默认2、默认3（默认 默认1），\n"
     "                      或在窗口里设计并保存的自定义边框的名称\n"
     "  --border-text TEXT  边框的十一个符号，以单个空格分隔；优先于 --border\n"
@@ -56,6 +189,7 @@ constexpr std::string_view kUsage =
     "  --text-colour C     文字颜色，#rrggbb（默认 #000000）\n"
     "  --frame-colour C    边框颜色，#rrggbb（默认 #000000）\n"
     "  --paper-colour C    纸张颜色，#rrggbb（默认 #ffffff）\n"
+    "%BOOK%"
     "\n"
     "  --list-borders      列出所有边框的名称（自带的和自定义的），每行一个\n"
     "  -h, --help          显示本说明\n"
@@ -69,7 +203,24 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
-std::string_view usageText() { return kUsage; }
+std::string_view usageText() {
+  static const std::string text = [] {
+    std::string usage(kUsage);
+    usage.replace(usage.find("%BOOK%"), 6, generatedHelp());
+    return usage;
+  }();
+  return text;
+}
+
+std::span<const ValueOption> pictureOptions() { return kPictureOptions; }
+
+bool isBookStyle(const Options& o) { return o.style && *o.style == "book"; }
+
+std::pair<std::string, std::string> pageShapeTexts(const Options& o) {
+  const bool book = isBookStyle(o) && !o.columns && !o.chars;
+  return {o.columns.value_or(book ? "8" : "10"),
+          o.chars.value_or(book ? "21" : "10")};
+}
 
 std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
 
@@ -90,16 +241,15 @@ OutputFormat outputFormat(const Options& o) {
   return OutputFormat::kText;
 }
 
-std::optional<std::string_view> firstPictureOption(const Options& o) {
-  if (o.font) return "--font";
-  if (o.fontSize) return "--font-size";
-  if (o.paper) return "--paper";
-  if (o.landscape) return "--landscape";
-  if (o.dpi) return "--dpi";
-  if (o.punctuation) return "--punctuation";
-  if (o.textColour) return "--text-colour";
-  if (o.frameColour) return "--frame-colour";
-  if (o.paperColour) return "--paper-colour";
+std::optional<std::string_view> firstPictureOption(const Options& o,
+                                                   bool bookOnly) {
+  for (const ValueOption& option : kPictureOptions) {
+    // --style grid is what text output is; --style book is refused apart.
+    if (option.name == "--style" || (bookOnly && !option.bookOnly)) continue;
+    if (option.value != nullptr ? (o.*option.value).has_value()
+                                : o.*option.flag)
+      return option.name;
+  }
   return std::nullopt;
 }
 
@@ -121,8 +271,6 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
       o.version = true;
     } else if (arg == "--list-borders") {
       o.listBorders = true;
-    } else if (arg == "--landscape") {
-      o.landscape = true;
     } else if (arg == "--traditional") {
       o.traditional = TraditionalMode::kCharacters;
     } else if (arg.starts_with("--traditional=")) {
@@ -141,17 +289,15 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
         name = arg.substr(0, eq);
         value = arg.substr(eq + 1);
       }
-      // The options of pictures, each with where its value goes.
-      std::optional<std::string>* picture =
-          name == "--font"           ? &o.font
-          : name == "--font-size"    ? &o.fontSize
-          : name == "--paper"        ? &o.paper
-          : name == "--dpi"          ? &o.dpi
-          : name == "--punctuation"  ? &o.punctuation
-          : name == "--text-colour"  ? &o.textColour
-          : name == "--frame-colour" ? &o.frameColour
-          : name == "--paper-colour" ? &o.paperColour
-                                     : nullptr;
+      const ValueOption* picture = nullptr;
+      for (const ValueOption& option : kPictureOptions) {
+        if (option.name == name) picture = &option;
+      }
+      if (picture != nullptr && picture->flag != nullptr) {
+        if (value) return "选项" + quoted(name) + "不带参数";
+        o.*picture->flag = true;
+        continue;
+      }
       if (name != "--columns" && name != "--chars" && name != "--border" &&
           name != "--border-text" && name != "--encoding" && name != "-o" &&
           name != "--format" && picture == nullptr) {
@@ -162,7 +308,13 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
         value = argv[++i];
       }
       if (picture != nullptr) {
-        *picture = std::string(*value);
+        const auto& choices = picture->choices;
+        if (!choices.empty() && std::find(choices.begin(), choices.end(),
+                                          *value) == choices.end()) {
+          return "未知的" + std::string(picture->what) + quoted(*value) +
+                 "，请用 " + choiceList(choices);
+        }
+        o.*picture->value = std::string(*value);
       } else if (name == "--format") {
         if (*value == "text") {
           o.format = OutputFormat::kText;

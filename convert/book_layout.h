@@ -65,10 +65,10 @@ struct OutlineEntry {
 };
 
 struct BookLeaf {
-  PageShape shape;       // per half-leaf
-  int64_t index = 0;     // from 0, over the whole text
-  int64_t number = 1;    // the leaf number, from 1 in each chapter
-  GbkText chapter;       // the current chapter's name; empty before the first
+  PageShape shape;     // per half-leaf
+  int64_t index = 0;   // from 0, over the whole text
+  int64_t number = 1;  // the leaf number, from 1 in each chapter
+  GbkText chapter;     // the current chapter's name; empty before the first
   std::vector<LeafCell> cells;  // in reading order
   std::vector<OutlineEntry> outline;
 };
@@ -125,8 +125,8 @@ class BookLayout {
   std::vector<uint16_t> hanging_;
   BookLeaf leaf_;
   int32_t column_ = 0;
-  int32_t row_ = 0;      // the next row of column_
-  bool used_ = false;    // column_ holds a cell or a blank paragraph
+  int32_t row_ = 0;    // the next row of column_
+  bool used_ = false;  // column_ holds a cell or a blank paragraph
   Start start_ = Start::kNone;
   std::vector<uint16_t> head_;  // a paragraph's first cells, undecided
   LeafCell::Kind kind_ = LeafCell::Kind::kBody;

@@ -11,8 +11,8 @@ namespace {
 // Proportions of the leaf, in ems of the body's font. Characters stand
 // close down a column, as cut in wood, and the columns are wider than the
 // characters so that the rules keep clear of them.
-constexpr double kRowPitch = 1.1;
-constexpr double kColumnWidth = 1.55;
+constexpr double kRowPitch = 1.08;
+constexpr double kColumnWidth = 1.8;
 constexpr double kCentreColumns = 1.5;  // the centre column, in columns
 constexpr double kCentreEm = 0.72;      // its characters' size
 constexpr double kCentrePitch = 1.08;   // in its ems
@@ -23,7 +23,7 @@ constexpr double kRuleWidth = 0.045;  // column rules
 constexpr double kBodyPad = 0.3;      // above the first row, below the last
 // The fish tails: a band across the centre column, its notch cut almost
 // through it; the upper one a quarter of the way down.
-constexpr double kFishTailBand = 0.34;   // of the centre column's width
+constexpr double kFishTailBand = 0.3;    // of the centre column's width
 constexpr double kFishTailNotch = 0.62;  // of the band
 constexpr double kUpperFishTail = 0.25;  // of the height within the frame
 constexpr double kLowerFishTail = 0.88;  // where the lower one's band ends
@@ -89,8 +89,8 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   g.width = g.inside.width + 2 * sideInset;
   g.height = g.inside.height + 2 * endInset;
   g.bodyTop = g.inside.y + kBodyPad * em;
-  g.centre = box(g.inside.right() - n * g.columnWidth - centreWidth,
-                 g.inside.y, centreWidth, g.inside.height);
+  g.centre = box(g.inside.right() - n * g.columnWidth - centreWidth, g.inside.y,
+                 centreWidth, g.inside.height);
 
   // The frame: thick lines round the outside; thin ones inside them where
   // the style doubles them. The corners are squares of the thick line.
@@ -102,8 +102,8 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   if (options.frame != FrameStyle::kSingle) {
     const double top = options.frame == FrameStyle::kDouble ? thinAt : thick;
     g.lines.push_back(box(thinAt, top, thin, g.height - 2 * top));
-    g.lines.push_back(box(g.width - thinAt - thin, top, thin,
-                          g.height - 2 * top));
+    g.lines.push_back(
+        box(g.width - thinAt - thin, top, thin, g.height - 2 * top));
   }
   if (options.frame == FrameStyle::kDouble) {
     g.lines.push_back(box(thinAt, thinAt, g.width - 2 * thinAt, thin));
@@ -156,8 +156,8 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
     foot = bottom - band - gapAround;
   }
   g.numberBottom = foot;
-  const double underUpper = upper ? upperTop + band + gapAround
-                                  : upperTop + gapAround;
+  const double underUpper =
+      upper ? upperTop + band + gapAround : upperTop + gapAround;
   if (upper && options.mouth == Mouth::kBlack) {
     // The title goes under the fish tail, the chapter after it.
     g.upperRoomTop = underUpper;
@@ -182,9 +182,9 @@ double stack(std::string_view text, const BookGeometry& g, double top,
   double y = top;
   for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
     if (y + pitch > limit + 1e-9) break;
-    const auto code = static_cast<uint16_t>(
-        static_cast<unsigned char>(text[i]) << 8 |
-        static_cast<unsigned char>(text[i + 1]));
+    const auto code =
+        static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
+                              static_cast<unsigned char>(text[i + 1]));
     out->push_back(BookChar{x, y + pitch / 2, g.centreEm, code,
                             BookChar::Role::kCentre, false});
     y += pitch;
@@ -225,13 +225,13 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
 
   // The centre column: title, chapter and leaf number.
   const std::size_t centreFirst = page->chars.size();
-  const GbkText number = chineseNumeral(std::clamp<int64_t>(
-      leaf.number, 1, 99999999));
+  const GbkText number =
+      chineseNumeral(std::clamp<int64_t>(leaf.number, 1, 99999999));
   const double pitch = g.centreEm * kCentrePitch;
   const double numberTop =
       g.numberBottom - static_cast<double>(number.size() / 2) * pitch;
-  double next = stack(options.title, g, g.upperRoomTop,
-                      g.upperRoomBottom, &page->chars);
+  double next =
+      stack(options.title, g, g.upperRoomTop, g.upperRoomBottom, &page->chars);
   double chapterTop = g.chapterTop;
   if (options.mouth == Mouth::kBlack && options.fishTails != FishTails::kNone &&
       !options.title.empty()) {
@@ -253,7 +253,8 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
   for (const OutlineEntry& entry : leaf.outline) {
     const double x = g.columnLeft(entry.column) + g.columnWidth / 2;
     if (!within(x, from, to)) continue;
-    page->bookmarks.push_back(BookBookmark{entry.level, entry.title, g.bodyTop});
+    page->bookmarks.push_back(
+        BookBookmark{entry.level, entry.title, g.bodyTop});
   }
 }
 

@@ -40,18 +40,18 @@ struct BookBox {
 };
 
 struct BookGeometry {
-  PageShape shape;              // per half-leaf
-  double em = 0;                // the body's font size, points
-  double centreEm = 0;          // the centre column's font size
-  double rowPitch = 0;          // from one character's top to the next's
-  double columnWidth = 0;       // from rule to rule
-  double width = 0, height = 0; // the whole leaf, frame included
-  double bodyTop = 0;           // the top of row 0
-  BookBox inside;               // within the frame
-  BookBox centre;               // the centre column, between its rules
-  std::vector<BookBox> lines;   // the frame, the centre column's rules and
-                                // the column rules, filled
-  std::vector<std::vector<BookPoint>> shapes;  // fish tails and black mouths
+  PageShape shape;               // per half-leaf
+  double em = 0;                 // the body's font size, points
+  double centreEm = 0;           // the centre column's font size
+  double rowPitch = 0;           // from one character's top to the next's
+  double columnWidth = 0;        // from rule to rule
+  double width = 0, height = 0;  // the whole leaf, frame included
+  double bodyTop = 0;            // the top of row 0
+  BookBox inside;                // within the frame
+  BookBox centre;                // the centre column, between its rules
+  std::vector<BookBox> lines;    // the frame, the centre column's rules and
+                                 // the column rules, filled
+  std::vector<std::vector<BookPoint>> shapes;    // fish tails and black mouths
   double upperRoomTop = 0, upperRoomBottom = 0;  // the title's room
   double chapterTop = 0;                         // under the upper fish tail
   double numberBottom = 0;                       // the leaf number's foot
@@ -97,8 +97,7 @@ enum class LeafPart { kWhole, kRight, kLeft };
 // starts at x = 0; shapes, lines and characters outside it are left out
 // (those of the centre column are kept and clipped).
 void composeBookPage(const BookLeaf& leaf, const BookGeometry& geometry,
-                     const BookOptions& options, LeafPart part,
-                     BookPage* page);
+                     const BookOptions& options, LeafPart part, BookPage* page);
 
 }  // namespace calvane
 

@@ -7,10 +7,9 @@ namespace calvane {
 namespace {
 
 // 零一二三四五六七八九 in GBK.
-constexpr const char* kDigits[] = {"\xC1\xE3", "\xD2\xBB", "\xB6\xFE",
-                                   "\xC8\xFD", "\xCB\xC4", "\xCE\xE5",
-                                   "\xC1\xF9", "\xC6\xDF", "\xB0\xCB",
-                                   "\xBE\xC5"};
+constexpr const char* kDigits[] = {
+    "\xC1\xE3", "\xD2\xBB", "\xB6\xFE", "\xC8\xFD", "\xCB\xC4",
+    "\xCE\xE5", "\xC1\xF9", "\xC6\xDF", "\xB0\xCB", "\xBE\xC5"};
 // 十百千 for the places of 10, 100, 1000; 万 for ten thousands.
 constexpr const char* kPlaces[] = {"", "\xCA\xAE", "\xB0\xD9", "\xC7\xA7"};
 constexpr const char* kTenThousand = "\xCD\xF2";

@@ -22,6 +22,7 @@
 #include "render/page_placement.h"
 #include "render/pdf_writer.h"
 #include "render/picture_painter.h"
+#include "text/gbk_codec.h"
 
 namespace calvane {
 namespace {
@@ -39,12 +40,6 @@ constexpr int kPngCompression = 50;
 
 [[nodiscard]] QString systemError(int error) {
   return QString::fromLocal8Bit(std::strerror(error));
-}
-
-[[nodiscard]] Paper paperFor(PictureFormat format,
-                             const RenderOptions& options) {
-  return options.paper.value_or(format == PictureFormat::kPdf ? Paper::kA4
-                                                              : Paper::kFit);
 }
 
 // The greys-only pictures (black on white, say) are drawn in 8 bits.
@@ -97,12 +92,9 @@ class PageExport::Output {
 // One PDF file, or standard output.
 class PageExport::PdfOutput : public Output {
  public:
-  PdfOutput(const QString& path, const PageComposer& composer,
+  PdfOutput(const QString& path, const GlyphLookup& glyphs,
             const RenderOptions& options)
-      : path_(path),
-        composer_(composer),
-        options_(options),
-        paper_(paperFor(PictureFormat::kPdf, options)) {}
+      : path_(path), glyphs_(glyphs), options_(options) {}
 
   bool open() {
     if (path_ == u"-") {
@@ -111,7 +103,7 @@ class PageExport::PdfOutput : public Output {
             QStringLiteral("无法写入标准输出：%1").arg(stdout_.errorString());
         return false;
       }
-      writer_ = std::make_unique<PdfWriter>(&stdout_, composer_, options_);
+      writer_ = newWriter(&stdout_);
       return true;
     }
     file_.setFileName(path_);
@@ -128,21 +120,21 @@ class PageExport::PdfOutput : public Output {
         error = cannotWrite(path_, direct_.errorString());
         return false;
       }
-      writer_ = std::make_unique<PdfWriter>(&direct_, composer_, options_);
+      writer_ = newWriter(&direct_);
       return true;
     }
     if (!file_.open(QIODevice::WriteOnly)) {
       error = cannotWrite(path_, file_.errorString());
       return false;
     }
-    writer_ = std::make_unique<PdfWriter>(&file_, composer_, options_);
+    writer_ = newWriter(&file_);
     return true;
   }
 
   bool add(const PagePicture& picture, int64_t) override {
     const PagePlacement placement =
-        placePage(QSizeF(picture.width, picture.height), composer_.cellSize(),
-                  paper_, options_.landscape);
+        pageStyleClass(options_.style)
+            .place(picture, PictureFormat::kPdf, options_);
     if (writer_->addPage(picture, placement)) return true;
     return failed(writer_->error());
   }
@@ -173,6 +165,16 @@ class PageExport::PdfOutput : public Output {
   }
 
  private:
+  std::unique_ptr<PdfWriter> newWriter(QIODevice* device) {
+    auto writer = std::make_unique<PdfWriter>(device, glyphs_, options_);
+    if (options_.style == PageStyle::kBook) {
+      writer->setDocumentInfo(
+          QString::fromStdString(gbkToUtf8(options_.book.title)),
+          QString::fromStdString(gbkToUtf8(options_.book.author)));
+    }
+    return writer;
+  }
+
   bool failed(const QString& why) {
     error = path_ == u"-" ? QStringLiteral("无法写入标准输出：%1").arg(why)
                           : cannotWrite(path_, why);
@@ -181,9 +183,8 @@ class PageExport::PdfOutput : public Output {
   }
 
   QString path_;
-  const PageComposer& composer_;
+  const GlyphLookup& glyphs_;
   RenderOptions options_;
-  Paper paper_;
   QSaveFile file_;
   QFile stdout_;
   QFile direct_;  // a device, pipe or socket at the path
@@ -195,13 +196,11 @@ class PageExport::PdfOutput : public Output {
 class PageExport::SeriesOutput : public Output {
  public:
   SeriesOutput(PictureFormat format, const QString& path,
-               const PageComposer& composer, const RenderOptions& options)
+               const GlyphLookup& glyphs, const RenderOptions& options)
       : format_(format),
         path_(path),
-        composer_(composer),
         options_(options),
-        paper_(paperFor(format, options)),
-        painter_(composer, options,
+        painter_(glyphs, options,
                  format == PictureFormat::kSvg
                      ? PicturePainter::Glyphs::kOutlines
                      : PicturePainter::Glyphs::kRuns,
@@ -218,8 +217,7 @@ class PageExport::SeriesOutput : public Output {
     if (!openTemporary(&file)) return false;
     temporaries_.push_back(file.fileName());
     const PagePlacement placement =
-        placePage(QSizeF(picture.width, picture.height), composer_.cellSize(),
-                  paper_, options_.landscape);
+        pageStyleClass(options_.style).place(picture, format_, options_);
     const bool written = format_ == PictureFormat::kPng
                              ? writePng(picture, placement, pageNumber, &file)
                              : writeSvg(picture, placement, &file);
@@ -355,9 +353,7 @@ class PageExport::SeriesOutput : public Output {
   QString path_;
   QString folder_;
   QString stem_;
-  const PageComposer& composer_;
   RenderOptions options_;
-  Paper paper_;
   PicturePainter painter_;
   std::vector<QString> temporaries_;  // in page order
 };
@@ -379,34 +375,55 @@ bool PageExport::fail(const QString& message) {
   return false;
 }
 
+GlyphLookup& PageExport::glyphs() {
+  if (!glyphs_) {
+    glyphs_ = std::make_unique<GlyphLookup>(pageFamily(options_, traditional_),
+                                            options_.punctuation);
+  }
+  return *glyphs_;
+}
+
 bool PageExport::open() {
   if (output_) return true;
-  composer_ =
-      std::make_unique<PageComposer>(pageFamily(options_, traditional_),
-                                     options_.fontSize, options_.punctuation);
   if (format_ == PictureFormat::kPdf) {
-    auto pdf = std::make_unique<PdfOutput>(path_, *composer_, options_);
+    auto pdf = std::make_unique<PdfOutput>(path_, glyphs(), options_);
     if (!pdf->open()) return fail(pdf->error);
     output_ = std::move(pdf);
   } else {
     output_ =
-        std::make_unique<SeriesOutput>(format_, path_, *composer_, options_);
+        std::make_unique<SeriesOutput>(format_, path_, glyphs(), options_);
   }
   return true;
 }
 
+std::unique_ptr<SourceStream> PageExport::sourceStream(
+    PageShape shape, const BorderSet& border, TraditionalMode traditional) {
+  border_ = border;
+  StyleRequest request;
+  request.shape = shape;
+  request.border = &border_;
+  request.traditional = traditional;
+  request.options = &options_;
+  request.glyphs = &glyphs();
+  return pageStyleClass(options_.style).makeStream(request, *this);
+}
+
 bool PageExport::addPageText(std::string_view pageText,
                              const GridShape& shape) {
-  readGridPage(pageText, shape, &grid_);
-  return addPage(grid_);
+  if (!grid_) grid_ = std::make_unique<GridPictures>(glyphs(), options_);
+  return takePicture(grid_->draw(pageText, shape));
 }
 
 bool PageExport::addPage(const GridPage& page) {
+  if (!grid_) grid_ = std::make_unique<GridPictures>(glyphs(), options_);
+  return takePicture(grid_->draw(page));
+}
+
+bool PageExport::takePicture(const PagePicture& picture) {
   if (!error_.isEmpty()) return false;
   assert(!done_);
   if (!open()) return false;
-  composer_->compose(page, &picture_);
-  if (!output_->add(picture_, pages_ + 1)) return fail(output_->error);
+  if (!output_->add(picture, pages_ + 1)) return fail(output_->error);
   ++pages_;
   return true;
 }

@@ -14,6 +14,12 @@
 // "pages-001.png", "pages-002.png", ..., with at least three digits and more
 // when there are more pages; a path without the format's extension gets it.
 //
+// The pictures come in the style the options name (render/page_style.h):
+// from text pages (addPageText, the grid style) or from a source text
+// through the style's stream (sourceStream). A PDF carries the book
+// style's title and author as its metadata and the pictures' headings as
+// its outline.
+//
 // Errors are values: each step returns false and error() gives a message
 // in Chinese naming the file. Not thread-safe; use one export on one
 // thread. REQUIRES a QGuiApplication.
@@ -28,6 +34,7 @@
 
 #include "convert/page_grid.h"
 #include "render/page_picture.h"
+#include "render/page_style.h"
 #include "render/render_options.h"
 
 namespace calvane {
@@ -37,14 +44,14 @@ namespace calvane {
 [[nodiscard]] QString seriesFileName(const QString& path, PictureFormat format,
                                      int64_t index, int64_t count);
 
-class PageExport {
+class PageExport : public PictureSink {
  public:
   // path: the file (PDF) or the name the series is made from; "-" is
   // standard output (PDF only). traditional picks the default family.
   PageExport(PictureFormat format, QString path, RenderOptions options,
              bool traditional);
   // Cancels an export that was not finished.
-  ~PageExport();
+  ~PageExport() override;
 
   PageExport(const PageExport&) = delete;
   PageExport& operator=(const PageExport&) = delete;
@@ -54,6 +61,17 @@ class PageExport {
   // failure, with error().
   bool addPageText(std::string_view pageText, const GridShape& shape);
   bool addPage(const GridPage& page);
+  // Adds one picture drawn with glyphs().
+  bool takePicture(const PagePicture& picture) override;
+
+  // The stream that lays out a source text in the options' style and adds
+  // each picture to this export; it borrows the export. REQUIRES: shape's
+  // fields >= 1.
+  [[nodiscard]] std::unique_ptr<SourceStream> sourceStream(
+      PageShape shape, const BorderSet& border, TraditionalMode traditional);
+
+  // The glyphs the pictures added must be drawn with.
+  [[nodiscard]] GlyphLookup& glyphs();
 
   // Puts the output in place. False on failure, with error(); nothing new
   // is left behind then.
@@ -80,10 +98,10 @@ class PageExport {
   QString path_;
   RenderOptions options_;
   bool traditional_;
-  std::unique_ptr<PageComposer> composer_;
+  std::unique_ptr<GlyphLookup> glyphs_;
+  std::unique_ptr<GridPictures> grid_;
   std::unique_ptr<Output> output_;
-  GridPage grid_;
-  PagePicture picture_;
+  BorderSet border_;  // the stream's
   int64_t pages_ = 0;
   QString error_;
   QStringList files_;

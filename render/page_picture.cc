@@ -1,12 +1,7 @@
 #include "render/page_picture.h"
 
-#include <QFont>
-#include <QtEndian>
 #include <algorithm>
 #include <cassert>
-#include <string>
-
-#include "text/gbk_codec.h"
 
 namespace calvane {
 namespace {
@@ -15,205 +10,69 @@ namespace {
 // not touch, as in a printed book.
 constexpr double kCellPerEm = 1.25;
 
-// Faces that hold every character GBK has, tried in order for characters
-// the chosen family lacks.
-constexpr const char* kFallbackFamilies[] = {
-    "Noto Serif CJK SC", "Noto Serif CJK TC", "Noto Sans CJK SC",
-    "Noto Sans Mono CJK SC"};
-
-// Punctuation and its vertical presentation form.
-struct VerticalForm {
-  char32_t c;
-  char32_t vertical;
-};
-constexpr VerticalForm kVerticalForms[] = {
-    {U'\u3002', U'\uFE12'},  // 。
-    {U'\uFF0C', U'\uFE10'},  // ，
-    {U'\u3001', U'\uFE11'},  // 、
-    {U'\uFF1A', U'\uFE13'},  // ：
-    {U'\uFF1B', U'\uFE14'},  // ；
-    {U'\uFF01', U'\uFE15'},  // ！
-    {U'\uFF1F', U'\uFE16'},  // ？
-};
-
-// Where punctuation's ink is centred in the upper-right convention, from the
-// cell's centre in ems: the middle of the em square's upper right quarter.
-constexpr double kCornerX = 0.25;
-constexpr double kCornerY = -0.25;
-
-[[nodiscard]] bool isBlank(char32_t c) {
-  return c <= 0x20 || c == 0x7F || c == U'\u3000';
-}
-
-// The character a GBK code stands for: a one-byte code is its byte.
-[[nodiscard]] char32_t decode(uint16_t code, uint8_t width) {
-  std::string bytes;
-  if (width == 2) bytes += static_cast<char>(code >> 8);
-  bytes += static_cast<char>(code & 0xFF);
-  const QList<uint> ucs4 = QString::fromStdString(gbkToUtf8(bytes)).toUcs4();
-  return ucs4.isEmpty() ? U'\uFFFD' : static_cast<char32_t>(ucs4.front());
-}
-
-// Distance of the baseline below the centre of the em square, in ems: from
-// the OS/2 table's typographic ascender and descender, which CJK fonts set
-// to the em square (880 and -120 in Noto CJK), else from the font's ascent
-// and descent.
-[[nodiscard]] double baselineBelowCentre(const QRawFont& font) {
-  const QByteArray os2 = font.fontTable("OS/2");
-  if (os2.size() >= 72) {
-    const auto* p = reinterpret_cast<const uchar*>(os2.constData());
-    const qint16 ascender = qFromBigEndian<qint16>(p + 68);
-    const qint16 descender = qFromBigEndian<qint16>(p + 70);
-    if (ascender > 0 && ascender - descender > 0) {
-      return (ascender + descender) / 2.0 / font.unitsPerEm();
-    }
-  }
-  return (font.ascent() - font.descent()) / 2 / font.pixelSize();
-}
-
 }  // namespace
 
-struct PageComposer::FontFace {
-  QRawFont raw;
-  double baseline = 0;  // below the em square's centre, in ems
-};
+void PagePicture::clear() {
+  width = height = fontSize = fitMargin = 0;
+  clip = QRectF();
+  glyphs.clear();
+  for (PicturePaths* paths : {&frame, &text}) {
+    paths->rects.clear();
+    paths->strokes.clear();
+    paths->fills.clear();
+  }
+  bookmarks.clear();
+}
 
 struct PageComposer::Placed {
   enum class Kind : uint8_t { kUnknown, kBlank, kGlyph, kBox };
   Kind kind = Kind::kUnknown;
-  uint16_t font = 0;
-  uint32_t glyph = 0;
-  // The glyph's origin from the cell's centre, in ems.
-  double dx = 0, dy = 0;
+  const GlyphPlace* glyph = nullptr;
   char32_t text = 0;
   const BoxDrawing* box = nullptr;
 };
 
 PageComposer::PageComposer(const QString& family, double fontSize,
                            Punctuation punctuation)
-    : fontSize_(fontSize),
+    : ownGlyphs_(std::make_unique<GlyphLookup>(family, punctuation)),
+      glyphs_(*ownGlyphs_),
+      fontSize_(fontSize),
       cellSize_(fontSize * kCellPerEm),
-      punctuation_(punctuation),
       lineWidths_(boxLineWidthsFor(fontSize * kCellPerEm)),
-      byCode_(0x10000) {
-  QFont font(family);
-  font.setPixelSize(static_cast<int>(kUnitsPerEm));
-  font.setHintingPreference(QFont::PreferNoHinting);
-  FontFace primary;
-  primary.raw = QRawFont::fromFont(font);
-  primary.baseline = baselineBelowCentre(primary.raw);
-  fonts_.push_back(std::move(primary));
-  for (const char* name : kFallbackFamilies) {
-    const QString fallback = QString::fromLatin1(name);
-    if (fallback.compare(family, Qt::CaseInsensitive) != 0)
-      fallbackFamilies_.push_back(fallback);
-  }
-}
+      byCode_(0x10000) {}
+
+PageComposer::PageComposer(GlyphLookup& glyphs, double fontSize)
+    : glyphs_(glyphs),
+      fontSize_(fontSize),
+      cellSize_(fontSize * kCellPerEm),
+      lineWidths_(boxLineWidthsFor(fontSize * kCellPerEm)),
+      byCode_(0x10000) {}
 
 PageComposer::~PageComposer() = default;
 
-int PageComposer::fontCount() const { return static_cast<int>(fonts_.size()); }
-
-const QRawFont& PageComposer::font(int i) const {
-  assert(i >= 0 && i < fontCount());
-  return fonts_[static_cast<std::size_t>(i)].raw;
-}
-
-int PageComposer::fontFor(char32_t c) {
-  for (std::size_t i = 0;; ++i) {
-    while (i == fonts_.size()) {
-      // Loaded only when a character needs them.
-      if (fallbackFamilies_.empty()) return -1;
-      QFont font(fallbackFamilies_.front());
-      fallbackFamilies_.erase(fallbackFamilies_.begin());
-      font.setPixelSize(static_cast<int>(kUnitsPerEm));
-      font.setHintingPreference(QFont::PreferNoHinting);
-      FontFace face;
-      face.raw = QRawFont::fromFont(font);
-      if (!face.raw.isValid()) continue;
-      face.baseline = baselineBelowCentre(face.raw);
-      fonts_.push_back(std::move(face));
-    }
-    if (fonts_[i].raw.supportsCharacter(static_cast<uint>(c)))
-      return static_cast<int>(i);
-  }
-}
-
-PageComposer::Placed PageComposer::place(char32_t c) {
-  Placed p;
-  p.text = c;
-  if (isBlank(c)) {
-    p.kind = Placed::Kind::kBlank;
-    return p;
-  }
-  if (const BoxDrawing* box = boxDrawingFor(c)) {
-    p.kind = Placed::Kind::kBox;
-    p.box = box;
-    return p;
-  }
-  const VerticalForm* punctuation = nullptr;
-  for (const VerticalForm& form : kVerticalForms) {
-    if (form.c == c) punctuation = &form;
-  }
-  char32_t shown = c;
-  int font = -1;
-  if (punctuation != nullptr) {
-    font = fontFor(punctuation->vertical);
-    if (font >= 0) shown = punctuation->vertical;
-  }
-  if (font < 0) font = fontFor(c);
-  p.kind = Placed::Kind::kGlyph;
-  p.font = static_cast<uint16_t>(std::max(font, 0));
-  const FontFace& face = fonts_[p.font];
-  if (font >= 0) {
-    const QList<quint32> glyphs =
-        face.raw.glyphIndexesForString(QString::fromUcs4(&shown, 1));
-    p.glyph = glyphs.isEmpty() ? 0 : glyphs.front();
-  }  // else glyph 0, the font's box for a missing character
-  const QList<QPointF> advances = face.raw.advancesForGlyphIndexes({p.glyph});
-  const double advance =
-      advances.isEmpty() ? kUnitsPerEm : advances.front().x();
-  p.dx = -advance / 2 / kUnitsPerEm;
-  p.dy = face.baseline;
-  if (punctuation == nullptr) return p;
-
-  // Punctuation stands by its ink, wherever its glyph puts it.
-  const QRectF box = face.raw.boundingRect(p.glyph);
-  const QRectF ink(p.dx + box.left() / kUnitsPerEm,
-                   p.dy + box.top() / kUnitsPerEm, box.width() / kUnitsPerEm,
-                   box.height() / kUnitsPerEm);
-  QPointF shift;
-  if (punctuation_ == Punctuation::kCentre) {
-    shift = -ink.center();
-  } else if (shown == c || ink.center().x() <= 0 || ink.center().y() >= 0) {
-    // No vertical form, or one not drawn in the upper right: put it there,
-    // inside the em square.
-    shift = QPointF(kCornerX, kCornerY) - ink.center();
-    shift.rx() = std::min(shift.x(), 0.5 - ink.right());
-    shift.ry() = std::max(shift.y(), -0.5 - ink.top());
-  }
-  p.dx += shift.x();
-  p.dy += shift.y();
-  return p;
-}
-
 const PageComposer::Placed& PageComposer::placed(uint16_t code, uint8_t width) {
   Placed& p = byCode_[code];
-  if (p.kind == Placed::Kind::kUnknown) p = place(decode(code, width));
+  if (p.kind != Placed::Kind::kUnknown) return p;
+  p.text = gbkCharacter(code, width);
+  if (isBlankCharacter(p.text)) {
+    p.kind = Placed::Kind::kBlank;
+  } else if ((p.box = boxDrawingFor(p.text)) != nullptr) {
+    p.kind = Placed::Kind::kBox;
+  } else {
+    p.kind = Placed::Kind::kGlyph;
+    p.glyph = &glyphs_.place(p.text);
+  }
   return p;
 }
 
 void PageComposer::compose(const GridPage& page, PagePicture* picture) {
   assert(picture != nullptr);
   const double half = cellSize_ / 2;
+  picture->clear();
   picture->width = page.width * half;
   picture->height = static_cast<double>(page.lines.size()) * cellSize_;
   picture->fontSize = fontSize_;
-  picture->glyphs.clear();
-  for (PicturePaths* paths : {&picture->frame, &picture->text}) {
-    paths->rects.clear();
-    paths->strokes.clear();
-  }
+  picture->fitMargin = cellSize_;
 
   std::vector<int32_t> lineOf(page.cells.size());
   for (std::size_t l = 0; l < page.lines.size(); ++l) {
@@ -229,9 +88,11 @@ void PageComposer::compose(const GridPage& page, PagePicture* picture) {
     const double width = cell.width * half;
     switch (p.kind) {
       case Placed::Kind::kGlyph:
-        picture->glyphs.push_back({left + width / 2 + p.dx * fontSize_,
-                                   top + half + p.dy * fontSize_, p.glyph,
-                                   p.font, cell.frame, p.text});
+        picture->glyphs.push_back(
+            {left + width / 2 + p.glyph->dx * fontSize_,
+             top + half + p.glyph->dy * fontSize_, p.glyph->glyph,
+             p.glyph->font, cell.frame ? ColourRole::kFrame : ColourRole::kText,
+             static_cast<float>(fontSize_), p.text});
         break;
       case Placed::Kind::kBox: {
         PicturePaths& paths = cell.frame ? picture->frame : picture->text;

@@ -1,61 +1,87 @@
-// PagePicture: one vertical page as shapes and placed glyphs, in points
-// from its top left corner, ready for any output (raster, SVG, PDF,
-// printer). PageComposer makes pictures from grid pages.
+// PagePicture: one page as shapes and placed glyphs, in points from its
+// top left corner, ready for any output (raster, SVG, PDF, printer): the
+// one description every page style makes and every output draws. Each
+// glyph has its own size and colour role; shapes are filled rectangles,
+// filled paths and stroked paths, each set in a colour role.
 //
+// PageComposer makes pictures of grid pages (the page text as it stands).
 // Every cell of the grid is a square cell of cellSize() points (half as
 // wide for a one-byte character). Box-drawing symbols become filled
 // rectangles and stroked paths from cell edge to cell edge; every other
 // character a glyph, upright, centred in its cell (its advance centred
-// across, its em square centred down), except "。，、：；！？", which use
-// their vertical forms (U+FE10..U+FE19) where the font has them and stand
-// in the upper right or the centre as the options say. Blanks (the
-// ideographic space, spaces, control characters) draw nothing.
+// across, its em square centred down), placed as GlyphLookup says. Blanks
+// (the ideographic space, spaces, control characters) draw nothing.
 //
-// A PageComposer owns its fonts (QRawFont) and caches, for every GBK
-// character it has met, the glyph and its place in the cell, so each
-// distinct character is looked up once. Not thread-safe: one composer per
-// thread. REQUIRES a QGuiApplication.
+// A PageComposer takes its glyphs from a GlyphLookup (its own, or one it
+// borrows, which must outlive it) and caches, for every GBK character it
+// has met, the glyph and its place in the cell. Not thread-safe: one
+// composer per thread. REQUIRES a QGuiApplication.
 #ifndef CALVANE_RENDER_PAGE_PICTURE_H_
 #define CALVANE_RENDER_PAGE_PICTURE_H_
 
+#include <QPainterPath>
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "convert/page_grid.h"
 #include "render/box_drawing.h"
+#include "render/glyph_lookup.h"
 #include "render/render_options.h"
 
 namespace calvane {
 
+// Which of the options' colours a shape or glyph is drawn in.
+enum class ColourRole : uint8_t { kText, kFrame };
+
 struct PictureGlyph {
   double x = 0, y = 0;  // the glyph's origin on its baseline, in points
   uint32_t glyph = 0;   // glyph index in font
-  uint16_t font = 0;    // PageComposer::font(font)
-  bool frame = false;   // drawn in the frame colour, else the text colour
-  char32_t text = 0;    // the character it shows, for a PDF's text layer
+  uint16_t font = 0;    // GlyphLookup::font(font)
+  ColourRole role = ColourRole::kText;
+  float size = 0;     // points, of its em square
+  char32_t text = 0;  // the character it shows, for a PDF's text layer
 };
 
 struct PicturePaths {
-  std::vector<QRectF> rects;       // filled
-  std::vector<BoxStroke> strokes;  // stroked
+  std::vector<QRectF> rects;        // filled
+  std::vector<BoxStroke> strokes;   // stroked
+  std::vector<QPainterPath> fills;  // filled (winding)
+};
+
+// A heading that begins on the page: an entry of a PDF's outline.
+struct PictureBookmark {
+  int level = 1;  // 1: chapter, 2: section
+  QString title;
+  double y = 0;  // points from the picture's top
 };
 
 struct PagePicture {
-  double width = 0, height = 0;      // points
-  double fontSize = 0;               // points, of every glyph
+  double width = 0, height = 0;  // points
+  double fontSize = 0;           // points, of the body's glyphs
+  // The margin around the picture on paper of its own size ("fit").
+  double fitMargin = 0;
+  // The part of the picture drawn; empty: all of it.
+  QRectF clip;
   std::vector<PictureGlyph> glyphs;  // in reading order
   PicturePaths frame;                // in the frame colour
-  PicturePaths text;                 // box-drawing symbols of the text
+  PicturePaths text;                 // in the text colour
+  std::vector<PictureBookmark> bookmarks;
+
+  // Empties the picture, keeping its storage.
+  void clear();
 };
 
 class PageComposer {
  public:
   // Glyphs from family (any installed family; characters it lacks come from
-  // the Noto CJK faces, then from the family's own missing-glyph box).
+  // the fallback faces of GlyphLookup).
   PageComposer(const QString& family, double fontSize, Punctuation punctuation);
+  // Glyphs from glyphs, which must outlive the composer.
+  PageComposer(GlyphLookup& glyphs, double fontSize);
   ~PageComposer();
 
   PageComposer(const PageComposer&) = delete;
@@ -65,12 +91,11 @@ class PageComposer {
   // The side of a cell: the font size and room between characters.
   [[nodiscard]] double cellSize() const { return cellSize_; }
 
-  // The fonts pictures refer to, at kUnitsPerEm pixels, so that their
-  // metrics and outlines are in thousandths of an em.
-  static constexpr double kUnitsPerEm = 1000;
-  [[nodiscard]] int fontCount() const;
+  static constexpr double kUnitsPerEm = GlyphLookup::kUnitsPerEm;
+  [[nodiscard]] int fontCount() const { return glyphs_.fontCount(); }
   // REQUIRES: 0 <= i < fontCount().
-  [[nodiscard]] const QRawFont& font(int i) const;
+  [[nodiscard]] const QRawFont& font(int i) const { return glyphs_.font(i); }
+  [[nodiscard]] GlyphLookup& glyphs() const { return glyphs_; }
 
   // Draws page into *picture (its storage is reused).
   // REQUIRES: picture != nullptr.
@@ -78,20 +103,15 @@ class PageComposer {
 
  private:
   struct Placed;
-  struct FontFace;
 
   const Placed& placed(uint16_t code, uint8_t width);
-  [[nodiscard]] Placed place(char32_t c);
-  // The font (index into fonts_) with a glyph for c, or -1.
-  int fontFor(char32_t c);
 
+  std::unique_ptr<GlyphLookup> ownGlyphs_;
+  GlyphLookup& glyphs_;
   double fontSize_;
   double cellSize_;
-  Punctuation punctuation_;
   BoxLineWidths lineWidths_;
-  std::vector<FontFace> fonts_;
-  std::vector<QString> fallbackFamilies_;  // not yet loaded, in order
-  std::vector<Placed> byCode_;             // by GBK code, 65,536 entries
+  std::vector<Placed> byCode_;  // by GBK code, 65,536 entries
 };
 
 }  // namespace calvane

@@ -29,4 +29,23 @@ PagePlacement placePage(QSizeF picture, double cellSize, Paper paper,
   return p;
 }
 
+PagePlacement placeLeaf(QSizeF picture, double margin,
+                        std::optional<QSizeF> paper) {
+  assert(picture.width() > 0 && picture.height() > 0 && margin >= 0);
+  PagePlacement p;
+  if (!paper) {
+    p.paper = picture + QSizeF(2 * margin, 3 * margin);
+    p.origin = QPointF(margin, 2 * margin);
+    return p;
+  }
+  p.paper = *paper;
+  const double roomX = std::max(paper->width() - 2 * kPaperMargin, 1.0);
+  const double roomY = std::max(paper->height() - 3 * kPaperMargin, 1.0);
+  p.scale = std::min(roomX / picture.width(), roomY / picture.height());
+  const double spareY = paper->height() - picture.height() * p.scale;
+  p.origin =
+      QPointF((paper->width() - picture.width() * p.scale) / 2, spareY * 2 / 3);
+  return p;
+}
+
 }  // namespace calvane

@@ -10,6 +10,7 @@
 
 #include <QPointF>
 #include <QSizeF>
+#include <optional>
 
 #include "render/render_options.h"
 
@@ -32,6 +33,14 @@ struct PagePlacement {
 // printer's printable area, which has margins of its own, takes none).
 [[nodiscard]] PagePlacement placePageOn(QSizeF picture, QSizeF paper,
                                         double margin = kPaperMargin);
+
+// A leaf of a book on paper: scaled to fill the paper less its margins,
+// up or down, with the top margin twice the bottom one, as a book's page
+// has it; the least margin is kPaperMargin at the foot and the sides. No
+// paper: the leaf's own size with margins of margin (twice that above).
+// REQUIRES: picture's sides > 0, margin >= 0.
+[[nodiscard]] PagePlacement placeLeaf(QSizeF picture, double margin,
+                                      std::optional<QSizeF> paper);
 
 }  // namespace calvane
 

@@ -76,6 +76,30 @@ void appendColour(std::string* s, const QColor& colour, const char* op) {
   s->push_back('\n');
 }
 
+// The path's moves, lines and curves as PDF path operators.
+void appendPath(std::string* s, const QPainterPath& path) {
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isCurveTo()) {
+      const QPainterPath::Element e1 = path.elementAt(i + 1);
+      const QPainterPath::Element e2 = path.elementAt(i + 2);
+      appendNumbers(s, {e.x, e.y, e1.x, e1.y, e2.x, e2.y});
+      s->append("c\n");
+      i += 2;
+    } else {
+      appendNumbers(s, {e.x, e.y});
+      s->append(e.isMoveTo() ? "m\n" : "l\n");
+    }
+  }
+}
+
+// text as a PDF text string: UTF-16BE with its byte order mark, in hex.
+void appendTextString(std::string* s, const QString& text) {
+  s->append("<FEFF");
+  for (const char32_t c : text.toUcs4()) appendUtf16Hex(s, c);
+  s->push_back('>');
+}
+
 // A PostScript name for the font: its family and style without spaces, and
 // only the characters a PDF name needs no escape for.
 [[nodiscard]] std::string postScriptName(const QRawFont& font) {
@@ -161,10 +185,10 @@ struct PdfWriter::Subset {
   }
 };
 
-PdfWriter::PdfWriter(QIODevice* out, const PageComposer& composer,
+PdfWriter::PdfWriter(QIODevice* out, const GlyphLookup& glyphs,
                      const RenderOptions& options)
     : out_(out),
-      composer_(composer),
+      glyphs_(glyphs),
       options_(options),
       deflater_(std::make_unique<Deflater>()) {
   assert(out_ != nullptr && out_->isWritable());
@@ -249,11 +273,21 @@ bool PdfWriter::addPage(const PagePicture& picture,
   appendNumbers(&c, {placement.scale, 0, 0, -placement.scale,
                      placement.origin.x(), paperHeight - placement.origin.y()});
   c.append("cm\n");
+  if (!picture.clip.isEmpty()) {
+    const QRectF& r = picture.clip;
+    appendNumbers(&c, {r.x(), r.y(), r.width(), r.height()});
+    c.append("re W n\n");
+  }
   for (const bool frame : {true, false}) {
     const PicturePaths& paths = frame ? picture.frame : picture.text;
     const QColor& colour = frame ? options_.frameColour : options_.textColour;
-    if (paths.rects.empty() && paths.strokes.empty()) continue;
+    if (paths.rects.empty() && paths.strokes.empty() && paths.fills.empty())
+      continue;
     appendColour(&c, colour, "rg");
+    for (const QPainterPath& fill : paths.fills) {
+      appendPath(&c, fill);
+      c.append("f\n");
+    }
     for (const QRectF& r : paths.rects) {
       appendNumbers(&c, {r.x(), r.y(), r.width(), r.height()});
       c.append("re\n");
@@ -264,19 +298,7 @@ bool PdfWriter::addPage(const PagePicture& picture,
     for (const BoxStroke& stroke : paths.strokes) {
       appendNumber(&c, stroke.width);
       c.append(stroke.roundCaps ? " w 1 J\n" : " w 0 J\n");
-      for (int i = 0; i < stroke.path.elementCount(); ++i) {
-        const QPainterPath::Element e = stroke.path.elementAt(i);
-        if (e.isCurveTo()) {
-          const QPainterPath::Element e1 = stroke.path.elementAt(i + 1);
-          const QPainterPath::Element e2 = stroke.path.elementAt(i + 2);
-          appendNumbers(&c, {e.x, e.y, e1.x, e1.y, e2.x, e2.y});
-          c.append("c\n");
-          i += 2;
-        } else {
-          appendNumbers(&c, {e.x, e.y});
-          c.append(e.isMoveTo() ? "m\n" : "l\n");
-        }
-      }
+      appendPath(&c, stroke.path);
       c.append("S\n");
     }
   }
@@ -286,23 +308,27 @@ bool PdfWriter::addPage(const PagePicture& picture,
   if (!picture.glyphs.empty()) {
     c.append("BT\n");
     int currentFont = -1;
+    float currentSize = -1;
     int currentColour = -1;
     for (const PictureGlyph& g : picture.glyphs) {
       Subset& subset = subsetOf(g.font);
-      if (g.font != currentFont) {
+      if (g.font != currentFont || g.size != currentSize) {
         currentFont = g.font;
+        currentSize = g.size;
         c.append("/F");
         appendInt(&c, g.font);
         c.push_back(' ');
-        appendNumber(&c, picture.fontSize);
+        appendNumber(&c, g.size);
         c.append(" Tf\n");
         if (std::find(fontsUsed.begin(), fontsUsed.end(), g.font) ==
             fontsUsed.end())
           fontsUsed.push_back(g.font);
       }
-      if (static_cast<int>(g.frame) != currentColour) {
-        currentColour = g.frame;
-        appendColour(&c, g.frame ? options_.frameColour : options_.textColour,
+      if (static_cast<int>(g.role) != currentColour) {
+        currentColour = static_cast<int>(g.role);
+        appendColour(&c,
+                     g.role == ColourRole::kFrame ? options_.frameColour
+                                                  : options_.textColour,
                      "rg");
       }
       c.append("1 0 0 -1 ");
@@ -339,11 +365,16 @@ bool PdfWriter::addPage(const PagePicture& picture,
   write(dict);
   writeStream(contents, "", c, true);
   pages_.push_back(page);
+  for (const PictureBookmark& b : picture.bookmarks) {
+    bookmarks_.push_back(
+        Bookmark{b.level, b.title, page,
+                 paperHeight - (placement.origin.y() + b.y * placement.scale)});
+  }
   return error_.isEmpty();
 }
 
 void PdfWriter::writeFont(Subset& subset) {
-  const QRawFont& font = composer_.font(subset.font);
+  const QRawFont& font = glyphs_.font(subset.font);
   const QList<QPointF> advances = font.advancesForGlyphIndexes(
       QList<quint32>(subset.glyphs.begin(), subset.glyphs.end()));
   std::vector<CffGlyph> glyphs(subset.glyphs.size());
@@ -352,7 +383,7 @@ void PdfWriter::writeFont(Subset& subset) {
     glyphs[i].outline = font.pathForGlyph(subset.glyphs[i]);
     glyphs[i].advance = i < static_cast<std::size_t>(advances.size())
                             ? advances[static_cast<qsizetype>(i)].x()
-                            : PageComposer::kUnitsPerEm;
+                            : GlyphLookup::kUnitsPerEm;
     bounds |= glyphs[i].outline.boundingRect();
   }
   const std::string name =
@@ -440,6 +471,82 @@ void PdfWriter::writeFont(Subset& subset) {
   writeStream(subset.toUnicode, "", cmap, true);
 }
 
+void PdfWriter::setDocumentInfo(const QString& title, const QString& author) {
+  title_ = title;
+  author_ = author;
+}
+
+int PdfWriter::writeOutline() {
+  if (bookmarks_.empty()) return 0;
+  // Each item's object, parent and neighbours: chapters at the top, each
+  // section under the chapter before it (at the top when there is none).
+  const std::size_t n = bookmarks_.size();
+  const int root = newObject();
+  std::vector<int> object(n), parent(n, root), prev(n, 0), next(n, 0);
+  std::vector<int> first(n, 0), last(n, 0), count(n, 0);
+  int rootFirst = 0, rootLast = 0, rootCount = 0;
+  int chapter = -1;  // index of the latest chapter
+  std::vector<int> lastChild(n, -1);
+  int lastTop = -1;
+  for (std::size_t i = 0; i < n; ++i) {
+    object[i] = newObject();
+    const bool nested = bookmarks_[i].level > 1 && chapter >= 0;
+    int& previous =
+        nested ? lastChild[static_cast<std::size_t>(chapter)] : lastTop;
+    if (nested) {
+      const auto c = static_cast<std::size_t>(chapter);
+      parent[i] = object[c];
+      if (first[c] == 0) first[c] = object[i];
+      last[c] = object[i];
+      ++count[c];
+    } else {
+      if (rootFirst == 0) rootFirst = object[i];
+      rootLast = object[i];
+      ++rootCount;
+      if (bookmarks_[i].level == 1) chapter = static_cast<int>(i);
+    }
+    if (previous >= 0) {
+      prev[i] = object[static_cast<std::size_t>(previous)];
+      next[static_cast<std::size_t>(previous)] = object[i];
+    }
+    previous = static_cast<int>(i);
+  }
+  std::string d = "<< /Type /Outlines /First ";
+  appendRef(&d, rootFirst);
+  d.append(" /Last ");
+  appendRef(&d, rootLast);
+  d.append(" /Count ");
+  appendInt(&d, rootCount);
+  d.append(" >>\nendobj\n");
+  beginObject(root);
+  write(d);
+  for (std::size_t i = 0; i < n; ++i) {
+    d = "<< /Title ";
+    appendTextString(&d, bookmarks_[i].title);
+    d.append(" /Parent ");
+    appendRef(&d, parent[i]);
+    for (const auto& [key, ref] :
+         {std::pair{" /Prev ", prev[i]}, std::pair{" /Next ", next[i]},
+          std::pair{" /First ", first[i]}, std::pair{" /Last ", last[i]}}) {
+      if (ref == 0) continue;
+      d.append(key);
+      appendRef(&d, ref);
+    }
+    if (count[i] > 0) {
+      d.append(" /Count -");  // closed: the chapters show first
+      appendInt(&d, count[i]);
+    }
+    d.append(" /Dest [");
+    appendRef(&d, bookmarks_[i].page);
+    d.append(" /XYZ null ");
+    appendNumber(&d, bookmarks_[i].y);
+    d.append(" null] >>\nendobj\n");
+    beginObject(object[i]);
+    write(d);
+  }
+  return root;
+}
+
 bool PdfWriter::finish() {
   assert(!finished_);
   finished_ = true;
@@ -457,15 +564,30 @@ bool PdfWriter::finish() {
   beginObject(kPageTree);
   write(d);
 
+  const int outline = writeOutline();
   d = "<< /Type /Catalog /Pages ";
   appendRef(&d, kPageTree);
+  if (outline != 0) {
+    d.append(" /Outlines ");
+    appendRef(&d, outline);
+    d.append(" /PageMode /UseOutlines");
+  }
   d.append(" >>\nendobj\n");
   beginObject(kCatalog);
   write(d);
 
   d = "<< /Producer (";
   d.append(kProgramNameAndVersion);
-  d.append(") >>\nendobj\n");
+  d.append(")");
+  if (!title_.isEmpty()) {
+    d.append(" /Title ");
+    appendTextString(&d, title_);
+  }
+  if (!author_.isEmpty()) {
+    d.append(" /Author ");
+    appendTextString(&d, author_);
+  }
+  d.append(" >>\nendobj\n");
   beginObject(kInfo);
   write(d);
 

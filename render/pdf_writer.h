@@ -13,7 +13,10 @@
 // 人, 月, 水 and some two hundred other common characters to the Kangxi
 // radicals (U+2F00..), so copied text would come out in radicals.
 //
-// Not thread-safe; the device and the composer must outlive the writer.
+// Headings the pictures carry (PictureBookmark) become the document's
+// outline, chapters with their sections under them.
+//
+// Not thread-safe; the device and the glyph lookup must outlive the writer.
 #ifndef CALVANE_RENDER_PDF_WRITER_H_
 #define CALVANE_RENDER_PDF_WRITER_H_
 
@@ -35,7 +38,7 @@ class PdfWriter {
  public:
   // Writes the document to out, open for writing; colours from options.
   // REQUIRES: out open for writing.
-  PdfWriter(QIODevice* out, const PageComposer& composer,
+  PdfWriter(QIODevice* out, const GlyphLookup& glyphs,
             const RenderOptions& options);
   ~PdfWriter();
 
@@ -47,8 +50,12 @@ class PdfWriter {
   // more.
   bool addPage(const PagePicture& picture, const PagePlacement& placement);
 
-  // Writes the fonts, the page tree and the cross-reference table. False
-  // when the device did not take the bytes. Nothing may be added after it.
+  // The document's title and author (empty: none).
+  void setDocumentInfo(const QString& title, const QString& author);
+
+  // Writes the fonts, the outline, the page tree and the cross-reference table.
+  // False when the device did not take the bytes. Nothing may be added after
+  // it.
   bool finish();
 
   [[nodiscard]] const QString& error() const { return error_; }
@@ -59,6 +66,12 @@ class PdfWriter {
  private:
   struct Subset;
   class Deflater;
+  struct Bookmark {
+    int level;
+    QString title;
+    int page;  // its object
+    double y;  // PDF units from the paper's foot
+  };
 
   int newObject();
   void beginObject(int object);
@@ -67,9 +80,11 @@ class PdfWriter {
                    std::string_view data, bool compress);
   Subset& subsetOf(uint16_t font);
   void writeFont(Subset& subset);
+  // Writes the outline; its object, or 0 when there is none.
+  int writeOutline();
 
   QIODevice* out_;
-  const PageComposer& composer_;
+  const GlyphLookup& glyphs_;
   RenderOptions options_;
   std::vector<int64_t> offsets_;  // by object number; [0] unused
   int64_t written_ = 0;
@@ -78,6 +93,8 @@ class PdfWriter {
   std::string content_;  // the page being written, reused
   std::string packed_;   // a stream compressed, reused
   std::unique_ptr<Deflater> deflater_;
+  std::vector<Bookmark> bookmarks_;
+  QString title_, author_;
   QString error_;
   bool finished_ = false;
 };

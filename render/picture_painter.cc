@@ -71,42 +71,50 @@ namespace {
 
 }  // namespace
 
-PicturePainter::PicturePainter(const PageComposer& composer,
+PicturePainter::PicturePainter(const GlyphLookup& lookup,
                                const RenderOptions& options, Glyphs glyphs,
                                bool snapToPixels)
-    : composer_(composer),
+    : lookup_(lookup),
       textColour_(options.textColour),
       frameColour_(options.frameColour),
       glyphs_(glyphs),
       snap_(snapToPixels) {}
 
-const QRawFont& PicturePainter::sizedFont(uint16_t font, double pixelSize) {
-  if (pixelSize != pixelSize_) {
-    pixelSize_ = pixelSize;
-    sizedFonts_.clear();
-    outlines_.clear();
-  }
-  while (sizedFonts_.size() <= font) {
-    QRawFont sized = composer_.font(static_cast<int>(sizedFonts_.size()));
-    sized.setPixelSize(pixelSize);
-    sizedFonts_.push_back(std::move(sized));
-  }
-  return sizedFonts_[font];
+const QColor& PicturePainter::colourOf(ColourRole role) const {
+  return role == ColourRole::kFrame ? frameColour_ : textColour_;
 }
 
-const QPainterPath& PicturePainter::outline(uint16_t font, uint32_t glyph,
-                                            double pixelSize) {
-  const QRawFont& sized = sizedFont(font, pixelSize);
+const QRawFont& PicturePainter::sizedFont(uint16_t font, double pixelSize) {
+  for (const SizedFont& f : sizedFonts_) {
+    if (f.font == font && f.pixelSize == pixelSize) return f.raw;
+  }
+  // A page uses a size or two; a new resolution or zoom replaces them all.
+  if (sizedFonts_.size() >= 16) sizedFonts_.clear();
+  QRawFont sized = lookup_.font(font);
+  sized.setPixelSize(pixelSize);
+  sizedFonts_.push_back(SizedFont{font, pixelSize, std::move(sized)});
+  return sizedFonts_.back().raw;
+}
+
+const QPainterPath& PicturePainter::outline(uint16_t font, uint32_t glyph) {
   const quint64 key = quint64{font} << 32 | glyph;
   auto it = outlines_.find(key);
   if (it == outlines_.end())
-    it = outlines_.insert(key, sized.pathForGlyph(glyph));
+    it = outlines_.insert(key, lookup_.font(font).pathForGlyph(glyph));
   return *it;
 }
 
 void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
                                 const QColor& colour, QPointF origin,
                                 double scale) {
+  const QTransform toDevice(scale, 0, 0, scale, origin.x(), origin.y());
+  if (!paths.fills.empty()) {
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colour);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    for (const QPainterPath& fill : paths.fills)
+      painter->drawPath(toDevice.map(fill));
+  }
   if (!paths.rects.empty() && snap_) {
     // Whole pixels of one colour: plain fills, the raster engine's fastest
     // way (drawRects goes through its rasteriser, and hands even thin
@@ -129,7 +137,6 @@ void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
   if (!paths.strokes.empty()) {
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setBrush(Qt::NoBrush);
-    const QTransform toDevice(scale, 0, 0, scale, origin.x(), origin.y());
     for (const BoxStroke& stroke : paths.strokes) {
       painter->setPen(QPen(colour, stroke.width * scale, Qt::SolidLine,
                            stroke.roundCaps ? Qt::RoundCap : Qt::FlatCap,
@@ -143,29 +150,38 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
                            QPointF origin, double scale) {
   assert(painter != nullptr);
   painter->save();
+  if (!picture.clip.isEmpty()) {
+    painter->setClipRect(QRectF(origin + picture.clip.topLeft() * scale,
+                                picture.clip.size() * scale),
+                         Qt::IntersectClip);
+  }
   paintPaths(painter, picture.frame, frameColour_, origin, scale);
   paintPaths(painter, picture.text, textColour_, origin, scale);
 
-  const double pixelSize = picture.fontSize * scale;
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);
   const std::vector<PictureGlyph>& glyphs = picture.glyphs;
   for (std::size_t first = 0; first < glyphs.size();) {
-    // A run: glyphs of one font and one colour, in reading order.
+    // A run: glyphs of one font, size and colour, in reading order.
+    const PictureGlyph& head = glyphs[first];
     std::size_t end = first + 1;
-    while (end < glyphs.size() && glyphs[end].font == glyphs[first].font &&
-           glyphs[end].frame == glyphs[first].frame) {
+    while (end < glyphs.size() && glyphs[end].font == head.font &&
+           glyphs[end].role == head.role && glyphs[end].size == head.size) {
       ++end;
     }
-    const QColor& colour = glyphs[first].frame ? frameColour_ : textColour_;
+    const QColor& colour = colourOf(head.role);
+    const double pixelSize = head.size * scale;
     if (glyphs_ == Glyphs::kOutlines) {
       painter->setPen(Qt::NoPen);
       painter->setBrush(colour);
+      const double unit = pixelSize / GlyphLookup::kUnitsPerEm;
       for (std::size_t i = first; i < end; ++i) {
         const PictureGlyph& g = glyphs[i];
-        const QPainterPath& path = outline(g.font, g.glyph, pixelSize);
+        const QPainterPath& path = outline(g.font, g.glyph);
         if (path.isEmpty()) continue;
-        painter->drawPath(path.translated(origin + QPointF(g.x, g.y) * scale));
+        const QPointF at = origin + QPointF(g.x, g.y) * scale;
+        painter->drawPath(
+            QTransform(unit, 0, 0, unit, at.x(), at.y()).map(path));
       }
     } else {
       QList<quint32> indexes;
@@ -177,7 +193,7 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
         positions.push_back(origin + QPointF(glyphs[i].x, glyphs[i].y) * scale);
       }
       QGlyphRun run;
-      run.setRawFont(sizedFont(glyphs[first].font, pixelSize));
+      run.setRawFont(sizedFont(head.font, pixelSize));
       run.setGlyphIndexes(indexes);
       run.setPositions(positions);
       painter->setPen(colour);

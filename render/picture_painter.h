@@ -1,13 +1,14 @@
 // PicturePainter: draws page pictures with a QPainter (images, SVG, the
 // printer, the clipboard's picture).
 //
-// Glyphs go out as one QGlyphRun per run of glyphs of one font and colour,
-// from fonts sized for the device, or, for SVG, as filled outlines (cached
-// per glyph), so the file shows them without the font. On raster devices
-// the frame's rectangles are snapped to whole pixels, so a light rule is
-// one crisp line of pixels rather than two grey ones.
+// Glyphs go out as one QGlyphRun per run of glyphs of one font, size and
+// colour, from fonts sized for the device, or, for SVG, as filled outlines
+// (cached per glyph), so the file shows them without the font. On raster
+// devices the frame's rectangles are snapped to whole pixels, so a light rule
+// is one crisp line of pixels rather than two grey ones.
 //
-// Not thread-safe: one painter per thread; the composer must outlive it.
+// Not thread-safe: one painter per thread; the glyph lookup must outlive
+// it.
 #ifndef CALVANE_RENDER_PICTURE_PAINTER_H_
 #define CALVANE_RENDER_PICTURE_PAINTER_H_
 
@@ -27,7 +28,7 @@ class PicturePainter {
   enum class Glyphs { kRuns, kOutlines };
 
   // Colours from options.
-  PicturePainter(const PageComposer& composer, const RenderOptions& options,
+  PicturePainter(const GlyphLookup& lookup, const RenderOptions& options,
                  Glyphs glyphs, bool snapToPixels);
 
   // Draws picture with its top left corner at origin, scale device units to
@@ -36,18 +37,24 @@ class PicturePainter {
              double scale);
 
  private:
+  struct SizedFont {
+    uint16_t font;
+    double pixelSize;
+    QRawFont raw;
+  };
   const QRawFont& sizedFont(uint16_t font, double pixelSize);
-  const QPainterPath& outline(uint16_t font, uint32_t glyph, double pixelSize);
+  // The glyph's outline at kUnitsPerEm pixels.
+  const QPainterPath& outline(uint16_t font, uint32_t glyph);
   void paintPaths(QPainter* painter, const PicturePaths& paths,
                   const QColor& colour, QPointF origin, double scale);
+  [[nodiscard]] const QColor& colourOf(ColourRole role) const;
 
-  const PageComposer& composer_;
+  const GlyphLookup& lookup_;
   QColor textColour_;
   QColor frameColour_;
   Glyphs glyphs_;
   bool snap_;
-  double pixelSize_ = 0;              // of the fonts and outlines below
-  std::vector<QRawFont> sizedFonts_;  // by font index
+  std::vector<SizedFont> sizedFonts_;  // the latest few
   QHash<quint64, QPainterPath> outlines_;
 };
 

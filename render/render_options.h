@@ -12,6 +12,8 @@
 #include <QString>
 #include <optional>
 
+#include "convert/book_options.h"
+
 namespace calvane {
 
 enum class Paper { kA4, kA5, kB5, kLetter, kFit };
@@ -21,6 +23,10 @@ enum class Paper { kA4, kA5, kB5, kLetter, kFit };
 enum class Punctuation { kCorner, kCentre };
 
 enum class PictureFormat { kPdf, kPng, kSvg };
+
+// How pages look (render/page_style.h): the page text drawn as it stands
+// ("格子"), or laid out as the leaves of a woodblock-printed book ("刻本").
+enum class PageStyle { kGrid, kBook };
 
 inline constexpr double kDefaultFontSize = 14;  // points
 inline constexpr double kMinFontSize = 4;
@@ -47,6 +53,8 @@ struct RenderOptions {
   QColor frameColour = Qt::black;
   QColor paperColour = Qt::white;
   int dpi = kDefaultDpi;  // PNG and pictures on the clipboard
+  PageStyle style = PageStyle::kGrid;
+  BookOptions book;  // the book style's
 };
 
 // The family that draws pages: options.fontFamily, or the default one.

@@ -296,8 +296,8 @@ void PageActions::printPages() {
     }
     PageComposer composer(pageFamily(options, traditional), options.fontSize,
                           options.punctuation);
-    PicturePainter pictures(composer, options, PicturePainter::Glyphs::kRuns,
-                            false);
+    PicturePainter pictures(composer.glyphs(), options,
+                            PicturePainter::Glyphs::kRuns, false);
     // The painter's origin is the printable area's corner, in device units.
     const QSizeF area =
         printer.pageLayout().paintRect(QPageLayout::Point).size();
@@ -412,8 +412,8 @@ void PageActions::copyPicture() {
   image.fill(options.paperColour);
   {
     QPainter painter(&image);
-    PicturePainter paint(composer, options, PicturePainter::Glyphs::kRuns,
-                         true);
+    PicturePainter paint(composer.glyphs(), options,
+                         PicturePainter::Glyphs::kRuns, true);
     double top = 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       const PagePlacement& p = placements[i];

@@ -191,7 +191,7 @@ class PagePictureTest : public QObject {
     composer.compose(page, &picture);
     std::u32string frame, content;
     for (const PictureGlyph& g : picture.glyphs)
-      (g.frame ? frame : content) += g.text;
+      (g.role == ColourRole::kFrame ? frame : content) += g.text;
     QVERIFY(frame == U"卐卐卐卐");
     QVERIFY(content == U"字");
     QVERIFY(!picture.frame.rects.empty());

@@ -1,0 +1,118 @@
+// The woodblock-edition style ("刻本"): the source text laid out as the
+// leaves of a classical book (convert/book_layout.h, convert/book_page.h)
+// and each leaf, or each half-leaf, drawn as one picture.
+#include <memory>
+
+#include "convert/book_layout.h"
+#include "convert/book_page.h"
+#include "convert/book_stream.h"
+#include "render/page_style.h"
+#include "text/gbk_codec.h"
+
+namespace calvane {
+namespace {
+
+// A closing mark that hangs in the foot of its cell stands this far (in
+// its ems) below the place it would have in a cell of its own, and, when
+// marks stand in the centre, this far to the right.
+constexpr double kHangDown = 0.5;
+constexpr double kHangRight = 0.3;
+
+// Whole leaves go on A4 turned, half-leaves on A5 upright, unless the
+// paper is given.
+PagePlacement placeBook(const PagePicture& picture, PictureFormat,
+                        const RenderOptions& options) {
+  const bool half = options.book.leaf == LeafOutput::kHalf;
+  std::optional<QSizeF> paper;
+  if (options.paper) {
+    paper = paperSize(*options.paper, options.landscape);
+  } else {
+    paper = paperSize(half ? Paper::kA5 : Paper::kA4, !half);
+  }
+  return placeLeaf(QSizeF(picture.width, picture.height), picture.fitMargin,
+                   paper);
+}
+
+class BookStyleStream : public SourceStream, private LeafSink {
+ public:
+  BookStyleStream(const StyleRequest& r, PictureSink& sink)
+      : options_(*r.options),
+        glyphs_(*r.glyphs),
+        sink_(sink),
+        geometry_(bookGeometry(r.shape, options_.fontSize, options_.book)),
+        stream_(r.shape, r.traditional, *this) {}
+
+  bool feed(std::string_view block) override { return stream_.feed(block); }
+  bool finish() override { return stream_.finish(); }
+
+ private:
+  bool takeLeaf(const BookLeaf& leaf) override {
+    if (options_.book.leaf == LeafOutput::kWhole)
+      return draw(leaf, LeafPart::kWhole);
+    return draw(leaf, LeafPart::kRight) && draw(leaf, LeafPart::kLeft);
+  }
+
+  bool draw(const BookLeaf& leaf, LeafPart part) {
+    composeBookPage(leaf, geometry_, options_.book, part, &page_);
+    PagePicture& p = picture_;
+    p.clear();
+    p.width = page_.width;
+    p.height = page_.height;
+    p.fontSize = options_.fontSize;
+    p.fitMargin = options_.fontSize * 1.5;
+    if (part != LeafPart::kWhole)
+      p.clip = QRectF(page_.clip.x, page_.clip.y, page_.clip.width,
+                      page_.clip.height);
+    for (const BookBox& line : page_.lines)
+      p.frame.rects.emplace_back(line.x, line.y, line.width, line.height);
+    for (const std::vector<BookPoint>& shape : page_.shapes) {
+      QPainterPath path;
+      path.moveTo(shape.front().x, shape.front().y);
+      for (std::size_t i = 1; i < shape.size(); ++i)
+        path.lineTo(shape[i].x, shape[i].y);
+      path.closeSubpath();
+      p.frame.fills.push_back(std::move(path));
+    }
+    const bool centred = options_.punctuation == Punctuation::kCentre;
+    for (const BookChar& c : page_.chars) {
+      const char32_t character = gbkCharacter(c.code, 2);
+      const GlyphPlace& place = glyphs_.place(character);
+      if (place.blank) continue;
+      double dx = place.dx, dy = place.dy;
+      if (c.hanging) {
+        dy += kHangDown;
+        if (centred) dx += kHangRight;
+      }
+      p.glyphs.push_back({c.x + dx * c.size, c.y + dy * c.size, place.glyph,
+                          place.font, ColourRole::kText,
+                          static_cast<float>(c.size), character});
+    }
+    for (const BookBookmark& b : page_.bookmarks) {
+      p.bookmarks.push_back(
+          {b.level, QString::fromStdString(gbkToUtf8(b.title)), b.y});
+    }
+    return sink_.takePicture(p);
+  }
+
+  const RenderOptions& options_;
+  GlyphLookup& glyphs_;
+  PictureSink& sink_;
+  BookGeometry geometry_;
+  BookPage page_;
+  PagePicture picture_;
+  BookStream stream_;
+};
+
+std::unique_ptr<SourceStream> makeBookStream(const StyleRequest& request,
+                                             PictureSink& sink) {
+  return std::make_unique<BookStyleStream>(request, sink);
+}
+
+}  // namespace
+
+extern const PageStyleClass kBookStyle;
+const PageStyleClass kBookStyle = {PageStyle::kBook, "book",         "刻本",
+                                   false,            kDefaultBookShape,
+                                   makeBookStream,   placeBook};
+
+}  // namespace calvane

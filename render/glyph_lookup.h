@@ -1,0 +1,84 @@
+// GlyphLookup: where the glyph of a character comes from and where it
+// stands in an em square. The fonts are a list of families tried in order:
+// the chosen one, then the faces that hold every character GBK has (the
+// Noto CJK faces), each loaded only when a character first needs it; a
+// character none of them has is drawn as the first font's missing-glyph
+// box. "。，、：；！？" use their vertical forms (U+FE10..U+FE19) where a
+// font has them and stand in the upper right or the centre as the options
+// say.
+//
+// Every picture refers to its glyphs by font index into one lookup, and
+// every output (raster, SVG, PDF, printer) takes its fonts from the same
+// lookup. Not thread-safe: one lookup per thread. REQUIRES a
+// QGuiApplication.
+#ifndef CALVANE_RENDER_GLYPH_LOOKUP_H_
+#define CALVANE_RENDER_GLYPH_LOOKUP_H_
+
+#include <QRawFont>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "render/render_options.h"
+
+namespace calvane {
+
+// A character's glyph and its origin from the centre of its em square, in
+// ems (x right, y down).
+struct GlyphPlace {
+  bool blank = false;  // draws nothing (spaces, control characters)
+  uint16_t font = 0;
+  uint32_t glyph = 0;
+  double dx = 0, dy = 0;
+  bool punctuation = false;  // one of the marks placed by the options
+};
+
+class GlyphLookup {
+ public:
+  // The fonts at kUnitsPerEm pixels, so that their metrics and outlines
+  // are in thousandths of an em.
+  static constexpr double kUnitsPerEm = 1000;
+
+  // Glyphs from family, then from the fallback faces (those equal to
+  // family left out).
+  GlyphLookup(const QString& family, Punctuation punctuation);
+  ~GlyphLookup();
+
+  GlyphLookup(const GlyphLookup&) = delete;
+  GlyphLookup& operator=(const GlyphLookup&) = delete;
+
+  // The families tried after the chosen one, in order.
+  [[nodiscard]] static QStringList fallbackFamilies();
+
+  [[nodiscard]] int fontCount() const;
+  // REQUIRES: 0 <= i < fontCount().
+  [[nodiscard]] const QRawFont& font(int i) const;
+
+  // Where c's glyph comes from and stands; looked up once per character.
+  const GlyphPlace& place(char32_t c);
+
+ private:
+  struct Face;
+  [[nodiscard]] GlyphPlace lookUp(char32_t c);
+  // The font (index) with a glyph for c, or -1.
+  int fontFor(char32_t c);
+
+  Punctuation punctuation_;
+  std::vector<Face> fonts_;
+  QStringList pending_;  // not yet loaded, in order
+  std::unordered_map<char32_t, GlyphPlace> places_;
+};
+
+// The character a GBK code stands for (lead * 256 + trail for a two-byte
+// character, width 2; the byte for a one-byte one); U+FFFD for none.
+[[nodiscard]] char32_t gbkCharacter(uint16_t code, uint8_t width);
+
+// Whether c draws nothing: the ideographic space, spaces, control
+// characters.
+[[nodiscard]] bool isBlankCharacter(char32_t c);
+
+}  // namespace calvane
+
+#endif  // CALVANE_RENDER_GLYPH_LOOKUP_H_
