@@ -62,7 +62,7 @@ const ValueOption kPictureOptions[] = {
      .help = "不画行间的界栏",
      .bookOnly = true},
     {.name = "--fish-tail",
-     .valueName = "N",
+     .valueName = "KIND",
      .value = &Options::fishTail,
      .choices = kFishTailChoices,
      .what = "鱼尾",
@@ -110,7 +110,7 @@ std::string generatedHelp() {
           "的行是卷名：另起一叶，印在版心，叶码从一重新数，并成为 PDF "
           "的书签；\n"
           "以“## ”开头的行是节名：另起一行，成为下一级书签。行首不放句号、\n"
-          "逗号、后引号等，行尾不放前引号：\n";
+          "逗号、后引号等，行尾不放前引号。\n";
     }
     if (!listing) continue;
     std::string head = "  " + std::string(option.name);

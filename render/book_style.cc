@@ -111,8 +111,8 @@ std::unique_ptr<SourceStream> makeBookStream(const StyleRequest& request,
 }  // namespace
 
 extern const PageStyleClass kBookStyle;
-const PageStyleClass kBookStyle = {PageStyle::kBook, "book",         "刻本",
-                                   false,            kDefaultBookShape,
-                                   makeBookStream,   placeBook};
+const PageStyleClass kBookStyle = {
+    PageStyle::kBook,  "book",         "刻本",   false,
+    kDefaultBookShape, makeBookStream, placeBook};
 
 }  // namespace calvane

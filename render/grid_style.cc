@@ -56,8 +56,9 @@ std::unique_ptr<SourceStream> makeGridStream(const StyleRequest& request,
 }  // namespace
 
 extern const PageStyleClass kGridStyle;
-const PageStyleClass kGridStyle = {PageStyle::kGrid, "grid", "格子", true,
-                                   std::nullopt, makeGridStream, placeGrid};
+const PageStyleClass kGridStyle = {
+    PageStyle::kGrid, "grid",         "格子",   true,
+    std::nullopt,     makeGridStream, placeGrid};
 
 GridPictures::GridPictures(GlyphLookup& glyphs, const RenderOptions& options)
     : composer_(glyphs, options.fontSize) {}

@@ -784,6 +784,49 @@ TEST_F(ConvertCliTest, PicturesInEveryFormat) {
                                       "ex-002.svg", "ex.PDF", "ex.txt"}));
 }
 
+// The book style: eight columns of twenty-one characters per half-leaf
+// unless the shape is given, a leaf (A4 turned) or a half-leaf (A5) per
+// page, and the series of pictures named as in the grid style.
+TEST_F(ConvertCliTest, BookStyleLeavesOnTheirPaper) {
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages")) {
+    GTEST_SKIP() << "built without the render layer";
+  }
+  std::string input;
+  for (int i = 0; i < 400; ++i) input += "文";  // 336 cells to a leaf
+  const auto pages = [](const std::string& pdf) {
+    const auto at = pdf.find("/Type /Pages /Count ");
+    return at == std::string::npos ? -1 : std::atoi(pdf.c_str() + at + 20);
+  };
+  const fs::path pdf = work() / "book.pdf";
+  CliResult r = run({"--style", "book", "-o", pdf.string()}, input);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string bytes = readFile(pdf);
+  EXPECT_EQ(pages(bytes), 2);
+  EXPECT_NE(bytes.find("/MediaBox [0 0 842 595 ]"), std::string::npos);
+
+  r = run({"--style", "book", "--leaf", "half", "-o", pdf.string()}, input);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  bytes = readFile(pdf);
+  EXPECT_EQ(pages(bytes), 4);
+  EXPECT_NE(bytes.find("/MediaBox [0 0 420 595 ]"), std::string::npos);
+
+  r = run({"--style", "book", "--columns", "2", "--chars", "10", "--paper",
+           "fit", "--frame", "single", "--no-rules", "--fish-tail", "double",
+           "--mouth", "black", "-o", pdf.string()},
+          input);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(pages(readFile(pdf)), 10);
+
+  fs::remove(pdf);
+  r = run(
+      {"--style", "book", "--dpi", "36", "-o", (work() / "leaf.png").string()},
+      input);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(listFolder(work()),
+            (std::vector<std::string>{"leaf-001.png", "leaf-002.png"}));
+}
+
 // Refused options of pictures and refused input: the message, exit 2, and
 // the files that were there as they were.
 TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
@@ -842,6 +885,32 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
        "中",
        "calvane-convert：选项“--landscape”只用于图片，请用 --format pdf、png "
        "或 svg"},
+      {{"--style", "book", "-o", (work() / "pages.txt").string()},
+       "中",
+       "calvane-convert：刻本只能画成 PDF、PNG 或 SVG，请用 --format pdf、png "
+       "或 svg，或用 -o 给出 .pdf、.png 或 .svg 文件"},
+      {{"--style", "scroll", "-o", pdf.string()},
+       "中",
+       "calvane-convert：未知的页面式样“scroll”，请用 grid 或 book"},
+      {{"--style", "book", "--frame", "triple", "-o", pdf.string()},
+       "中",
+       "calvane-convert：未知的版框“triple”，请用 double、single 或 sides"},
+      {{"--style=book", "--fish-tail=three", "-o", pdf.string()},
+       "中",
+       "calvane-convert：未知的鱼尾“three”，请用 single、double 或 none"},
+      {{"--style", "book", "--mouth", "red", "-o", pdf.string()},
+       "中",
+       "calvane-convert：未知的版口“red”，请用 white 或 black"},
+      {{"--style", "book", "--leaf", "quarter", "-o", toPng},
+       "中",
+       "calvane-convert：未知的分页方式“quarter”，请用 whole 或 half"},
+      {{"--style", "book", "--no-rules=yes", "-o", pdf.string()},
+       "中",
+       "calvane-convert：选项“--no-rules”不带参数"},
+      {{"--title", "论语", "-o", pdf.string()},
+       "中",
+       "calvane-convert：选项“--title”只用于刻本，请加上 --style book"},
+      {{"--style", "book", "-o", pdf.string()}, "", "输入中没有要转换的文本！"},
       {{"-o", pdf.string()}, "", "输入中没有要转换的文本！"},
       {{"-o", toPng}, "", "输入中没有要转换的文本！"},
       {{"--columns", "0", "-o", toPng}, "中", "竖行数不能小于1！"},
@@ -851,6 +920,7 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
+    fs::remove(work() / "pages.txt");
     writeFile(pdf, "earlier pdf");
     writeFile(png, "earlier png");
     const CliResult r = run(c.args, c.input);
