@@ -1,0 +1,297 @@
+// The book style read back from its outputs as a reader's tools see them:
+// the PDF's glyphs (pdftotext -bbox) in their columns and in the centre
+// column, its outline and metadata, the break rules on every column of
+// fortunes-zh's poems, and the frame and rules of a PNG leaf unbroken at
+// several resolutions.
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <map>
+
+#include "convert/break_rules.h"
+#include "convert/normalise.h"
+#include "render/page_export.h"
+#include "tests/render/render_test_util.h"
+#include "tests/ui/ui_test_registry.h"
+
+namespace calvane {
+namespace {
+
+// Lays out a UTF-8 source ("\n" between paragraphs) in the book style into
+// path; the export's error otherwise.
+QString exportBook(const QString& source, PageShape shape,
+                   RenderOptions options, PictureFormat format,
+                   const QString& path) {
+  options.style = PageStyle::kBook;
+  PageExport out(format, path, options, false);
+  QString crlf = source;
+  crlf.replace(u'\n', QStringLiteral("\r\n"));
+  const GbkText text = utf8ToGbk(crlf.toStdString()).text;
+  const BorderSet border =
+      *parseBorderSet(builtInBorders().front().text);
+  auto stream = out.sourceStream(shape, border, TraditionalMode::kOff);
+  // In blocks, as the command line feeds it.
+  for (std::size_t i = 0; i < text.size(); i += 4096) {
+    if (!stream->feed(text.view().substr(i, 4096))) return out.error();
+  }
+  if (!stream->finish()) return out.error();
+  return out.finish() ? QString() : out.error();
+}
+
+struct Glyph {
+  QRectF box;
+  QString text;
+};
+
+// Every page's glyphs, from pdftotext -bbox.
+std::vector<std::vector<Glyph>> glyphsOf(const QString& pdf) {
+  const QString xml = QString::fromUtf8(
+      testing::runProgram(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"}));
+  std::vector<std::vector<Glyph>> pages;
+  static const QRegularExpression kLine(QStringLiteral(
+      "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+      "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  for (auto it = kLine.globalMatch(xml); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0).startsWith(u"<page")) {
+      pages.emplace_back();
+      continue;
+    }
+    const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
+    pages.back().push_back(
+        {QRectF(x0, y0, m.captured(3).toDouble() - x0,
+                m.captured(4).toDouble() - y0),
+         m.captured(5)});
+  }
+  return pages;
+}
+
+// The glyphs of a page as columns from the right, each from the top; the
+// glyphs of a column stand less than about an em from its middle.
+std::vector<QString> columnsOf(std::vector<Glyph> glyphs) {
+  std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) {
+    return a.box.center().x() > b.box.center().x();
+  });
+  std::vector<std::vector<Glyph>> columns;
+  for (const Glyph& g : glyphs) {
+    if (columns.empty() || columns.back().back().box.center().x() -
+                                   g.box.center().x() >
+                               0.9 * g.box.height()) {
+      columns.emplace_back();
+    }
+    columns.back().push_back(g);
+  }
+  std::vector<QString> out;
+  for (std::vector<Glyph>& column : columns) {
+    std::stable_sort(column.begin(), column.end(),
+                     [](const Glyph& a, const Glyph& b) {
+                       return a.box.top() < b.box.top() - 1;
+                     });
+    QString text;
+    for (const Glyph& g : column) text += g.text;
+    out.push_back(text);
+  }
+  return out;
+}
+
+bool isClosing(const QString& c) {
+  return isClosingMark(utf8ToGbk(c.toStdString()).text.view());
+}
+
+// Splits a page's glyphs into the body's and the centre column's (the
+// smaller ones).
+void split(const std::vector<Glyph>& page, std::vector<Glyph>* body,
+           std::vector<Glyph>* centre) {
+  double tallest = 0;
+  for (const Glyph& g : page) tallest = std::max(tallest, g.box.height());
+  for (const Glyph& g : page)
+    (g.box.height() < 0.9 * tallest ? centre : body)->push_back(g);
+}
+
+class BookStyleTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    for (const char* tool : {"pdftotext", "pdfinfo"}) {
+      if (!testing::haveProgram(QString::fromLatin1(tool)))
+        QSKIP("poppler-utils is not installed");
+    }
+  }
+
+  // Text, centre column, outline and metadata of a small book.
+  void pdfReadsBack() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.pdf");
+    RenderOptions options;
+    options.book.title = utf8ToGbk("论语").text;
+    options.book.author = utf8ToGbk("孔子").text;
+    options.book.fishTails = FishTails::kDouble;
+    const QString source = QStringLiteral(
+        "# 学而\n子曰：学而时习之，不亦说乎？有朋自远方来，不亦乐乎？\n"
+        "## 其二\n有子曰：其为人也孝弟，而好犯上者，鲜矣。\n"
+        "# 为政\n子曰：为政以德，譬如北辰，居其所而众星共之。");
+    QCOMPARE(exportBook(source, PageShape{2, 12}, options, PictureFormat::kPdf,
+                        path),
+             QString());
+    const std::vector<std::vector<Glyph>> pages = glyphsOf(path);
+    // Leaves of four columns: 学而 and its text in three, the section
+    // opening the next leaf (never in the last column), 为政 a leaf of its
+    // own.
+    QCOMPARE(pages.size(), std::size_t{3});
+    QString body;
+    const QStringList centres = {"论语学而一", "论语学而二", "论语为政一"};
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      std::vector<Glyph> text, centre;
+      split(pages[p], &text, &centre);
+      for (const QString& column : columnsOf(text)) {
+        QVERIFY2(!isClosing(column.left(1)), qPrintable(column));
+        body += column;
+      }
+      // The centre column's glyphs stand in one column, between the
+      // halves, in order from the top.
+      const std::vector<QString> centreColumns = columnsOf(centre);
+      QCOMPARE(centreColumns.size(), std::size_t{1});
+      QCOMPARE(centreColumns.front(), centres[static_cast<int>(p)]);
+      const double middle = centre.front().box.center().x();
+      int right = 0;
+      for (const Glyph& g : text) right += g.box.center().x() > middle;
+      QVERIFY(right > 0);
+    }
+    QString expected = source;
+    expected.remove(QRegularExpression(QStringLiteral("#+ |\\n")));
+    QCOMPARE(body, expected);
+
+    const QString info = QString::fromUtf8(
+        testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+    QVERIFY2(info.contains(QStringLiteral("Title:           论语")),
+             qPrintable(info));
+    QVERIFY(info.contains(QStringLiteral("Author:          孔子")));
+    // The outline: the chapters, the section under the first.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QStringList titles;
+    static const QRegularExpression kItem(
+        QStringLiteral("<< /Title <FEFF([0-9A-F]*)> /Parent (\\d+)"));
+    for (auto it = kItem.globalMatch(QString::fromLatin1(bytes));
+         it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const QByteArray hex = QByteArray::fromHex(m.captured(1).toLatin1());
+      QString title;
+      for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+        title += QChar(static_cast<uchar>(hex[i]) << 8 |
+                       static_cast<uchar>(hex[i + 1]));
+      titles << title + u'@' + m.captured(2);
+    }
+    QCOMPARE(titles.size(), 3);
+    QVERIFY(titles[0].startsWith(u"学而@"));
+    QVERIFY(titles[1].startsWith(u"其二@"));
+    QVERIFY(titles[2].startsWith(u"为政@"));
+    QCOMPARE(titles[0].section(u'@', 1), titles[2].section(u'@', 1));
+    QVERIFY(titles[1].section(u'@', 1) != titles[0].section(u'@', 1));
+  }
+
+  // No column of any leaf begins with a closing mark, on all of
+  // fortunes-zh's poems; every character is there, in order.
+  void poemsKeepTheBreakRules() {
+    QStringList files;
+    for (const char* name : {"tang300", "song100"}) {
+      const QString path =
+          QStringLiteral("/usr/share/games/fortunes/") + QLatin1String(name);
+      if (QFile::exists(path)) files << path;
+    }
+    if (files.isEmpty()) QSKIP("fortunes-zh is not installed");
+    QString source;
+    for (const QString& name : files) {
+      QFile f(name);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      source += QString::fromUtf8(f.readAll());
+    }
+    // The colour escapes of the fortune program.
+    source.remove(QRegularExpression(QStringLiteral("\\x1b\\[[0-9;]*m")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("poems.pdf");
+    QCOMPARE(exportBook(source, PageShape{8, 21}, RenderOptions(),
+                        PictureFormat::kPdf, path),
+             QString());
+    QString body;
+    int columns = 0;
+    for (const std::vector<Glyph>& page : glyphsOf(path)) {
+      std::vector<Glyph> text, centre;
+      split(page, &text, &centre);
+      for (const QString& column : columnsOf(text)) {
+        ++columns;
+        QVERIFY2(!isClosing(column.left(1)), qPrintable(column));
+        body += column;
+      }
+    }
+    QVERIFY(columns > 1000);
+    // Every character in order, as the text steps leave it.
+    QString unspaced = source;
+    unspaced.remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString expected = QString::fromStdString(gbkToUtf8(
+        normaliseCharacters(utf8ToGbk(unspaced.toStdString()).text)));
+    QVERIFY(body == expected);
+
+  }
+
+  // A leaf's frame is closed and its rules run unbroken from the top of
+  // the body to its foot, at several resolutions.
+  void frameClosedAndRulesContinuous() {
+    for (const int dpi : {96, 150, 300}) {
+      QTemporaryDir dir;
+      RenderOptions options;
+      options.paper = Paper::kFit;
+      options.dpi = dpi;
+      QCOMPARE(exportBook(QStringLiteral("天地玄黄宇宙洪荒日月盈昃，辰宿列张。"),
+                          PageShape{3, 5}, options, PictureFormat::kPng,
+                          dir.filePath("leaf.png")),
+               QString());
+      const QImage image = QImage(dir.filePath("leaf-001.png"))
+                               .convertToFormat(QImage::Format_Grayscale8);
+      QVERIFY(!image.isNull());
+      const auto dark = [&](int x, int y) {
+        return qGray(image.pixel(x, y)) < 128;
+      };
+      int x0 = image.width(), x1 = -1, y0 = image.height(), y1 = -1;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (!dark(x, y)) continue;
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+      }
+      QVERIFY(x1 > x0 && y1 > y0);
+      for (int x = x0; x <= x1; ++x) QVERIFY(dark(x, y0) && dark(x, y1));
+      for (int y = y0; y <= y1; ++y) QVERIFY(dark(x0, y) && dark(x1, y));
+      // Upright lines dark all through the body's height: the frame's two
+      // on each side, the centre column's two and the four rules.
+      const double em = options.fontSize * dpi / 72.0;
+      const int top = y0 + static_cast<int>(0.7 * em);
+      const int bottom = y1 - static_cast<int>(0.7 * em);
+      int lines = 0;
+      bool inLine = false;
+      for (int x = x0; x <= x1; ++x) {
+        bool full = true;
+        for (int y = top; y <= bottom && full; ++y) full = dark(x, y);
+        if (full && !inLine) ++lines;
+        inLine = full;
+      }
+      QVERIFY2(lines == 10, qPrintable(QStringLiteral("%1 lines at %2 dpi")
+                                           .arg(lines)
+                                           .arg(dpi)));
+    }
+  }
+};
+
+}  // namespace
+}  // namespace calvane
+
+CALVANE_UI_TEST(book_style_test, calvane::BookStyleTest);
+#include "book_style_test.moc"
