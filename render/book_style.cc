@@ -33,6 +33,11 @@ PagePlacement placeBook(const PagePicture& picture, PictureFormat,
                    paper);
 }
 
+PagePlacement placeBookOn(const PagePicture& picture, QSizeF area) {
+  return placeLeaf(QSizeF(picture.width, picture.height), picture.fitMargin,
+                   area);
+}
+
 class BookStyleStream : public SourceStream, private LeafSink {
  public:
   BookStyleStream(const StyleRequest& r, PictureSink& sink)
@@ -112,7 +117,7 @@ std::unique_ptr<SourceStream> makeBookStream(const StyleRequest& request,
 
 extern const PageStyleClass kBookStyle;
 const PageStyleClass kBookStyle = {
-    PageStyle::kBook,  "book",         "刻本",   false,
-    kDefaultBookShape, makeBookStream, placeBook};
+    PageStyle::kBook,  "book",         "刻本",    false,
+    kDefaultBookShape, makeBookStream, placeBook, placeBookOn};
 
 }  // namespace calvane

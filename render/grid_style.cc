@@ -18,6 +18,10 @@ PagePlacement placeGrid(const PagePicture& picture, PictureFormat format,
                    paper, options.landscape);
 }
 
+PagePlacement placeGridOn(const PagePicture& picture, QSizeF area) {
+  return placePageOn(QSizeF(picture.width, picture.height), area, 0);
+}
+
 // The text pages' conversion, each page drawn as it comes.
 class GridStream : public SourceStream, private PageSink {
  public:
@@ -57,8 +61,8 @@ std::unique_ptr<SourceStream> makeGridStream(const StyleRequest& request,
 
 extern const PageStyleClass kGridStyle;
 const PageStyleClass kGridStyle = {
-    PageStyle::kGrid, "grid",         "格子",   true,
-    std::nullopt,     makeGridStream, placeGrid};
+    PageStyle::kGrid, "grid",         "格子",    true,
+    std::nullopt,     makeGridStream, placeGrid, placeGridOn};
 
 GridPictures::GridPictures(GlyphLookup& glyphs, const RenderOptions& options)
     : composer_(glyphs, options.fontSize) {}

@@ -13,6 +13,7 @@
 #define CALVANE_RENDER_PAGE_STYLE_H_
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -62,6 +63,22 @@ struct PageStyleClass {
   // Where a picture lies on its paper in format.
   PagePlacement (*place)(const PagePicture& picture, PictureFormat format,
                          const RenderOptions& options);
+  // Where it lies on a printer's page, whose printable area has margins of
+  // its own.
+  PagePlacement (*placeOn)(const PagePicture& picture, QSizeF area);
+};
+
+// A PictureSink that calls a function.
+class PictureCallback : public PictureSink {
+ public:
+  explicit PictureCallback(std::function<bool(const PagePicture&)> take)
+      : take_(std::move(take)) {}
+  bool takePicture(const PagePicture& picture) override {
+    return take_(picture);
+  }
+
+ private:
+  std::function<bool(const PagePicture&)> take_;
 };
 
 // Every style, in the order the window offers them.

@@ -7,13 +7,17 @@
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <span>
 #include <string_view>
 
+#include "render/page_style.h"
 #include "ui/qt_text.h"
 #include "ui/qt_translations.h"
 
@@ -58,6 +62,32 @@ constexpr std::string_view kCancel = "\xC8\xA1\xCF\xFB";  // 取消
 constexpr const char* kColourProperty = "calvaneColour";
 
 QString q(std::string_view gbk) { return toQString(gbk); }
+
+// The book style's choices, in the order of their names' tables.
+const char* const kFrameCaptions[] = {"四周双边", "四周单边", "左右双边"};
+const char* const kFishTailCaptions[] = {"单鱼尾", "双鱼尾", "无鱼尾"};
+const char* const kMouthCaptions[] = {"白口", "黑口"};
+const char* const kLeafCaptions[] = {"每叶一页", "每半叶一页"};
+
+// A list of captions whose items carry the values of names, value chosen.
+template <typename E>
+QComboBox* choiceBox(QWidget* parent, const char* name,
+                     std::span<const NamedValue<E>> names,
+                     const char* const* captions, E value) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    box->addItem(QString::fromUtf8(captions[i]),
+                 static_cast<int>(names[i].value));
+    if (names[i].value == value) box->setCurrentIndex(static_cast<int>(i));
+  }
+  return box;
+}
+
+template <typename E>
+E chosen(const QComboBox* box) {
+  return static_cast<E>(box->currentData().toInt());
+}
 
 // The paper list: "自动", then each paper in this order.
 constexpr Paper kPapers[] = {Paper::kA4, Paper::kA5, Paper::kB5, Paper::kLetter,
@@ -120,6 +150,53 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   dpiBox_->setValue(options.dpi);
   dpiBox_->setEnabled(format == PictureFormat::kPng);
 
+  styleBox_ = new QComboBox(this);
+  styleBox_->setObjectName("styleBox");
+  for (const PageStyleClass& style : pageStyles()) {
+    styleBox_->addItem(QString::fromUtf8(style.label),
+                       static_cast<int>(style.style));
+    if (style.style == options.style)
+      styleBox_->setCurrentIndex(styleBox_->count() - 1);
+  }
+
+  const BookOptions& book = options.book;
+  bookGroup_ = new QGroupBox(QStringLiteral("刻本"), this);
+  bookGroup_->setObjectName("bookGroup");
+  titleEdit_ = new QLineEdit(toQString(book.title), bookGroup_);
+  titleEdit_->setObjectName("titleEdit");
+  authorEdit_ = new QLineEdit(toQString(book.author), bookGroup_);
+  authorEdit_->setObjectName("authorEdit");
+  frameBox_ = choiceBox<FrameStyle>(bookGroup_, "frameBox", kFrameStyleNames,
+                                    kFrameCaptions, book.frame);
+  rulesCheck_ = new QCheckBox(QStringLiteral("界栏"), bookGroup_);
+  rulesCheck_->setObjectName("rulesCheck");
+  rulesCheck_->setChecked(book.rules);
+  fishTailBox_ = choiceBox<FishTails>(bookGroup_, "fishTailBox", kFishTailNames,
+                                      kFishTailCaptions, book.fishTails);
+  mouthBox_ = choiceBox<Mouth>(bookGroup_, "mouthBox", kMouthNames,
+                               kMouthCaptions, book.mouth);
+  leafBox_ = choiceBox<LeafOutput>(bookGroup_, "leafBox", kLeafOutputNames,
+                                   kLeafCaptions, book.leaf);
+  auto* frameRow = new QHBoxLayout;
+  frameRow->addWidget(frameBox_, 1);
+  frameRow->addWidget(rulesCheck_);
+  auto* centreRow = new QHBoxLayout;
+  centreRow->addWidget(fishTailBox_, 1);
+  centreRow->addWidget(mouthBox_, 1);
+  auto* bookForm = new QFormLayout(bookGroup_);
+  bookForm->addRow(QStringLiteral("书名："), titleEdit_);
+  bookForm->addRow(QStringLiteral("作者："), authorEdit_);
+  bookForm->addRow(QStringLiteral("版框："), frameRow);
+  bookForm->addRow(QStringLiteral("版心："), centreRow);
+  bookForm->addRow(QStringLiteral("分页："), leafBox_);
+  const auto showBook = [this] {
+    bookGroup_->setEnabled(
+        static_cast<PageStyle>(styleBox_->currentData().toInt()) ==
+        PageStyle::kBook);
+  };
+  connect(styleBox_, &QComboBox::currentIndexChanged, this, showBook);
+  showBook();
+
   auto* paperRow = new QHBoxLayout;
   paperRow->addWidget(paperBox_, 1);
   paperRow->addWidget(landscapeCheck_);
@@ -146,6 +223,8 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   form->addRow(q(kPunctuationLabel), punctuationBox_);
   form->addRow(q(kColourLabel), colourRow);
   form->addRow(q(kDpiLabel), dpiBox_);
+  form->addRow(QStringLiteral("式样："), styleBox_);
+  form->addRow(bookGroup_);
   form->addRow(buttons);
 }
 
@@ -193,6 +272,15 @@ RenderOptions ExportDialog::options() const {
   o.frameColour = frameColourButton_->property(kColourProperty).value<QColor>();
   o.paperColour = paperColourButton_->property(kColourProperty).value<QColor>();
   o.dpi = dpiBox_->value();
+  o.style = static_cast<PageStyle>(styleBox_->currentData().toInt());
+  BookOptions& b = o.book;
+  b.title = fromQString(titleEdit_->text()).text;
+  b.author = fromQString(authorEdit_->text()).text;
+  b.frame = chosen<FrameStyle>(frameBox_);
+  b.rules = rulesCheck_->isChecked();
+  b.fishTails = chosen<FishTails>(fishTailBox_);
+  b.mouth = chosen<Mouth>(mouthBox_);
+  b.leaf = chosen<LeafOutput>(leafBox_);
   return o;
 }
 

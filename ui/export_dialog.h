@@ -1,11 +1,14 @@
 // ExportDialog: the options of an export, shown after the file has been
 // chosen: font and size, paper and orientation, where punctuation stands,
 // the colours of text, frame and paper, and the resolution of PNG pictures
-// (enabled for PNG only). "导出" accepts, "取消" or Esc rejects.
+// (enabled for PNG only), the page style (格子 or 刻本) and, in a group of
+// their own enabled for the book style, its title, author, frame, rules,
+// fish tails, mouth and leaf output. "导出" accepts, "取消" or Esc rejects.
 //
 // Controls by objectName: fontBox, fontSizeBox, paperBox, landscapeCheck,
 // punctuationBox, textColourButton, frameColourButton, paperColourButton,
-// dpiBox. A Qt widget: GUI thread only.
+// dpiBox, styleBox, bookGroup, titleEdit, authorEdit, frameBox, rulesCheck,
+// fishTailBox, mouthBox, leafBox. A Qt widget: GUI thread only.
 #ifndef CALVANE_UI_EXPORT_DIALOG_H_
 #define CALVANE_UI_EXPORT_DIALOG_H_
 
@@ -18,6 +21,8 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
+class QGroupBox;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -56,6 +61,15 @@ class ExportDialog : public QDialog {
   QPushButton* frameColourButton_ = nullptr;
   QPushButton* paperColourButton_ = nullptr;
   QSpinBox* dpiBox_ = nullptr;
+  QComboBox* styleBox_ = nullptr;
+  QGroupBox* bookGroup_ = nullptr;
+  QLineEdit* titleEdit_ = nullptr;
+  QLineEdit* authorEdit_ = nullptr;
+  QComboBox* frameBox_ = nullptr;
+  QCheckBox* rulesCheck_ = nullptr;
+  QComboBox* fishTailBox_ = nullptr;
+  QComboBox* mouthBox_ = nullptr;
+  QComboBox* leafBox_ = nullptr;
 };
 
 }  // namespace calvane

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "render/page_style.h"
 #include "settings/ini_store.h"
+#include "text/gbk_codec.h"
 #include "text/numbers.h"
 #include "ui/qt_text.h"
 
@@ -23,6 +25,25 @@ constexpr std::string_view kPaperColourKey =
     "\xD6\xBD\xD5\xC5\xD1\xD5\xC9\xAB";  // 纸张颜色
 constexpr std::string_view kDpiKey = "\xB7\xD6\xB1\xE6\xC2\xCA";  // 分辨率
 constexpr std::string_view kFileKey = "\xCE\xC4\xBC\xFE";         // 文件
+
+// The book style's section and keys, and the style's key in "导出".
+const GbkText kBookSection = utf8ToGbk("刻本").text;
+const GbkText kStyleKey = utf8ToGbk("式样").text;
+const GbkText kTitleKey = utf8ToGbk("书名").text;
+const GbkText kAuthorKey = utf8ToGbk("作者").text;
+const GbkText kFrameKey = utf8ToGbk("版框").text;
+const GbkText kRulesKey = utf8ToGbk("界栏").text;
+const GbkText kFishTailKey = utf8ToGbk("鱼尾").text;
+const GbkText kMouthKey = utf8ToGbk("版口").text;
+const GbkText kLeafKey = utf8ToGbk("分页").text;
+
+// A stored word of names, or fallback when it is missing or unknown.
+template <typename E>
+E readWord(std::string_view path, std::string_view key,
+           std::span<const NamedValue<E>> names, E fallback) {
+  return valueNamed(names, readValue(path, kBookSection, key).view())
+      .value_or(fallback);
+}
 
 QString read(std::string_view path, std::string_view key) {
   return toQString(readValue(path, kSection, key));
@@ -55,6 +76,17 @@ ExportSettings readExportSettings(std::string_view mainPath) {
   const int dpi = read(mainPath, kDpiKey).toInt(&ok);
   if (ok && dpi >= kMinDpi && dpi <= kMaxDpi) o.dpi = dpi;
   s.lastFile = read(mainPath, kFileKey);
+  o.style = parsePageStyle(read(mainPath, kStyleKey)).value_or(o.style);
+  BookOptions& b = o.book;
+  b.title = readValue(mainPath, kBookSection, kTitleKey);
+  b.author = readValue(mainPath, kBookSection, kAuthorKey);
+  b.frame =
+      readWord<FrameStyle>(mainPath, kFrameKey, kFrameStyleNames, b.frame);
+  b.rules = readValue(mainPath, kBookSection, kRulesKey) != boolToText(false);
+  b.fishTails =
+      readWord<FishTails>(mainPath, kFishTailKey, kFishTailNames, b.fishTails);
+  b.mouth = readWord<Mouth>(mainPath, kMouthKey, kMouthNames, b.mouth);
+  b.leaf = readWord<LeafOutput>(mainPath, kLeafKey, kLeafOutputNames, b.leaf);
   return s;
 }
 
@@ -70,6 +102,18 @@ void writeExportSettings(std::string_view mainPath, const ExportSettings& s) {
   write(mainPath, kPaperColourKey, colourName(o.paperColour));
   write(mainPath, kDpiKey, QString::number(o.dpi));
   write(mainPath, kFileKey, s.lastFile);
+  write(mainPath, kStyleKey, QString::fromLatin1(pageStyleClass(o.style).name));
+  const BookOptions& b = o.book;
+  const auto word = [&](std::string_view key, std::string_view name) {
+    writeValue(mainPath, kBookSection, key, GbkText(name));
+  };
+  writeValue(mainPath, kBookSection, kTitleKey, b.title);
+  writeValue(mainPath, kBookSection, kAuthorKey, b.author);
+  word(kFrameKey, nameOf<FrameStyle>(kFrameStyleNames, b.frame));
+  word(kRulesKey, boolToText(b.rules));
+  word(kFishTailKey, nameOf<FishTails>(kFishTailNames, b.fishTails));
+  word(kMouthKey, nameOf<Mouth>(kMouthNames, b.mouth));
+  word(kLeafKey, nameOf<LeafOutput>(kLeafOutputNames, b.leaf));
 }
 
 }  // namespace calvane

@@ -461,8 +461,12 @@ void MainWindow::buildControls() {
   // conversion, the last completed ones.
   pageActions_ = new PageActions(this, [this] {
     bool converting = false;
-    return ShownPages{completedPages(&converting), shownGrid_,
-                      shownTraditional_};
+    return ShownPages{completedPages(&converting),
+                      shownGrid_,
+                      shownTraditional_,
+                      shownSource_,
+                      shownShape_,
+                      shownMode_};
   });
   pageActions_->extendContextMenu(resultBox_);
 
@@ -921,6 +925,7 @@ void MainWindow::convertText() {
   c.id = ++conversionsStarted_;
   c.clock = clock;
   c.grid = gridShape(shape, border);
+  c.shape = shape;
   c.traditional = traditional;
   c.source = sourceText;
   c.replaced = source.replaced;
@@ -976,6 +981,9 @@ void MainWindow::finishConversion(quint64 id) {
   resultBox_->document()->setUndoRedoEnabled(true);
   shownGrid_ = done.grid;
   shownTraditional_ = done.traditional != TraditionalMode::kOff;
+  shownSource_ = done.source;
+  shownShape_ = done.shape;
+  shownMode_ = done.traditional;
   resultSettled_ = true;
   lastPages_.clear();
   resultBox_->show();

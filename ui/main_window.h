@@ -242,6 +242,11 @@ class MainWindow : public QWidget {
   // At first 10 columns of 10 characters (12 lines) in a built-in border.
   GridShape shownGrid_{12, 10};
   bool shownTraditional_ = false;
+  // The shown pages' source, shape and traditional way, which the styles
+  // that lay the text out themselves draw from.
+  QString shownSource_;
+  PageShape shownShape_{10, 10};
+  TraditionalMode shownMode_ = TraditionalMode::kOff;
   bool startedUp_ = false;
   bool shutDown_ = false;
   bool closing_ = false;
@@ -262,6 +267,7 @@ class MainWindow : public QWidget {
     quint64 id = 0;
     QElapsedTimer clock;  // since the convert button was pressed
     GridShape grid;       // how its pages are laid out
+    PageShape shape;
     TraditionalMode traditional = TraditionalMode::kOff;
     QString source;
     int64_t replaced = 0;  // characters of source GBK cannot hold

@@ -23,10 +23,12 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/border_set.h"
 #include "convert/page_grid.h"
 #include "render/page_export.h"
 #include "render/page_picture.h"
 #include "render/page_placement.h"
+#include "render/page_style.h"
 #include "render/picture_painter.h"
 #include "settings/settings_files.h"
 #include "ui/export_dialog.h"
@@ -135,6 +137,51 @@ PageActions::PrinterSetup& printerSetup() {
   return setup;
 }
 
+// Draws the shown pages in the options' style, a picture at a time, into
+// sink with glyphs: the grid style the page text as shown (edits
+// included), the others the leaves laid out from the source text. False
+// when cancelled or when the sink refused a picture.
+bool drawShownPages(const ShownPages& shown, std::string_view pages,
+                    const RenderOptions& options, GlyphLookup& glyphs,
+                    PictureSink& sink, const std::atomic<bool>& cancel) {
+  const PageStyleClass& style = pageStyleClass(options.style);
+  if (style.drawsPageText) {
+    GridPictures pictures(glyphs, options);
+    for (std::string_view page : splitPages(pages, shown.grid.linesPerPage)) {
+      if (cancel || !sink.takePicture(pictures.draw(page, shown.grid)))
+        return false;
+    }
+    return true;
+  }
+  const GbkText source = fromQStringWithCrLf(shown.source).text;
+  const BorderSet border = *parseBorderSet(builtInBorders().front().text);
+  StyleRequest request;
+  request.shape = shown.shape;
+  request.border = &border;
+  request.traditional = shown.mode;
+  request.options = &options;
+  request.glyphs = &glyphs;
+  const std::unique_ptr<SourceStream> stream = style.makeStream(request, sink);
+  constexpr std::size_t kBlock = std::size_t{64} << 10;
+  for (std::size_t at = 0; at < source.size(); at += kBlock) {
+    if (cancel || !stream->feed(source.view().substr(at, kBlock))) return false;
+  }
+  return stream->finish();
+}
+
+// About how many pictures the shown pages make in the options' style.
+int64_t pictureCount(const ShownPages& shown, std::string_view pages,
+                     const RenderOptions& options) {
+  if (pageStyleClass(options.style).drawsPageText)
+    return static_cast<int64_t>(
+        splitPages(pages, shown.grid.linesPerPage).size());
+  const int64_t perLeaf =
+      int64_t{2} * shown.shape.columnsPerPage * shown.shape.charsPerColumn;
+  const int64_t leaves =
+      shown.source.size() / std::max<int64_t>(perLeaf, 1) + 1;
+  return options.book.leaf == LeafOutput::kHalf ? 2 * leaves : leaves;
+}
+
 }  // namespace
 
 // A piece of work for the worker thread: it counts pages in done and looks
@@ -234,24 +281,22 @@ void PageActions::exportPages() {
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
-  const GridShape& grid = shown.grid;
-  job->total =
-      static_cast<int64_t>(splitPages(pages, grid.linesPerPage).size());
-  job->work = [pages = std::move(pages), grid, format, path,
-               options = settings.options,
-               traditional = shown.traditional](Job& j) {
-    PageExport out(format, path, options, traditional);
-    for (std::string_view page : splitPages(pages, grid.linesPerPage)) {
-      if (j.cancel) break;
-      if (!out.addPageText(page, grid)) {
-        j.error = out.error();
-        return;
-      }
+  job->total = pictureCount(shown, pages, settings.options);
+  job->work = [pages = std::move(pages), shown, format, path,
+               options = settings.options](Job& j) {
+    PageExport out(format, path, options, shown.traditional);
+    PictureCallback sink([&](const PagePicture& picture) {
+      if (j.cancel || !out.takePicture(picture)) return false;
       ++j.done;
-    }
+      return true;
+    });
+    const bool drawn =
+        drawShownPages(shown, pages, options, out.glyphs(), sink, j.cancel);
     if (j.cancel) {
       out.cancel();
       j.cancelled = true;
+    } else if (!drawn) {
+      j.error = out.error();
     } else if (!out.finish()) {
       j.error = out.error();
     } else {
@@ -266,9 +311,23 @@ void PageActions::printPages() {
   ShownPages shown;
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
-  const GridShape& grid = shown.grid;
-  const auto pageCount = static_cast<int>(std::min<std::size_t>(
-      splitPages(pages, grid.linesPerPage).size(), INT_MAX));
+  const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  // The print dialog offers a range of the pages, so they are counted
+  // first; the text pages by their lines, the others by drawing them.
+  int64_t pictures = 0;
+  if (pageStyleClass(options.style).drawsPageText) {
+    pictures = pictureCount(shown, pages, options);
+  } else {
+    GlyphLookup glyphs(pageFamily(options, shown.traditional),
+                       options.punctuation);
+    PictureCallback count([&pictures](const PagePicture&) {
+      ++pictures;
+      return true;
+    });
+    const std::atomic<bool> never{false};
+    drawShownPages(shown, pages, options, glyphs, count, never);
+  }
+  const auto pageCount = static_cast<int>(std::min<int64_t>(pictures, INT_MAX));
   auto job = std::make_shared<Job>();
   job->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   job->printer->setDocName(QStringLiteral("Calvane"));
@@ -284,47 +343,45 @@ void PageActions::printPages() {
   };
   job->total = 0;
   for (int page = 1; page <= pageCount; ++page) job->total += wanted(page);
-  const RenderOptions options = readExportSettings(mainSettingsPath()).options;
   job->label = kPrinting;
-  job->work = [pages = std::move(pages), grid, options, wanted,
-               traditional = shown.traditional](Job& j) {
+  job->work = [pages = std::move(pages), shown, options, wanted](Job& j) {
     QPrinter& printer = *j.printer;
     QPainter painter;
     if (!painter.begin(&printer)) {
       j.error = q(kPrintFailed);
       return;
     }
-    PageComposer composer(pageFamily(options, traditional), options.fontSize,
-                          options.punctuation);
-    PicturePainter pictures(composer.glyphs(), options,
-                            PicturePainter::Glyphs::kRuns, false);
+    GlyphLookup glyphs(pageFamily(options, shown.traditional),
+                       options.punctuation);
+    PicturePainter pictures(glyphs, options, PicturePainter::Glyphs::kRuns,
+                            false);
+    const PageStyleClass& style = pageStyleClass(options.style);
     // The painter's origin is the printable area's corner, in device units.
     const QSizeF area =
         printer.pageLayout().paintRect(QPageLayout::Point).size();
     const double scale = printer.resolution() / 72.0;
-    GridPage gridPage;
-    PagePicture picture;
     int number = 0;
-    for (std::string_view page : splitPages(pages, grid.linesPerPage)) {
-      if (!wanted(++number)) continue;
-      if (j.cancel) {
-        printer.abort();
-        j.cancelled = true;
-        return;
-      }
+    PictureCallback sink([&](const PagePicture& picture) {
+      if (!wanted(++number)) return true;
+      if (j.cancel) return false;
       if (j.done > 0 && !printer.newPage()) {
         j.error = q(kPrintFailed);
-        return;
+        return false;
       }
-      readGridPage(page, grid, &gridPage);
-      composer.compose(gridPage, &picture);
-      const PagePlacement placement =
-          placePageOn(QSizeF(picture.width, picture.height), area, 0);
+      const PagePlacement placement = style.placeOn(picture, area);
       painter.fillRect(QRectF(QPointF(), area * scale), options.paperColour);
       pictures.paint(&painter, picture, placement.origin * scale,
                      placement.scale * scale);
       ++j.done;
+      return true;
+    });
+    drawShownPages(shown, pages, options, glyphs, sink, j.cancel);
+    if (j.cancel) {
+      printer.abort();
+      j.cancelled = true;
+      return;
     }
+    if (!j.error.isEmpty()) return;
     if (!painter.end()) j.error = q(kPrintFailed);
   };
   run(std::move(job));
@@ -376,28 +433,38 @@ void PageActions::copyPicture() {
   ShownPages shown;
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
-  const std::vector<std::string_view> split =
-      splitPages(pages, shown.grid.linesPerPage);
-  if (split.size() > kMaxPicturePages) {
-    refuse(q(kTooManyBefore) + QString::number(split.size()) +
-           q(kTooManyAfter));
-    return;
-  }
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
-  PageComposer composer(pageFamily(options, shown.traditional),
-                        options.fontSize, options.punctuation);
-  std::vector<PagePicture> pictures(split.size());
+  const PageStyleClass& style = pageStyleClass(options.style);
+  if (style.drawsPageText) {
+    const int64_t pageCount = pictureCount(shown, pages, options);
+    if (pageCount > kMaxPicturePages) {
+      refuse(q(kTooManyBefore) + QString::number(pageCount) + q(kTooManyAfter));
+      return;
+    }
+  }
+  GlyphLookup glyphs(pageFamily(options, shown.traditional),
+                     options.punctuation);
+  // Each page on paper of its own size.
+  RenderOptions fit = options;
+  fit.paper = Paper::kFit;
+  fit.landscape = false;
+  std::vector<PagePicture> pictures;
   std::vector<PagePlacement> placements;
-  GridPage grid;
   QSizeF size(0, 0);
-  for (std::size_t i = 0; i < split.size(); ++i) {
-    readGridPage(split[i], shown.grid, &grid);
-    composer.compose(grid, &pictures[i]);
-    placements.push_back(
-        placePage(QSizeF(pictures[i].width, pictures[i].height),
-                  composer.cellSize(), Paper::kFit, false));
+  int64_t count = 0;
+  PictureCallback sink([&](const PagePicture& picture) {
+    if (++count > kMaxPicturePages) return true;  // counted, not kept
+    pictures.push_back(picture);
+    placements.push_back(style.place(picture, PictureFormat::kPng, fit));
     size.setWidth(std::max(size.width(), placements.back().paper.width()));
     size.rheight() += placements.back().paper.height();
+    return true;
+  });
+  const std::atomic<bool> never{false};
+  drawShownPages(shown, pages, options, glyphs, sink, never);
+  if (count > kMaxPicturePages) {
+    refuse(q(kTooManyBefore) + QString::number(count) + q(kTooManyAfter));
+    return;
   }
   // Each page on its own "fit" paper, centred across, the pages one under
   // the other.
@@ -412,8 +479,7 @@ void PageActions::copyPicture() {
   image.fill(options.paperColour);
   {
     QPainter painter(&image);
-    PicturePainter paint(composer.glyphs(), options,
-                         PicturePainter::Glyphs::kRuns, true);
+    PicturePainter paint(glyphs, options, PicturePainter::Glyphs::kRuns, true);
     double top = 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       const PagePlacement& p = placements[i];
@@ -425,7 +491,7 @@ void PageActions::copyPicture() {
   }
   if (QClipboard* clipboard = QGuiApplication::clipboard())
     clipboard->setImage(image);
-  emit status(q(kCopied) + QString::number(split.size()) + q(kPagesOfPicture));
+  emit status(q(kCopied) + QString::number(count) + q(kPagesOfPicture));
 }
 
 }  // namespace calvane

@@ -5,8 +5,10 @@
 // up to kMaxPicturePages pages), and print (Qt's print dialog, the same
 // pictures on the printer's pages, also on the worker thread).
 //
-// The pages are what the result box shows, edits included, read with the
-// page shape of the conversion that made them (PagesSource). The export
+// The pages are drawn in the page style the export options name: in the
+// grid style what the result box shows, edits included, read with the page
+// shape of the conversion that made them (PagesSource); in the book style
+// the leaves laid out from that conversion's source text. The export
 // options are remembered in section "导出" of the main settings file. A
 // cancelled or failed export leaves no partial file. Refusals (no pages,
 // too many pages to copy) are shown with showMessage and change nothing.
@@ -23,6 +25,8 @@
 #include <string>
 
 #include "convert/page_grid.h"
+#include "convert/page_shape.h"
+#include "convert/traditional_mode.h"
 
 class QPlainTextEdit;
 class QPrinter;
@@ -31,11 +35,16 @@ class QWidget;
 namespace calvane {
 
 // The pages the window shows and how the conversion that made them laid
-// them out.
+// them out. The grid style draws the text as the result box holds it; the
+// styles that lay the text out themselves (the book style) draw from the
+// source of the conversion, with its shape and traditional way.
 struct ShownPages {
   QString text;  // as the result box holds it
   GridShape grid;
   bool traditional = false;
+  QString source;
+  PageShape shape{10, 10};
+  TraditionalMode mode = TraditionalMode::kOff;
 };
 
 class PageActions : public QObject {

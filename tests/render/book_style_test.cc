@@ -30,8 +30,7 @@ QString exportBook(const QString& source, PageShape shape,
   QString crlf = source;
   crlf.replace(u'\n', QStringLiteral("\r\n"));
   const GbkText text = utf8ToGbk(crlf.toStdString()).text;
-  const BorderSet border =
-      *parseBorderSet(builtInBorders().front().text);
+  const BorderSet border = *parseBorderSet(builtInBorders().front().text);
   auto stream = out.sourceStream(shape, border, TraditionalMode::kOff);
   // In blocks, as the command line feeds it.
   for (std::size_t i = 0; i < text.size(); i += 4096) {
@@ -61,10 +60,9 @@ std::vector<std::vector<Glyph>> glyphsOf(const QString& pdf) {
       continue;
     }
     const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
-    pages.back().push_back(
-        {QRectF(x0, y0, m.captured(3).toDouble() - x0,
-                m.captured(4).toDouble() - y0),
-         m.captured(5)});
+    pages.back().push_back({QRectF(x0, y0, m.captured(3).toDouble() - x0,
+                                   m.captured(4).toDouble() - y0),
+                            m.captured(5)});
   }
   return pages;
 }
@@ -77,9 +75,9 @@ std::vector<QString> columnsOf(std::vector<Glyph> glyphs) {
   });
   std::vector<std::vector<Glyph>> columns;
   for (const Glyph& g : glyphs) {
-    if (columns.empty() || columns.back().back().box.center().x() -
-                                   g.box.center().x() >
-                               0.9 * g.box.height()) {
+    if (columns.empty() ||
+        columns.back().back().box.center().x() - g.box.center().x() >
+            0.9 * g.box.height()) {
       columns.emplace_back();
     }
     columns.back().push_back(g);
@@ -233,10 +231,9 @@ class BookStyleTest : public QObject {
     // Every character in order, as the text steps leave it.
     QString unspaced = source;
     unspaced.remove(QRegularExpression(QStringLiteral("\\s")));
-    const QString expected = QString::fromStdString(gbkToUtf8(
-        normaliseCharacters(utf8ToGbk(unspaced.toStdString()).text)));
+    const QString expected = QString::fromStdString(
+        gbkToUtf8(normaliseCharacters(utf8ToGbk(unspaced.toStdString()).text)));
     QVERIFY(body == expected);
-
   }
 
   // A leaf's frame is closed and its rules run unbroken from the top of
@@ -247,10 +244,11 @@ class BookStyleTest : public QObject {
       RenderOptions options;
       options.paper = Paper::kFit;
       options.dpi = dpi;
-      QCOMPARE(exportBook(QStringLiteral("天地玄黄宇宙洪荒日月盈昃，辰宿列张。"),
-                          PageShape{3, 5}, options, PictureFormat::kPng,
-                          dir.filePath("leaf.png")),
-               QString());
+      QCOMPARE(
+          exportBook(QStringLiteral("天地玄黄宇宙洪荒日月盈昃，辰宿列张。"),
+                     PageShape{3, 5}, options, PictureFormat::kPng,
+                     dir.filePath("leaf.png")),
+          QString());
       const QImage image = QImage(dir.filePath("leaf-001.png"))
                                .convertToFormat(QImage::Format_Grayscale8);
       QVERIFY(!image.isNull());
@@ -283,9 +281,9 @@ class BookStyleTest : public QObject {
         if (full && !inLine) ++lines;
         inLine = full;
       }
-      QVERIFY2(lines == 10, qPrintable(QStringLiteral("%1 lines at %2 dpi")
-                                           .arg(lines)
-                                           .arg(dpi)));
+      QVERIFY2(
+          lines == 10,
+          qPrintable(QStringLiteral("%1 lines at %2 dpi").arg(lines).arg(dpi)));
     }
   }
 };

@@ -13,8 +13,10 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFontComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageRanges>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -189,6 +191,59 @@ class PageActionsTest : public QObject {
     QVERIFY(!QImage(out_->filePath("pages-002.png")).isNull());
   }
 
+  // The book style chosen in the dialog, its options remembered in their
+  // own section; export, copy as picture and print all draw its leaves,
+  // laid out from the source text.
+  void bookStyleEverywhere() {
+    convert(u("# 卷一\n子曰学而时习之"));
+    chosen_ = out_->filePath("book.pdf");
+    onExportDialog([](ExportDialog* d) {
+      QVERIFY(!child<QGroupBox>(d, "bookGroup")->isEnabled());
+      child<QComboBox>(d, "styleBox")->setCurrentIndex(1);
+      QVERIFY(child<QGroupBox>(d, "bookGroup")->isEnabled());
+      child<QLineEdit>(d, "titleEdit")->setText(u("论语"));
+      child<QComboBox>(d, "frameBox")->setCurrentIndex(2);  // 左右双边
+      child<QCheckBox>(d, "rulesCheck")->setChecked(false);
+      child<QComboBox>(d, "leafBox")->setCurrentIndex(1);  // half-leaves
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    QCOMPARE(messages_, QStringList());
+    // A leaf of two half-leaves of two columns: the heading and the text.
+    QCOMPARE(pdfPages(chosen_), 2);
+    if (!kUnderThreadSanitizer &&
+        !QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+      QProcess p;
+      p.start("pdftotext", {"-raw", chosen_, "-"});
+      QVERIFY(p.waitForFinished());
+      const QString text = QString::fromUtf8(p.readAllStandardOutput())
+                               .remove(QRegularExpression("\\s"));
+      QVERIFY2(text.contains(u("卷一")) && text.contains(u("子曰学")),
+               qPrintable(text));
+    }
+    QFile pdf(chosen_);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.readAll().contains("/Title <FEFF8BBA8BED>"));  // 论语
+    QCOMPARE(stored("式样"), u("book"));
+    QCOMPARE(stored("书名", "刻本"), u("论语"));
+    QCOMPARE(stored("版框", "刻本"), u("sides"));
+    QCOMPARE(stored("界栏", "刻本"), u("假"));
+    QCOMPARE(stored("分页", "刻本"), u("half"));
+
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    QCOMPARE(messages_, QStringList());
+    QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(),
+             u("已复制2页图片"));
+    QVERIFY(!QGuiApplication::clipboard()->image().isNull());
+
+    QSignalSpy finished(pageActions(), &PageActions::finished);
+    pageActions()->printPages();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(offeredPages_, 2);
+    QCOMPARE(pdfPages(out_->filePath("printed.pdf")), 2);
+  }
+
   // Pages of traditional characters are drawn in the TC face unless the
   // user picks another.
   void traditionalPagesGetTheTcFace() {
@@ -332,10 +387,10 @@ class PageActionsTest : public QObject {
     return finished.wait(30000) && finished.first().first().toBool();
   }
 
-  QString stored(const char* key) const {
+  QString stored(const char* key, const char* section = "导出") const {
     return toQString(readValue(
         fromQString(QDir(dir_->path()).filePath(u("Calvane配置.ini"))).text,
-        fromQString(u("导出")).text, fromQString(u(key)).text));
+        fromQString(u(section)).text, fromQString(u(key)).text));
   }
 
   QPlainTextEdit* result() {
