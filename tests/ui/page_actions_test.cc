@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "settings/ini_store.h"
 #include "tests/ui/ui_test_registry.h"
@@ -90,6 +91,19 @@ int pdfPages(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return -1;
   return static_cast<int>(QString::fromLatin1(file.readAll())
                               .count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+// The PDF's text in the order of its content, blanks left out; nothing
+// where pdftotext cannot be run.
+std::optional<QString> pdfText(const QString& path) {
+  if (kUnderThreadSanitizer ||
+      QStandardPaths::findExecutable("pdftotext").isEmpty())
+    return std::nullopt;
+  QProcess p;
+  p.start("pdftotext", {"-raw", path, "-"});
+  if (!p.waitForFinished()) return QString();
+  return QString::fromUtf8(p.readAllStandardOutput())
+      .remove(QRegularExpression("\\s"));
 }
 
 class PageActionsTest : public QObject {
@@ -157,15 +171,7 @@ class PageActionsTest : public QObject {
     QVERIFY(exportAndWait());
     QCOMPARE(messages_, QStringList());
     QCOMPARE(pdfPages(chosen_), 2);
-    if (!kUnderThreadSanitizer &&
-        !QStandardPaths::findExecutable("pdftotext").isEmpty()) {
-      QProcess p;
-      p.start("pdftotext", {"-raw", chosen_, "-"});
-      QVERIFY(p.waitForFinished());
-      QCOMPARE(QString::fromUtf8(p.readAllStandardOutput())
-                   .remove(QRegularExpression("\\s")),
-               u("壹二三四五六"));
-    }
+    if (const auto text = pdfText(chosen_)) QCOMPARE(*text, u("壹二三四五六"));
     QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(),
              u("已导出2页"));
     QCOMPARE(stored("字号"), u("20"));
@@ -211,15 +217,9 @@ class PageActionsTest : public QObject {
     QCOMPARE(messages_, QStringList());
     // A leaf of two half-leaves of two columns: the heading and the text.
     QCOMPARE(pdfPages(chosen_), 2);
-    if (!kUnderThreadSanitizer &&
-        !QStandardPaths::findExecutable("pdftotext").isEmpty()) {
-      QProcess p;
-      p.start("pdftotext", {"-raw", chosen_, "-"});
-      QVERIFY(p.waitForFinished());
-      const QString text = QString::fromUtf8(p.readAllStandardOutput())
-                               .remove(QRegularExpression("\\s"));
-      QVERIFY2(text.contains(u("卷一")) && text.contains(u("子曰学")),
-               qPrintable(text));
+    if (const auto text = pdfText(chosen_)) {
+      QVERIFY2(text->contains(u("卷一")) && text->contains(u("子曰学")),
+               qPrintable(*text));
     }
     QFile pdf(chosen_);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
