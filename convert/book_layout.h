@@ -23,7 +23,21 @@
 //     column it left ends early; where that cannot be done (the column
 //     would be emptied, or the moved cells would not fit) the mark hangs in
 //     the foot of the previous column's last cell instead. An opening mark
-//     that would end a column starts the next one. Nothing is dropped.
+//     that would end a column starts the next one. Nothing is dropped;
+//   - with MarkMode::kJudou (句读) the marks take no cell: "。？！" become a
+//     small circle and "，；、：" a small dot beside the character before
+//     them (LeafCell::judou), every other mark (quotation marks, brackets,
+//     ellipses, dashes) is left out, and the characters close up; with
+//     MarkMode::kNone (白文) every mark is left out;
+//   - between beginNote() and endNote() the cells are an interlinear note
+//     (夹注): two small columns in the body's column, the right one read
+//     first, one small character a cell in each. A note with H cells left
+//     in its column takes the first 2H of its characters there, the right
+//     small column ceil(n / 2) of the n it takes, the left floor(n / 2);
+//     the rest goes on at the top of the next column, balanced again, on
+//     the next leaf too. The text after a note starts on the next whole
+//     cell. At most 2 * charsPerColumn characters of a note are held at a
+//     time, so a note of any length costs no more memory.
 //
 // Each leaf goes to the LeafSink once it is complete and the first cell
 // after it is known (a closing mark may still pull cells off its last
@@ -50,12 +64,32 @@ struct LeafCell {
     // A closing mark drawn in the foot of the cell of the character before
     // it (same column and row).
     kHanging,
+    // A note's character, in the right or the left small column of its
+    // cell.
+    kNoteRight,
+    kNoteLeft,
   };
+  // A reading mark beside the character (句读): a dot (读) or a circle (句).
+  enum class Judou : uint8_t { kNone, kDot, kCircle };
   int16_t column = 0;  // 0 .. 2 * columnsPerPage - 1, from the right
   int16_t row = 0;     // 0 .. charsPerColumn - 1, from the top
   uint16_t code = 0;   // lead * 256 + trail
   Kind kind = Kind::kBody;
+  Judou judou = Judou::kNone;
 };
+
+// How the layout sets punctuation marks.
+enum class MarkMode : uint8_t {
+  kCells,  // each mark takes a cell, as modern text is set
+  kJudou,  // 句读: reading marks beside the characters, no cells
+  kNone,   // 白文: no marks at all
+};
+
+// What a mark is to the reading marks: "。？！" end a sentence (句), "，；、："
+// a pause (读); every other mark (quotation marks, brackets, ellipses,
+// dashes, the middle dot) is none of them. Codes after the normalisation.
+enum class MarkKind : uint8_t { kNotAMark, kSentence, kPause, kOther };
+[[nodiscard]] MarkKind markKind(uint16_t code);
 
 // A heading that starts on a leaf.
 struct OutlineEntry {
@@ -84,15 +118,23 @@ class LeafSink {
 class BookLayout {
  public:
   // REQUIRES: both fields of shape >= 1 and <= 1000.
-  BookLayout(PageShape shape, LeafSink& sink);
+  BookLayout(PageShape shape, LeafSink& sink,
+             MarkMode marks = MarkMode::kCells);
 
   BookLayout(const BookLayout&) = delete;
   BookLayout& operator=(const BookLayout&) = delete;
 
   // Places one two-byte character (lead * 256 + trail).
   void put(uint16_t code);
-  // Ends a paragraph.
+  // Ends a paragraph. A note still open is ended first.
   void endParagraph();
+  // The cells from here to endNote() are an interlinear note. A note
+  // begins a paragraph that has not begun, as text does.
+  // REQUIRES: !inNote().
+  void beginNote();
+  // REQUIRES: inNote().
+  void endNote();
+  [[nodiscard]] bool inNote() const { return inNote_; }
   // Ends the text: the last leaf goes out (a text without cells has none).
   // False when the sink has asked to stop, now or before.
   bool finish();
@@ -113,6 +155,13 @@ class BookLayout {
   [[nodiscard]] uint16_t& at(int column, int row) {
     return codes_[static_cast<std::size_t>(column * rows_ + row)];
   }
+  // Decides a paragraph whose kind is still open as body text.
+  void settleParagraph();
+  // Attaches a reading mark to the character placed last, if any.
+  void markLast(LeafCell::Judou judou);
+  // Places the note's held characters that are sure of their places (all
+  // of them when the note has ended).
+  void placeNote(bool ended);
   [[nodiscard]] bool leafEmpty() const { return column_ == 0 && !used_; }
 
   LeafSink& sink_;
@@ -134,6 +183,20 @@ class BookLayout {
   bool chapterHeading_ = false;
   std::size_t outlineEntry_ = 0;  // of the heading being read, in leaf_
   bool stopped_ = false;
+
+  const MarkMode marks_;
+  std::vector<uint8_t> judou_;  // by column and row, a LeafCell::Judou
+  // The notes' characters placed in the current leaf, in reading order;
+  // their cells hold kNoteCell in codes_.
+  std::vector<LeafCell> notes_;
+  bool inNote_ = false;
+  // The characters of the open note not placed yet, with their marks.
+  std::vector<LeafCell> noteHeld_;
+  // Where the character placed last is, for a reading mark after it: in
+  // codes_ (an index), in notes_ (an index), in noteHeld_, or nowhere.
+  enum class Last : uint8_t { kNone, kGrid, kNote, kHeld };
+  Last last_ = Last::kNone;
+  std::size_t lastIndex_ = 0;
 };
 
 }  // namespace calvane

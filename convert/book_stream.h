@@ -3,8 +3,11 @@
 // cell tables) in front of a BookLayout, for a source text (GBK) that
 // arrives in blocks. "\r\n" ends a paragraph; a backslash with a backslash
 // or an apostrophe after it makes one cell; a lead byte that ends the text
-// has no cell. A block may end anywhere; what cannot be decided yet is held
-// for the next one.
+// has no cell; "【" and "】" begin and end an interlinear note (read before
+// the normalisation, which would make them vertical brackets), and a text
+// whose notes do not pair up on their lines is refused (NoteScanner) where
+// the fault shows. A block may end anywhere; what cannot be decided yet is
+// held for the next one.
 //
 // Not thread-safe: one thread at a time. The sink is borrowed and must
 // outlive the stream.
@@ -17,6 +20,7 @@
 
 #include "convert/book_layout.h"
 #include "convert/cell_tables.h"
+#include "convert/note_scanner.h"
 #include "convert/page_shape.h"
 #include "convert/source_stream.h"
 #include "convert/traditional_mode.h"
@@ -27,11 +31,13 @@ namespace calvane {
 class BookStream : public SourceStream {
  public:
   // REQUIRES: both fields of shape >= 1 and <= 1000.
-  BookStream(PageShape shape, TraditionalMode traditional, LeafSink& sink);
+  BookStream(PageShape shape, TraditionalMode traditional, LeafSink& sink,
+             MarkMode marks = MarkMode::kCells);
   ~BookStream() override;
 
   bool feed(std::string_view block) override;
   bool finish() override;
+  [[nodiscard]] GbkText refusal() const override;
 
  private:
   // Lays out text; returns how many bytes it took (unless last, it stops
@@ -43,6 +49,7 @@ class BookStream : public SourceStream {
   std::unique_ptr<TraditionalStream> words_;
   std::string converted_;
   BookLayout layout_;
+  NoteScanner notes_;
   char held_ = 0;
   bool holding_ = false;
   bool paragraphOpen_ = false;

@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "text/gbk_text.h"
+
 namespace calvane {
 
 class SourceStream {
@@ -18,8 +20,11 @@ class SourceStream {
   // the pages has asked to stop; nothing more is done then.
   virtual bool feed(std::string_view block) = 0;
   // Ends the source text and hands out what is left. False when the
-  // receiver has asked to stop.
+  // receiver has asked to stop, or the text was refused.
   virtual bool finish() = 0;
+  // Why the text was refused (GBK), once feed or finish has said false
+  // for it; empty when it was not (a stop the receiver asked for).
+  [[nodiscard]] virtual GbkText refusal() const { return GbkText(); }
 };
 
 }  // namespace calvane

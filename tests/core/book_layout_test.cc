@@ -21,15 +21,26 @@ std::string text(uint16_t code) {
 }
 
 // The leaves as "|"-separated leaves of " "-separated columns (from the
-// right), a heading's characters in "#...#", a hanging mark in "[...]";
-// and each leaf's number, chapter and outline in *heads.
+// right), a heading's characters in "#...#", a hanging mark in "[...]", a
+// run of a note's characters in "(right/left)", a reading dot after its
+// character as "·" and a circle as "°"; each leaf's number, chapter and
+// outline in *heads; and the rows of the notes' characters in noteRows.
 class Collector : public LeafSink {
  public:
   bool takeLeaf(const BookLeaf& leaf) override {
     if (!columns.empty()) columns += '|';
     int column = -1;
+    LeafCell::Kind before = LeafCell::Kind::kBody;
+    const auto closeNote = [&] {
+      if (before == LeafCell::Kind::kNoteRight ||
+          before == LeafCell::Kind::kNoteLeft) {
+        columns += ")";
+      }
+      before = LeafCell::Kind::kBody;
+    };
     for (const LeafCell& cell : leaf.cells) {
       if (cell.column != column) {
+        closeNote();
         if (column >= 0) columns += ' ';
         for (int c = column + 1; c < cell.column; ++c) columns += "_ ";
         column = cell.column;
@@ -37,16 +48,36 @@ class Collector : public LeafSink {
       const std::string c = text(cell.code);
       switch (cell.kind) {
         case LeafCell::Kind::kBody:
+          closeNote();
           columns += c;
           break;
         case LeafCell::Kind::kHeading:
+          closeNote();
           columns += "#" + c + "#";
           break;
         case LeafCell::Kind::kHanging:
+          closeNote();
           columns += "[" + c + "]";
           break;
+        case LeafCell::Kind::kNoteRight:
+          if (before == LeafCell::Kind::kNoteLeft) closeNote();
+          if (before != LeafCell::Kind::kNoteRight) columns += "(";
+          columns += c;
+          break;
+        case LeafCell::Kind::kNoteLeft:
+          if (before == LeafCell::Kind::kNoteRight) columns += "/";
+          columns += c;
+          break;
       }
+      if (cell.kind == LeafCell::Kind::kNoteRight ||
+          cell.kind == LeafCell::Kind::kNoteLeft) {
+        before = cell.kind;
+        noteRows += std::to_string(cell.row);
+      }
+      if (cell.judou == LeafCell::Judou::kDot) columns += "·";
+      if (cell.judou == LeafCell::Judou::kCircle) columns += "°";
     }
+    closeNote();
     std::string head = std::to_string(leaf.index) + ":" +
                        std::to_string(leaf.number) + ":" + utf8(leaf.chapter);
     for (const OutlineEntry& e : leaf.outline) {
@@ -58,16 +89,19 @@ class Collector : public LeafSink {
   }
   std::string columns;
   std::vector<std::string> heads;
+  std::string noteRows;
 };
 
 Collector layOut(std::string_view source, PageShape shape,
-                 std::size_t blockSize = 1 << 20) {
+                 std::size_t blockSize = 1 << 20,
+                 MarkMode marks = MarkMode::kCells) {
   Collector out;
-  BookStream stream(shape, TraditionalMode::kOff, out);
+  BookStream stream(shape, TraditionalMode::kOff, out, marks);
   const GbkText text = gbk(source);
   for (std::size_t i = 0; i < text.size(); i += blockSize)
     stream.feed(text.view().substr(i, blockSize));
   EXPECT_TRUE(stream.finish());
+  EXPECT_EQ(utf8(stream.refusal()), "");
   return out;
 }
 
@@ -126,6 +160,116 @@ TEST(BookLayoutTest, PlacesCellsByTheBreakRules) {
     // However the text is cut into blocks.
     EXPECT_EQ(layOut(c.source, c.shape, 1).columns, c.columns) << c.what;
   }
+}
+
+// A note of n characters with H cells left in its column takes 2H of them
+// there, ceil(n / 2) on the right and floor(n / 2) on the left, and goes on
+// at the top of the next column, balanced again; the text after it starts
+// on a whole cell.
+TEST(BookLayoutTest, NotesStandInTwoBalancedSmallColumns) {
+  const struct {
+    const char* what;
+    PageShape shape;
+    const char* source;
+    const char* columns;
+    const char* noteRows;
+  } cases[] = {
+      {"fewer than the cells left hold",
+       {1, 4},
+       "一【甲乙丙】二",
+       "一(甲乙/丙)二",
+       "121"},
+      {"more than the cells left hold",
+       {1, 4},
+       "一二三【甲乙丙】",
+       "一二三(甲/乙) (丙)",
+       "330"},
+      {"a note at a column's foot",
+       {1, 4},
+       "一二三四【甲乙】五",
+       "一二三四 (甲/乙)五",
+       "00"},
+      {"across a leaf",
+       {1, 2},
+       "一【甲乙丙丁戊己庚】",
+       "一(甲/乙) (丙丁/戊己)|(庚)",
+       "1101010"},
+      {"one character", {1, 4}, "一【甲】二", "一(甲)二", "1"},
+      {"back to back", {1, 4}, "一【甲乙】【丙】二", "一(甲/乙)(丙)二", "112"},
+      {"right after a heading",
+       {2, 4},
+       "# 卷\r\n【甲乙】正文",
+       "#卷# (甲/乙)正文",
+       "00"},
+      {"a whole column's worth and one",
+       {1, 2},
+       "【甲乙丙丁戊】",
+       "(甲乙/丙丁) (戊)",
+       "01010"},
+      {"empty", {1, 4}, "一【】二", "一二", ""},
+      {"marks in a note take its places",
+       {1, 4},
+       "【甲，乙】",
+       "(甲，/乙)",
+       "010"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(layOut(c.source, c.shape).columns, c.columns) << c.what;
+    EXPECT_EQ(layOut(c.source, c.shape).noteRows, c.noteRows) << c.what;
+    EXPECT_EQ(layOut(c.source, c.shape, 1).columns, c.columns) << c.what;
+  }
+}
+
+// 句读: "。？！" a circle and "，；、：" a dot on the character before, the
+// other marks left out, the characters closed up; 白文: no marks at all.
+TEST(BookLayoutTest, ReadingMarksTakeNoCell) {
+  const struct {
+    MarkMode marks;
+    const char* source;
+    const char* columns;
+  } cases[] = {
+      {MarkMode::kJudou, "学而时习之，不亦说乎？", "学而时习之·不亦说 乎°"},
+      {MarkMode::kJudou, "子曰：「学。」……（注）", "子曰·学°注"},
+      {MarkMode::kJudou, "，起。\r\n承", "起° 承"},
+      {MarkMode::kJudou, "一【甲，乙】。", "一(甲·/乙°)"},
+      {MarkMode::kNone, "子曰：「学而时习之，不亦说乎？」",
+       "子曰学而时习之不 亦说乎"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(layOut(c.source, {2, 8}, 1 << 20, c.marks).columns, c.columns)
+        << c.source;
+    EXPECT_EQ(layOut(c.source, {2, 8}, 1, c.marks).columns, c.columns)
+        << c.source;
+  }
+}
+
+// Notes that do not pair up on their lines are refused where the fault
+// shows, by the stream and by the check of a whole text alike, and the
+// stream hands out nothing more.
+TEST(BookLayoutTest, UnpairedNoteBracketsAreRefused) {
+  const struct {
+    const char* source;
+    const char* message;
+  } cases[] = {
+      {"一【甲", "第1行第2字的“【”没有对应的“】”，请补上或删去！"},
+      {"一\r\n二【甲\r\n】", "第2行第2字的“【”没有对应的“】”，请补上或删去！"},
+      {"【甲【乙】】", "第1行第3字的“【”在另一个注释里，注释里不能再有注释！"},
+      {"ab甲】", "第1行第4字的“】”前面没有对应的“【”！"},
+  };
+  for (const auto& c : cases) {
+    const GbkText text = gbk(c.source);
+    const std::optional<NoteProblem> found = findNoteProblem(text);
+    ASSERT_TRUE(found) << c.source;
+    EXPECT_EQ(utf8(noteProblemMessage(*found)), c.message);
+    Collector out;
+    BookStream stream({1, 1}, TraditionalMode::kOff, out);
+    for (std::size_t i = 0; i < text.size(); ++i)
+      (void)stream.feed(text.view().substr(i, 1));
+    EXPECT_FALSE(stream.finish()) << c.source;
+    EXPECT_EQ(utf8(stream.refusal()), c.message);
+    EXPECT_EQ(out.columns.find("甲"), std::string::npos) << out.columns;
+  }
+  EXPECT_FALSE(findNoteProblem(gbk("一【甲】\r\n【乙】")));
 }
 
 TEST(BookLayoutTest, ChaptersNameLeavesAndRestartTheirNumbers) {
