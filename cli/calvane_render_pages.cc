@@ -78,19 +78,37 @@ std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
     const std::optional<Punctuation> p = parsePunctuation(text(*o.punctuation));
     if (!p)
       return "未知的标点位置" + quoted(*o.punctuation) +
-             "，请用 corner 或 centre";
+             "，请用 corner、centre、judou 或 none";
+    if (!isBookStyle(o) &&
+        (*p == Punctuation::kJudou || *p == Punctuation::kNone)) {
+      return "标点方式" + quoted(*o.punctuation) +
+             "只用于刻本，请加上 --style book";
+    }
     r.punctuation = *p;
   }
+  const auto colourOf =
+      [&](const std::string& given) -> std::variant<QColor, std::string> {
+    const std::optional<QColor> c = parseColour(text(given));
+    if (!c)
+      return "颜色" + quoted(given) + "不对，请用 #rrggbb 的形式，例如 #c00000";
+    return *c;
+  };
   for (const auto& [given, colour] :
        {std::pair{&o.textColour, &r.textColour},
         std::pair{&o.frameColour, &r.frameColour},
         std::pair{&o.paperColour, &r.paperColour}}) {
     if (!*given) continue;
-    const std::optional<QColor> c = parseColour(text(**given));
-    if (!c)
-      return "颜色" + quoted(**given) +
-             "不对，请用 #rrggbb 的形式，例如 #c00000";
-    *colour = *c;
+    auto c = colourOf(**given);
+    if (auto* refusal = std::get_if<std::string>(&c)) return *refusal;
+    *colour = std::get<QColor>(c);
+  }
+  for (const auto& [given, colour] :
+       {std::pair{&o.noteColour, &r.noteColour},
+        std::pair{&o.judouColour, &r.judouColour}}) {
+    if (!*given) continue;
+    auto c = colourOf(**given);
+    if (auto* refusal = std::get_if<std::string>(&c)) return *refusal;
+    *colour = std::get<QColor>(c);
   }
   if (isBookStyle(o)) {
     r.style = PageStyle::kBook;
@@ -104,6 +122,17 @@ std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
       b.fishTails = *valueNamed<FishTails>(kFishTailNames, *o.fishTail);
     if (o.mouth) b.mouth = *valueNamed<Mouth>(kMouthNames, *o.mouth);
     if (o.leaf) b.leaf = *valueNamed<LeafOutput>(kLeafOutputNames, *o.leaf);
+    if (o.noteSize) {
+      bool ok = false;
+      const double share = text(*o.noteSize).toDouble(&ok);
+      // Written so that NaN fails it too.
+      if (!ok || !(share >= BookOptions::kMinNoteSize &&
+                   share <= BookOptions::kMaxNoteSize)) {
+        return "夹注字号" + quoted(*o.noteSize) +
+               "不对，请用 0.3 到 0.9 之间的数（正文字号的几分之几）";
+      }
+      b.noteSize = share;
+    }
   } else if (const auto option = firstPictureOption(o, true)) {
     return "选项" + quoted(*option) + "只用于刻本，请加上 --style book";
   }

@@ -177,6 +177,12 @@ int runConversion(const Options& o, PageTarget& target) {
   }
   ahead.reset();  // the reader's counts are final now
   if (writing) writing = stream->finish();
+  if (const GbkText refusal = stream->refusal(); !refusal.empty()) {
+    // Found where it shows (unpaired note brackets): a named file keeps its
+    // old content, as with any late refusal.
+    printRefusal(refusal);
+    return kExitRefused;
+  }
   if (!writing || target.failure()) {
     printError("calvane-convert：" + target.failure().value_or("无法写入"));
     return kExitFileError;

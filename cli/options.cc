@@ -83,6 +83,21 @@ const ValueOption kPictureOptions[] = {
      .help = "whole 每叶一页（默认，纸张默认 A4 横放）或 half\n"
              "每半叶一页，右半叶在前（纸张默认 A5 竖放）",
      .bookOnly = true},
+    {.name = "--judou-colour",
+     .valueName = "C",
+     .value = &Options::judouColour,
+     .help = "句读圈点的颜色，#rrggbb（默认同文字，常用红色 #c00000）",
+     .bookOnly = true},
+    {.name = "--note-size",
+     .valueName = "SHARE",
+     .value = &Options::noteSize,
+     .help = "夹注小字的大小，正文字号的几分之几（默认 0.5，0.3 到 0.9）",
+     .bookOnly = true},
+    {.name = "--note-colour",
+     .valueName = "C",
+     .value = &Options::noteColour,
+     .help = "夹注小字的颜色，#rrggbb（默认同文字）",
+     .bookOnly = true},
 };
 
 // "a、b 或 c".
@@ -110,7 +125,8 @@ std::string generatedHelp() {
           "的行是卷名：另起一叶，印在版心，叶码从一重新数，并成为 PDF "
           "的书签；\n"
           "以“## ”开头的行是节名：另起一行，成为下一级书签。行首不放句号、\n"
-          "逗号、后引号等，行尾不放前引号。\n";
+          "逗号、后引号等，行尾不放前引号。“【”和“】”之间的文字是夹注：\n"
+          "小字双行排在行中，右行先读；“【”必须在同一行里有对应的“】”。\n";
     }
     if (!listing) continue;
     std::string head = "  " + std::string(option.name);
@@ -185,7 +201,9 @@ constexpr std::string_view kUsage =
     "  --landscape         纸张横放\n"
     "  --dpi N             PNG 的分辨率（默认 300，36 到 1200）\n"
     "  --punctuation POS   句号、逗号等的位置：corner 右上（默认，大陆习惯）\n"
-    "                      或 centre 居中（台湾、香港习惯）\n"
+    "                      或 centre 居中（台湾、香港习惯）；刻本还可用\n"
+    "                      judou 句读（标点不占格，句号等画成小圈、逗号等\n"
+    "                      画成小点，在前一字的右下）或 none 白文（不要标点）\n"
     "  --text-colour C     文字颜色，#rrggbb（默认 #000000）\n"
     "  --frame-colour C    边框颜色，#rrggbb（默认 #000000）\n"
     "  --paper-colour C    纸张颜色，#rrggbb（默认 #ffffff）\n"

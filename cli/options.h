@@ -57,6 +57,9 @@ struct Options {
   std::optional<std::string> fishTail;
   std::optional<std::string> mouth;
   std::optional<std::string> leaf;
+  std::optional<std::string> noteSize;
+  std::optional<std::string> noteColour;
+  std::optional<std::string> judouColour;
 };
 
 // One option of the pictures: its name, where its value goes, the words it

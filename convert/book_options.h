@@ -35,6 +35,11 @@ struct BookOptions {
   FishTails fishTails = FishTails::kSingle;
   Mouth mouth = Mouth::kWhite;
   LeafOutput leaf = LeafOutput::kWhole;
+  // The size of a note's characters, as a share of the body's.
+  double noteSize = kDefaultNoteSize;
+  static constexpr double kDefaultNoteSize = 0.5;
+  static constexpr double kMinNoteSize = 0.3;
+  static constexpr double kMaxNoteSize = 0.9;
 };
 
 // Eight columns of twenty-one characters per half-leaf (半叶八行行二十一字),

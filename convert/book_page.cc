@@ -28,6 +28,13 @@ constexpr double kFishTailNotch = 0.62;  // of the band
 constexpr double kUpperFishTail = 0.25;  // of the height within the frame
 constexpr double kLowerFishTail = 0.88;  // where the lower one's band ends
 constexpr double kMouthWidth = 0.28;     // of the centre column's width
+// Reading marks, in ems of the character they follow: a ring for 句 and a
+// dot for 读, at its lower right.
+constexpr double kJudouRight = 0.56;
+constexpr double kJudouDown = 0.44;
+constexpr double kCircleRadius = 0.14;
+constexpr double kCircleRing = 0.05;
+constexpr double kDotRadius = 0.09;
 
 [[nodiscard]] BookBox box(double x, double y, double width, double height) {
   return BookBox{x, y, width, height};
@@ -212,6 +219,7 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
   page->lines.clear();
   page->shapes.clear();
   page->chars.clear();
+  page->marks.clear();
   page->bookmarks.clear();
   for (const BookBox& line : g.lines) {
     const double l = std::max(line.x, from);
@@ -242,13 +250,33 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
   for (std::size_t i = centreFirst; i < page->chars.size(); ++i)
     page->chars[i].x -= from;
 
-  // The body, in reading order.
+  // The body, in reading order. A note's two small columns split the
+  // body's column between its rules; each small character stands in the
+  // middle of its half, level with the body's rows.
+  const double noteEm =
+      g.em * std::clamp(options.noteSize, BookOptions::kMinNoteSize,
+                        BookOptions::kMaxNoteSize);
   for (const LeafCell& cell : leaf.cells) {
-    const double x = g.columnLeft(cell.column) + g.columnWidth / 2;
-    if (!within(x, from, to)) continue;
-    page->chars.push_back(BookChar{
-        x - from, g.bodyTop + (cell.row + 0.5) * g.rowPitch, g.em, cell.code,
-        BookChar::Role::kBody, cell.kind == LeafCell::Kind::kHanging});
+    const double middle = g.columnLeft(cell.column) + g.columnWidth / 2;
+    if (!within(middle, from, to)) continue;
+    const bool right = cell.kind == LeafCell::Kind::kNoteRight;
+    const bool note = right || cell.kind == LeafCell::Kind::kNoteLeft;
+    const double x =
+        note ? middle + (right ? 1 : -1) * g.columnWidth / 4 : middle;
+    const double y = g.bodyTop + (cell.row + 0.5) * g.rowPitch;
+    const double size = note ? noteEm : g.em;
+    page->chars.push_back(
+        BookChar{x - from, y, size, cell.code,
+                 note ? BookChar::Role::kNote : BookChar::Role::kBody,
+                 cell.kind == LeafCell::Kind::kHanging});
+    if (cell.judou != LeafCell::Judou::kNone) {
+      // At the character's lower right, between it and the next one down.
+      const bool circle = cell.judou == LeafCell::Judou::kCircle;
+      page->marks.push_back(
+          BookMark{x - from + size * kJudouRight, y + size * kJudouDown,
+                   size * (circle ? kCircleRadius : kDotRadius),
+                   circle ? size * kCircleRing : 0});
+    }
   }
   for (const OutlineEntry& entry : leaf.outline) {
     const double x = g.columnLeft(entry.column) + g.columnWidth / 2;

@@ -66,12 +66,20 @@ struct BookGeometry {
 
 // A character to draw, centred on (x, y), of the given size.
 struct BookChar {
-  enum class Role : uint8_t { kBody, kCentre };
+  enum class Role : uint8_t { kBody, kCentre, kNote };
   double x = 0, y = 0;  // the centre of its em square
   double size = 0;
   uint16_t code = 0;  // lead * 256 + trail
   Role role = Role::kBody;
   bool hanging = false;  // a closing mark in the foot of its cell
+};
+
+// A reading mark (句读) beside a character: a small ring (句) or dot (读),
+// centred on (x, y).
+struct BookMark {
+  double x = 0, y = 0;
+  double radius = 0;
+  double ring = 0;  // the ring's width; 0 for a filled dot
 };
 
 struct BookBookmark {
@@ -86,7 +94,8 @@ struct BookPage {
   std::vector<BookBox> lines;                  // in the frame's colour
   std::vector<std::vector<BookPoint>> shapes;  // in the frame's colour
   std::vector<BookChar> chars;  // the centre column's, then the body's in
-                                // reading order
+                                // reading order, notes among them
+  std::vector<BookMark> marks;  // in the colour of the reading marks
   std::vector<BookBookmark> bookmarks;
 };
 

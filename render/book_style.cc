@@ -1,7 +1,10 @@
 // The woodblock-edition style ("刻本"): the source text laid out as the
 // leaves of a classical book (convert/book_layout.h, convert/book_page.h)
 // and each leaf, or each half-leaf, drawn as one picture.
+#include <QPainterPath>
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "convert/book_layout.h"
 #include "convert/book_page.h"
@@ -38,6 +41,45 @@ PagePlacement placeBookOn(const PagePicture& picture, QSizeF area) {
                    area);
 }
 
+// How the layout sets the marks for a way of punctuation.
+MarkMode markMode(Punctuation punctuation) {
+  switch (punctuation) {
+    case Punctuation::kCorner:
+    case Punctuation::kCentre:
+      break;
+    case Punctuation::kJudou:
+      return MarkMode::kJudou;
+    case Punctuation::kNone:
+      return MarkMode::kNone;
+  }
+  return MarkMode::kCells;
+}
+
+// A reading mark as a filled path: a dot, or a ring whose inner circle runs
+// the other way round, so that it is a hole under either fill rule.
+QPainterPath markPath(const BookMark& mark) {
+  constexpr int kSteps = 32;
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  const auto circle = [&](double radius, bool forward) {
+    for (int i = 0; i <= kSteps; ++i) {
+      const double a =
+          2 * std::numbers::pi * (forward ? i : kSteps - i) / kSteps;
+      const QPointF p(mark.x + radius * std::cos(a),
+                      mark.y + radius * std::sin(a));
+      if (i == 0) {
+        path.moveTo(p);
+      } else {
+        path.lineTo(p);
+      }
+    }
+    path.closeSubpath();
+  };
+  circle(mark.radius, true);
+  if (mark.ring > 0) circle(mark.radius - mark.ring, false);
+  return path;
+}
+
 class BookStyleStream : public SourceStream, private LeafSink {
  public:
   BookStyleStream(const StyleRequest& r, PictureSink& sink)
@@ -45,10 +87,12 @@ class BookStyleStream : public SourceStream, private LeafSink {
         glyphs_(*r.glyphs),
         sink_(sink),
         geometry_(bookGeometry(r.shape, options_.fontSize, options_.book)),
-        stream_(r.shape, r.traditional, *this) {}
+        stream_(r.shape, r.traditional, *this, markMode(options_.punctuation)) {
+  }
 
   bool feed(std::string_view block) override { return stream_.feed(block); }
   bool finish() override { return stream_.finish(); }
+  [[nodiscard]] GbkText refusal() const override { return stream_.refusal(); }
 
  private:
   bool takeLeaf(const BookLeaf& leaf) override {
@@ -89,9 +133,13 @@ class BookStyleStream : public SourceStream, private LeafSink {
         if (centred) dx += kHangRight;
       }
       p.glyphs.push_back({c.x + dx * c.size, c.y + dy * c.size, place.glyph,
-                          place.font, ColourRole::kText,
+                          place.font,
+                          c.role == BookChar::Role::kNote ? ColourRole::kNote
+                                                          : ColourRole::kText,
                           static_cast<float>(c.size), character});
     }
+    for (const BookMark& mark : page_.marks)
+      p.marks.fills.push_back(markPath(mark));
     for (const BookBookmark& b : page_.bookmarks) {
       p.bookmarks.push_back(
           {b.level, QString::fromStdString(gbkToUtf8(b.title)), b.y});

@@ -304,9 +304,11 @@ class PageExport::SeriesOutput : public Output {
     const QSize size(
         static_cast<int>(std::ceil(placement.paper.width() * scale)),
         static_cast<int>(std::ceil(placement.paper.height() * scale)));
-    const bool grey = isGrey(options_.textColour) &&
-                      isGrey(options_.frameColour) &&
-                      isGrey(options_.paperColour);
+    bool grey = isGrey(options_.paperColour);
+    for (const ColourRole role : {ColourRole::kText, ColourRole::kFrame,
+                                  ColourRole::kNote, ColourRole::kJudou}) {
+      grey = grey && isGrey(roleColour(options_, role));
+    }
     QImage image(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull()) {
       error =

@@ -12,11 +12,25 @@ constexpr double kCellPerEm = 1.25;
 
 }  // namespace
 
+QColor roleColour(const RenderOptions& options, ColourRole role) {
+  switch (role) {
+    case ColourRole::kText:
+      break;
+    case ColourRole::kFrame:
+      return options.frameColour;
+    case ColourRole::kNote:
+      return options.noteColour.value_or(options.textColour);
+    case ColourRole::kJudou:
+      return options.judouColour.value_or(options.textColour);
+  }
+  return options.textColour;
+}
+
 void PagePicture::clear() {
   width = height = fontSize = fitMargin = 0;
   clip = QRectF();
   glyphs.clear();
-  for (PicturePaths* paths : {&frame, &text}) {
+  for (PicturePaths* paths : {&frame, &text, &marks}) {
     paths->rects.clear();
     paths->strokes.clear();
     paths->fills.clear();

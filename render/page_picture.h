@@ -34,8 +34,12 @@
 
 namespace calvane {
 
-// Which of the options' colours a shape or glyph is drawn in.
-enum class ColourRole : uint8_t { kText, kFrame };
+// Which of the options' colours a shape or glyph is drawn in: the text's,
+// the frame's, the book style's notes' and reading marks'.
+enum class ColourRole : uint8_t { kText, kFrame, kNote, kJudou };
+
+// The colour options give role.
+[[nodiscard]] QColor roleColour(const RenderOptions& options, ColourRole role);
 
 struct PictureGlyph {
   double x = 0, y = 0;  // the glyph's origin on its baseline, in points
@@ -69,6 +73,7 @@ struct PagePicture {
   std::vector<PictureGlyph> glyphs;  // in reading order
   PicturePaths frame;                // in the frame colour
   PicturePaths text;                 // in the text colour
+  PicturePaths marks;                // in the reading marks' colour
   std::vector<PictureBookmark> bookmarks;
 
   // Empties the picture, keeping its storage.

@@ -278,9 +278,13 @@ bool PdfWriter::addPage(const PagePicture& picture,
     appendNumbers(&c, {r.x(), r.y(), r.width(), r.height()});
     c.append("re W n\n");
   }
-  for (const bool frame : {true, false}) {
-    const PicturePaths& paths = frame ? picture.frame : picture.text;
-    const QColor& colour = frame ? options_.frameColour : options_.textColour;
+  const std::pair<const PicturePaths*, ColourRole> layers[] = {
+      {&picture.frame, ColourRole::kFrame},
+      {&picture.text, ColourRole::kText},
+      {&picture.marks, ColourRole::kJudou}};
+  for (const auto& [layer, role] : layers) {
+    const PicturePaths& paths = *layer;
+    const QColor colour = roleColour(options_, role);
     if (paths.rects.empty() && paths.strokes.empty() && paths.fills.empty())
       continue;
     appendColour(&c, colour, "rg");
@@ -326,10 +330,7 @@ bool PdfWriter::addPage(const PagePicture& picture,
       }
       if (static_cast<int>(g.role) != currentColour) {
         currentColour = static_cast<int>(g.role);
-        appendColour(&c,
-                     g.role == ColourRole::kFrame ? options_.frameColour
-                                                  : options_.textColour,
-                     "rg");
+        appendColour(&c, roleColour(options_, g.role), "rg");
       }
       c.append("1 0 0 -1 ");
       appendNumbers(&c, {g.x, g.y});

@@ -75,13 +75,15 @@ PicturePainter::PicturePainter(const GlyphLookup& lookup,
                                const RenderOptions& options, Glyphs glyphs,
                                bool snapToPixels)
     : lookup_(lookup),
-      textColour_(options.textColour),
-      frameColour_(options.frameColour),
+      colours_{roleColour(options, ColourRole::kText),
+               roleColour(options, ColourRole::kFrame),
+               roleColour(options, ColourRole::kNote),
+               roleColour(options, ColourRole::kJudou)},
       glyphs_(glyphs),
       snap_(snapToPixels) {}
 
 const QColor& PicturePainter::colourOf(ColourRole role) const {
-  return role == ColourRole::kFrame ? frameColour_ : textColour_;
+  return colours_[static_cast<std::size_t>(role)];
 }
 
 const QRawFont& PicturePainter::sizedFont(uint16_t font, double pixelSize) {
@@ -155,8 +157,11 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
                                 picture.clip.size() * scale),
                          Qt::IntersectClip);
   }
-  paintPaths(painter, picture.frame, frameColour_, origin, scale);
-  paintPaths(painter, picture.text, textColour_, origin, scale);
+  paintPaths(painter, picture.frame, colourOf(ColourRole::kFrame), origin,
+             scale);
+  paintPaths(painter, picture.text, colourOf(ColourRole::kText), origin, scale);
+  paintPaths(painter, picture.marks, colourOf(ColourRole::kJudou), origin,
+             scale);
 
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);

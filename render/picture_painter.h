@@ -50,8 +50,7 @@ class PicturePainter {
   [[nodiscard]] const QColor& colourOf(ColourRole role) const;
 
   const GlyphLookup& lookup_;
-  QColor textColour_;
-  QColor frameColour_;
+  QColor colours_[4];  // by ColourRole
   Glyphs glyphs_;
   bool snap_;
   std::vector<SizedFont> sizedFonts_;  // the latest few

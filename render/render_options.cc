@@ -42,12 +42,23 @@ std::optional<Punctuation> parsePunctuation(const QString& text) {
   const QString t = text.toLower();
   if (t == u"corner") return Punctuation::kCorner;
   if (t == u"centre" || t == u"center") return Punctuation::kCentre;
+  if (t == u"judou") return Punctuation::kJudou;
+  if (t == u"none") return Punctuation::kNone;
   return std::nullopt;
 }
 
 QString punctuationName(Punctuation punctuation) {
-  return punctuation == Punctuation::kCentre ? QStringLiteral("centre")
-                                             : QStringLiteral("corner");
+  switch (punctuation) {
+    case Punctuation::kCorner:
+      break;
+    case Punctuation::kCentre:
+      return QStringLiteral("centre");
+    case Punctuation::kJudou:
+      return QStringLiteral("judou");
+    case Punctuation::kNone:
+      return QStringLiteral("none");
+  }
+  return QStringLiteral("corner");
 }
 
 std::optional<QColor> parseColour(const QString& text) {

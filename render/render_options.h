@@ -19,8 +19,10 @@ namespace calvane {
 enum class Paper { kA4, kA5, kB5, kLetter, kFit };
 
 // Where "。，、：；！？" stand in their cells: the upper right (the mainland
-// convention) or the centre (Taiwan and Hong Kong).
-enum class Punctuation { kCorner, kCentre };
+// convention) or the centre (Taiwan and Hong Kong). The book style has two
+// ways more, in which the marks take no cell: reading marks beside the
+// characters (句读), or no marks at all (白文).
+enum class Punctuation { kCorner, kCentre, kJudou, kNone };
 
 enum class PictureFormat { kPdf, kPng, kSvg };
 
@@ -52,6 +54,9 @@ struct RenderOptions {
   QColor textColour = Qt::black;
   QColor frameColour = Qt::black;
   QColor paperColour = Qt::white;
+  // The book style's notes and reading marks; nothing: the text's colour.
+  std::optional<QColor> noteColour;
+  std::optional<QColor> judouColour;
   int dpi = kDefaultDpi;  // PNG and pictures on the clipboard
   PageStyle style = PageStyle::kGrid;
   BookOptions book;  // the book style's
@@ -65,7 +70,8 @@ struct RenderOptions {
 [[nodiscard]] std::optional<Paper> parsePaper(const QString& text);
 [[nodiscard]] QString paperName(Paper paper);
 
-// "corner" or "centre" (also "center"; letter case ignored).
+// "corner", "centre" (also "center"), "judou" or "none" (letter case
+// ignored).
 [[nodiscard]] std::optional<Punctuation> parsePunctuation(const QString& text);
 [[nodiscard]] QString punctuationName(Punctuation punctuation);
 

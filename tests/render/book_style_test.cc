@@ -1,8 +1,9 @@
 // The book style read back from its outputs as a reader's tools see them:
 // the PDF's glyphs (pdftotext -bbox) in their columns and in the centre
 // column, its outline and metadata, the break rules on every column of
-// fortunes-zh's poems, and the frame and rules of a PNG leaf unbroken at
-// several resolutions.
+// fortunes-zh's poems, the notes' small characters in their two columns,
+// the reading marks in their own colour, and the frame and rules of a PNG
+// leaf unbroken at several resolutions.
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -234,6 +235,89 @@ class BookStyleTest : public QObject {
     const QString expected = QString::fromStdString(
         gbkToUtf8(normaliseCharacters(utf8ToGbk(unspaced.toStdString()).text)));
     QVERIFY(body == expected);
+  }
+
+  // A note's glyphs are half the body's height, in two small columns in
+  // the body's column, right before left and each top to bottom, the two
+  // differing by one at most; the text layer reads the note where it
+  // stands, and leaves the reading marks out (they are drawn, not set).
+  void notesReadBack() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.pdf");
+    RenderOptions options;
+    options.punctuation = Punctuation::kJudou;
+    QCOMPARE(exportBook(QStringLiteral("一二【甲乙丙丁戊】三，四。\n"
+                                       "五【子丑寅】六"),
+                        PageShape{2, 4}, options, PictureFormat::kPdf, path),
+             QString());
+    const std::vector<std::vector<Glyph>> pages = glyphsOf(path);
+    QCOMPARE(pages.size(), std::size_t{1});
+    double tallest = 0;
+    for (const Glyph& g : pages[0]) tallest = std::max(tallest, g.box.height());
+    std::vector<Glyph> body, notes;
+    for (const Glyph& g : pages[0]) {
+      const double share = g.box.height() / tallest;
+      if (share > 0.95) body.push_back(g);
+      if (share > 0.4 && share < 0.6) notes.push_back(g);
+    }
+    QCOMPARE(columnsOf(body), (std::vector<QString>{"一二", "三四", "五六"}));
+    // Each note glyph in the body column nearest to it, on its right or
+    // its left half.
+    std::map<double, std::pair<QString, QString>, std::greater<>> columns;
+    std::vector<Glyph> sorted = notes;
+    std::sort(sorted.begin(), sorted.end(), [](const Glyph& a, const Glyph& b) {
+      return a.box.top() < b.box.top();
+    });
+    for (const Glyph& g : sorted) {
+      const auto nearest = std::min_element(
+          body.begin(), body.end(), [&](const Glyph& a, const Glyph& b) {
+            return std::abs(a.box.center().x() - g.box.center().x()) <
+                   std::abs(b.box.center().x() - g.box.center().x());
+          });
+      const double middle = nearest->box.center().x();
+      auto& [right, left] = columns[std::round(middle)];
+      (g.box.center().x() > middle ? right : left) += g.text;
+    }
+    QString read;
+    for (const auto& [x, halves] : columns) {
+      QVERIFY(std::abs(halves.first.size() - halves.second.size()) <= 1);
+      QVERIFY(halves.first.size() >= halves.second.size());
+      read += halves.first + halves.second;
+    }
+    QCOMPARE(read, QStringLiteral("甲乙丙丁戊子丑寅"));
+    const QString raw =
+        QString::fromUtf8(testing::runProgram(QStringLiteral("pdftotext"),
+                                              {"-raw", path, "-"}))
+            .remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(raw.contains(QStringLiteral("一二甲乙丙丁戊三四五子丑寅六")),
+             qPrintable(raw));
+  }
+
+  // The reading marks are drawn in their own colour, and only with 句读.
+  void readingMarksInTheirColour() {
+    for (const Punctuation way :
+         {Punctuation::kJudou, Punctuation::kNone, Punctuation::kCorner}) {
+      QTemporaryDir dir;
+      RenderOptions options;
+      options.paper = Paper::kFit;
+      options.dpi = 100;
+      options.punctuation = way;
+      options.judouColour = QColor(255, 0, 0);
+      QCOMPARE(
+          exportBook(QStringLiteral("学而时习之，不亦说乎？"), PageShape{1, 10},
+                     options, PictureFormat::kPng, dir.filePath("leaf.png")),
+          QString());
+      const QImage image(dir.filePath("leaf-001.png"));
+      QVERIFY(!image.isNull());
+      int red = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          const QColor c = image.pixelColor(x, y);
+          red += c.red() > 200 && c.green() < 90 && c.blue() < 90;
+        }
+      }
+      QCOMPARE(red > 0, way == Punctuation::kJudou);
+    }
   }
 
   // A leaf's frame is closed and its rules run unbroken from the top of
