@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <span>
 #include <string_view>
 
@@ -130,12 +131,17 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   landscapeCheck_->setObjectName("landscapeCheck");
   landscapeCheck_->setChecked(options.landscape);
 
+  // The last two ways are the book style's, where the marks take no cell.
   punctuationBox_ = new QComboBox(this);
   punctuationBox_->setObjectName("punctuationBox");
-  punctuationBox_->addItem(q(kCorner));
-  punctuationBox_->addItem(q(kCentre));
+  punctuationBox_->addItem(q(kCorner), static_cast<int>(Punctuation::kCorner));
+  punctuationBox_->addItem(q(kCentre), static_cast<int>(Punctuation::kCentre));
+  punctuationBox_->addItem(QStringLiteral("句读（刻本：圈点在字旁）"),
+                           static_cast<int>(Punctuation::kJudou));
+  punctuationBox_->addItem(QStringLiteral("白文（刻本：不要标点）"),
+                           static_cast<int>(Punctuation::kNone));
   punctuationBox_->setCurrentIndex(
-      options.punctuation == Punctuation::kCentre ? 1 : 0);
+      punctuationBox_->findData(static_cast<int>(options.punctuation)));
 
   textColourButton_ = makeColourButton("textColourButton", options.textColour);
   frameColourButton_ =
@@ -177,6 +183,18 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
                                kMouthCaptions, book.mouth);
   leafBox_ = choiceBox<LeafOutput>(bookGroup_, "leafBox", kLeafOutputNames,
                                    kLeafCaptions, book.leaf);
+  noteSizeBox_ = new QDoubleSpinBox(bookGroup_);
+  noteSizeBox_->setObjectName("noteSizeBox");
+  noteSizeBox_->setRange(BookOptions::kMinNoteSize, BookOptions::kMaxNoteSize);
+  noteSizeBox_->setDecimals(2);
+  noteSizeBox_->setSingleStep(0.05);
+  noteSizeBox_->setValue(book.noteSize);
+  noteSizeBox_->setToolTip(
+      QStringLiteral("“【”和“】”之间的夹注小字，是正文字号的几分之几"));
+  noteColourButton_ = makeColourButton(
+      "noteColourButton", options.noteColour.value_or(options.textColour));
+  judouColourButton_ = makeColourButton(
+      "judouColourButton", options.judouColour.value_or(options.textColour));
   auto* frameRow = new QHBoxLayout;
   frameRow->addWidget(frameBox_, 1);
   frameRow->addWidget(rulesCheck_);
@@ -189,10 +207,31 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   bookForm->addRow(QStringLiteral("版框："), frameRow);
   bookForm->addRow(QStringLiteral("版心："), centreRow);
   bookForm->addRow(QStringLiteral("分页："), leafBox_);
+  auto* noteRow = new QHBoxLayout;
+  noteRow->addWidget(noteSizeBox_);
+  noteRow->addWidget(new QLabel(QStringLiteral("夹注颜色"), bookGroup_));
+  noteRow->addWidget(noteColourButton_);
+  noteRow->addWidget(new QLabel(QStringLiteral("句读颜色"), bookGroup_));
+  noteRow->addWidget(judouColourButton_);
+  noteRow->addStretch(1);
+  bookForm->addRow(QStringLiteral("夹注："), noteRow);
   const auto showBook = [this] {
-    bookGroup_->setEnabled(
-        static_cast<PageStyle>(styleBox_->currentData().toInt()) ==
-        PageStyle::kBook);
+    const bool book = static_cast<PageStyle>(
+                          styleBox_->currentData().toInt()) == PageStyle::kBook;
+    bookGroup_->setEnabled(book);
+    // 句读 and 白文 are the book style's alone.
+    auto* model = qobject_cast<QStandardItemModel*>(punctuationBox_->model());
+    for (const Punctuation way : {Punctuation::kJudou, Punctuation::kNone}) {
+      QStandardItem* item =
+          model->item(punctuationBox_->findData(static_cast<int>(way)));
+      item->setEnabled(book);
+    }
+    const auto chosenWay =
+        static_cast<Punctuation>(punctuationBox_->currentData().toInt());
+    if (!book &&
+        (chosenWay == Punctuation::kJudou || chosenWay == Punctuation::kNone)) {
+      punctuationBox_->setCurrentIndex(0);
+    }
   };
   connect(styleBox_, &QComboBox::currentIndexChanged, this, showBook);
   showBook();
@@ -266,13 +305,18 @@ RenderOptions ExportDialog::options() const {
   const int paper = paperBox_->currentIndex();
   if (paper > 0) o.paper = kPapers[paper - 1];
   o.landscape = landscapeCheck_->isChecked();
-  o.punctuation = punctuationBox_->currentIndex() == 1 ? Punctuation::kCentre
-                                                       : Punctuation::kCorner;
+  o.style = static_cast<PageStyle>(styleBox_->currentData().toInt());
+  o.punctuation =
+      static_cast<Punctuation>(punctuationBox_->currentData().toInt());
+  // The ways without cells are the book style's; the grid keeps its marks.
+  if (o.style != PageStyle::kBook && (o.punctuation == Punctuation::kJudou ||
+                                      o.punctuation == Punctuation::kNone)) {
+    o.punctuation = Punctuation::kCorner;
+  }
   o.textColour = textColourButton_->property(kColourProperty).value<QColor>();
   o.frameColour = frameColourButton_->property(kColourProperty).value<QColor>();
   o.paperColour = paperColourButton_->property(kColourProperty).value<QColor>();
   o.dpi = dpiBox_->value();
-  o.style = static_cast<PageStyle>(styleBox_->currentData().toInt());
   BookOptions& b = o.book;
   b.title = fromQString(titleEdit_->text()).text;
   b.author = fromQString(authorEdit_->text()).text;
@@ -281,6 +325,14 @@ RenderOptions ExportDialog::options() const {
   b.fishTails = chosen<FishTails>(fishTailBox_);
   b.mouth = chosen<Mouth>(mouthBox_);
   b.leaf = chosen<LeafOutput>(leafBox_);
+  b.noteSize = noteSizeBox_->value();
+  // A colour the same as the text's follows the text's.
+  for (const auto& [button, colour] :
+       {std::pair{noteColourButton_, &o.noteColour},
+        std::pair{judouColourButton_, &o.judouColour}}) {
+    const QColor c = button->property(kColourProperty).value<QColor>();
+    if (c != o.textColour) *colour = c;
+  }
   return o;
 }
 

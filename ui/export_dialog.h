@@ -70,6 +70,9 @@ class ExportDialog : public QDialog {
   QComboBox* fishTailBox_ = nullptr;
   QComboBox* mouthBox_ = nullptr;
   QComboBox* leafBox_ = nullptr;
+  QDoubleSpinBox* noteSizeBox_ = nullptr;
+  QPushButton* noteColourButton_ = nullptr;
+  QPushButton* judouColourButton_ = nullptr;
 };
 
 }  // namespace calvane

@@ -36,6 +36,9 @@ const GbkText kRulesKey = utf8ToGbk("界栏").text;
 const GbkText kFishTailKey = utf8ToGbk("鱼尾").text;
 const GbkText kMouthKey = utf8ToGbk("版口").text;
 const GbkText kLeafKey = utf8ToGbk("分页").text;
+const GbkText kNoteSizeKey = utf8ToGbk("夹注字号").text;
+const GbkText kNoteColourKey = utf8ToGbk("夹注颜色").text;
+const GbkText kJudouColourKey = utf8ToGbk("句读颜色").text;
 
 // A stored word of names, or fallback when it is missing or unknown.
 template <typename E>
@@ -87,6 +90,17 @@ ExportSettings readExportSettings(std::string_view mainPath) {
       readWord<FishTails>(mainPath, kFishTailKey, kFishTailNames, b.fishTails);
   b.mouth = readWord<Mouth>(mainPath, kMouthKey, kMouthNames, b.mouth);
   b.leaf = readWord<LeafOutput>(mainPath, kLeafKey, kLeafOutputNames, b.leaf);
+  const double share =
+      toQString(readValue(mainPath, kBookSection, kNoteSizeKey)).toDouble(&ok);
+  // Written so that NaN fails it too.
+  if (ok && share >= BookOptions::kMinNoteSize &&
+      share <= BookOptions::kMaxNoteSize) {
+    b.noteSize = share;
+  }
+  o.noteColour =
+      parseColour(toQString(readValue(mainPath, kBookSection, kNoteColourKey)));
+  o.judouColour = parseColour(
+      toQString(readValue(mainPath, kBookSection, kJudouColourKey)));
   return s;
 }
 
@@ -114,6 +128,16 @@ void writeExportSettings(std::string_view mainPath, const ExportSettings& s) {
   word(kFishTailKey, nameOf<FishTails>(kFishTailNames, b.fishTails));
   word(kMouthKey, nameOf<Mouth>(kMouthNames, b.mouth));
   word(kLeafKey, nameOf<LeafOutput>(kLeafOutputNames, b.leaf));
+  writeValue(mainPath, kBookSection, kNoteSizeKey,
+             fromQString(QString::number(b.noteSize)).text);
+  // Empty: the text's colour.
+  for (const auto& [key, colour] :
+       {std::pair{&kNoteColourKey, &o.noteColour},
+        std::pair{&kJudouColourKey, &o.judouColour}}) {
+    writeValue(mainPath, kBookSection, *key,
+               colour->has_value() ? fromQString(colourName(**colour)).text
+                                   : GbkText());
+  }
 }
 
 }  // namespace calvane

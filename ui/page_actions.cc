@@ -20,10 +20,12 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "convert/border_set.h"
+#include "convert/note_scanner.h"
 #include "convert/page_grid.h"
 #include "render/page_export.h"
 #include "render/page_picture.h"
@@ -96,6 +98,16 @@ constexpr int kProgressDelayMs = 400;
 QString q(std::string_view gbk) { return toQString(gbk); }
 
 void refuse(const QString& message) { showMessage(fromQString(message).text); }
+
+// Whether the notes of a source that the style lays out itself pair up;
+// if not, the user is told where, before anything is drawn.
+bool notesPaired(const ShownPages& shown, const RenderOptions& options) {
+  if (pageStyleClass(options.style).drawsPageText) return true;
+  const std::optional<NoteProblem> problem =
+      findNoteProblem(fromQStringWithCrLf(shown.source).text);
+  if (problem) showMessage(noteProblemMessage(*problem));
+  return !problem;
+}
 
 QString chooseWithDialog(QWidget* parent, const QString& suggested) {
   const ScopedChineseQtTexts chinese;
@@ -278,6 +290,7 @@ void PageActions::exportPages() {
   settings.options = dialog.options();
   settings.lastFile = path;
   writeExportSettings(mainPath, settings);
+  if (!notesPaired(shown, settings.options)) return;
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
@@ -312,6 +325,7 @@ void PageActions::printPages() {
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  if (!notesPaired(shown, options)) return;
   // The print dialog offers a range of the pages, so they are counted
   // first; the text pages by their lines, the others by drawing them.
   int64_t pictures = 0;
@@ -434,6 +448,7 @@ void PageActions::copyPicture() {
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  if (!notesPaired(shown, options)) return;
   const PageStyleClass& style = pageStyleClass(options.style);
   if (style.drawsPageText) {
     const int64_t pageCount = pictureCount(shown, pages, options);

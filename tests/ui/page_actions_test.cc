@@ -244,6 +244,55 @@ class PageActionsTest : public QObject {
     QCOMPARE(pdfPages(out_->filePath("printed.pdf")), 2);
   }
 
+  // 句读 and 白文 are offered for the book style alone; the notes' size and
+  // colours and the marks' colour are remembered with the book's options;
+  // a source whose notes do not pair up is refused before anything is
+  // drawn, by export, copy as picture and print alike.
+  void notesAndReadingMarks() {
+    convert(u("子曰：学而时习之【时习，复习也】。\n有朋【朋"));
+    chosen_ = out_->filePath("notes.pdf");
+    onExportDialog([](ExportDialog* d) {
+      auto* punctuation = child<QComboBox>(d, "punctuationBox");
+      punctuation->setCurrentIndex(2);                           // 句读
+      QCOMPARE(d->options().punctuation, Punctuation::kCorner);  // grid
+      child<QComboBox>(d, "styleBox")->setCurrentIndex(1);
+      punctuation->setCurrentIndex(2);
+      QCOMPARE(d->options().punctuation, Punctuation::kJudou);
+      child<QDoubleSpinBox>(d, "noteSizeBox")->setValue(0.6);
+      d->setColour("judouColourButton", QColor("#c00000"));
+      QVERIFY(!d->options().noteColour);  // as the text
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
+    QTRY_COMPARE(
+        messages_,
+        QStringList{u("第2行第3字的“【”没有对应的“】”，请补上或删去！")});
+    QVERIFY(!QFile::exists(chosen_));
+    QCOMPARE(stored("标点"), u("judou"));
+    QCOMPARE(stored("夹注字号", "刻本"), u("0.6"));
+    QCOMPARE(stored("句读颜色", "刻本"), u("#c00000"));
+    QCOMPARE(stored("夹注颜色", "刻本"), QString());
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    pageActions()->printPages();
+    QCOMPARE(messages_.size(), 3);
+    QVERIFY(!QFile::exists(out_->filePath("printed.pdf")));
+
+    messages_.clear();
+    convert(u("子曰：学而时习之【时习，复习也】。"));
+    onExportDialog([](ExportDialog* d) {
+      QCOMPARE(d->options().punctuation, Punctuation::kJudou);
+      QCOMPARE(d->options().judouColour, QColor("#c00000"));
+      QCOMPARE(d->options().book.noteSize, 0.6);
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    QCOMPARE(messages_, QStringList());
+    if (const auto text = pdfText(chosen_)) {
+      QVERIFY2(text->contains(u("子曰学而时习之时习复习也")),
+               qPrintable(*text));
+    }
+  }
+
   // Pages of traditional characters are drawn in the TC face unless the
   // user picks another.
   void traditionalPagesGetTheTcFace() {
