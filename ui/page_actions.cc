@@ -169,6 +169,16 @@ bool drawShownPages(const ShownPages& shown, std::string_view pages,
   return stream->finish();
 }
 
+// Refuses (with the message shown) a shape too large for the book style.
+bool refusedShape(const ShownPages& shown, const RenderOptions& options) {
+  if (pageStyleClass(options.style).drawsPageText ||
+      !bookShapeTooLarge(shown.shape))
+    return false;
+  refuse(QString::fromUtf8(kBookShapeTooLarge.data(),
+                           static_cast<qsizetype>(kBookShapeTooLarge.size())));
+  return true;
+}
+
 // About how many pictures the shown pages make in the options' style.
 int64_t pictureCount(const ShownPages& shown, std::string_view pages,
                      const RenderOptions& options) {
@@ -254,6 +264,7 @@ bool PageActions::shownPages(ShownPages* shown, std::string* gbkPages) {
     showMessage(kNoPages);
     return false;
   }
+
   *gbkPages = std::move(fromQString(shown->text).text).release();
   return true;
 }
@@ -278,6 +289,7 @@ void PageActions::exportPages() {
   settings.options = dialog.options();
   settings.lastFile = path;
   writeExportSettings(mainPath, settings);
+  if (refusedShape(shown, settings.options)) return;
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
@@ -312,6 +324,7 @@ void PageActions::printPages() {
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  if (refusedShape(shown, options)) return;
   // The print dialog offers a range of the pages, so they are counted
   // first; the text pages by their lines, the others by drawing them.
   int64_t pictures = 0;
@@ -434,6 +447,7 @@ void PageActions::copyPicture() {
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  if (refusedShape(shown, options)) return;
   const PageStyleClass& style = pageStyleClass(options.style);
   if (style.drawsPageText) {
     const int64_t pageCount = pictureCount(shown, pages, options);
