@@ -80,8 +80,13 @@ class BookStyleStream : public SourceStream, private LeafSink {
     }
     const bool centred = options_.punctuation == Punctuation::kCentre;
     for (const BookChar& c : page_.chars) {
-      const char32_t character = gbkCharacter(c.code, 2);
-      const GlyphPlace& place = glyphs_.place(character);
+      Known& known = byCode_[c.code];
+      if (known.place == nullptr) {
+        known.character = gbkCharacter(c.code, 2);
+        known.place = &glyphs_.place(known.character);
+      }
+      const char32_t character = known.character;
+      const GlyphPlace& place = *known.place;
       if (place.blank) continue;
       double dx = place.dx, dy = place.dy;
       if (c.hanging) {
@@ -99,8 +104,15 @@ class BookStyleStream : public SourceStream, private LeafSink {
     return sink_.takePicture(p);
   }
 
+  // A character and its glyph, by GBK code, once looked up.
+  struct Known {
+    char32_t character = 0;
+    const GlyphPlace* place = nullptr;
+  };
+
   const RenderOptions& options_;
   GlyphLookup& glyphs_;
+  std::vector<Known> byCode_ = std::vector<Known>(0x10000);
   PictureSink& sink_;
   BookGeometry geometry_;
   BookPage page_;

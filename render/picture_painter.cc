@@ -113,7 +113,7 @@ void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
     painter->setBrush(colour);
     painter->setRenderHint(QPainter::Antialiasing, true);
     for (const QPainterPath& fill : paths.fills)
-      painter->drawPath(toDevice.map(fill));
+      painter->drawPath(clipped(toDevice.map(fill)));
   }
   if (!paths.rects.empty() && snap_) {
     // Whole pixels of one colour: plain fills, the raster engine's fastest
@@ -132,6 +132,9 @@ void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
     painter->setPen(Qt::NoPen);
     painter->setBrush(colour);
     painter->setRenderHint(QPainter::Antialiasing, true);
+    if (!clip_.isEmpty()) {
+      for (QRectF& r : rects) r &= clip_.boundingRect();
+    }
     painter->drawRects(rects.data(), static_cast<int>(rects.size()));
   }
   if (!paths.strokes.empty()) {
@@ -151,9 +154,14 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
   assert(painter != nullptr);
   painter->save();
   if (!picture.clip.isEmpty()) {
-    painter->setClipRect(QRectF(origin + picture.clip.topLeft() * scale,
-                                picture.clip.size() * scale),
-                         Qt::IntersectClip);
+    const QRectF clip(origin + picture.clip.topLeft() * scale,
+                      picture.clip.size() * scale);
+    if (glyphs_ == Glyphs::kOutlines) {
+      // SVG: Qt's generator leaves clips out, so the shapes are cut.
+      clip_.addRect(clip);
+    } else {
+      painter->setClipRect(clip, Qt::IntersectClip);
+    }
   }
   paintPaths(painter, picture.frame, frameColour_, origin, scale);
   paintPaths(painter, picture.text, textColour_, origin, scale);
@@ -181,7 +189,7 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
         if (path.isEmpty()) continue;
         const QPointF at = origin + QPointF(g.x, g.y) * scale;
         painter->drawPath(
-            QTransform(unit, 0, 0, unit, at.x(), at.y()).map(path));
+            clipped(QTransform(unit, 0, 0, unit, at.x(), at.y()).map(path)));
       }
     } else {
       QList<quint32> indexes;
@@ -201,7 +209,12 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
     }
     first = end;
   }
+  clip_.clear();
   painter->restore();
+}
+
+QPainterPath PicturePainter::clipped(const QPainterPath& path) const {
+  return clip_.isEmpty() ? path : path.intersected(clip_);
 }
 
 }  // namespace calvane
