@@ -169,11 +169,16 @@ bool drawShownPages(const ShownPages& shown, std::string_view pages,
   return stream->finish();
 }
 
-// Refuses (with the message shown) a shape too large for the book style.
+// Refuses (with the message shown) what a style that lays the text out
+// itself cannot draw: no source text (pages typed into the result box), or
+// a shape too large for the book style.
 bool refusedShape(const ShownPages& shown, const RenderOptions& options) {
-  if (pageStyleClass(options.style).drawsPageText ||
-      !bookShapeTooLarge(shown.shape))
-    return false;
+  if (pageStyleClass(options.style).drawsPageText) return false;
+  if (shown.source.isEmpty()) {
+    showMessage(kNoPages);
+    return true;
+  }
+  if (!bookShapeTooLarge(shown.shape)) return false;
   refuse(QString::fromUtf8(kBookShapeTooLarge.data(),
                            static_cast<qsizetype>(kBookShapeTooLarge.size())));
   return true;
