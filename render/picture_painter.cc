@@ -1,8 +1,11 @@
 #include "render/picture_painter.h"
 
 #include <QGlyphRun>
+#include <QImage>
+#include <QPaintDevice>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +72,51 @@ namespace {
   return out;
 }
 
+// Fills whole-pixel rectangles. On an 8-bit grey or 32-bit image painted
+// without a transform the pixels are written directly: the raster engine
+// hands a long rectangle (a rule down a whole leaf) to its worker threads,
+// whose hand-overs cost more than the fill.
+void fillPixels(QPainter* painter, const std::vector<QRect>& rects,
+                const QColor& colour) {
+  QPaintDevice* device = painter->device();
+  auto* image = device != nullptr && device->devType() == QInternal::Image
+                    ? static_cast<QImage*>(device)
+                    : nullptr;
+  const bool direct = image != nullptr && painter->transform().isIdentity() &&
+                      (image->format() == QImage::Format_Grayscale8 ||
+                       image->format() == QImage::Format_RGB32);
+  if (!direct) {
+    for (const QRect& r : rects) painter->fillRect(r, colour);
+    return;
+  }
+  QRect bounds = image->rect();
+  if (painter->hasClipping()) {
+    // The pixels whose centres the clip holds, as the raster engine clips.
+    const QRectF clip = painter->clipBoundingRect();
+    bounds &=
+        QRect(QPoint(static_cast<int>(std::ceil(clip.left() - 0.5)),
+                     static_cast<int>(std::ceil(clip.top() - 0.5))),
+              QPoint(static_cast<int>(std::ceil(clip.right() - 0.5)) - 1,
+                     static_cast<int>(std::ceil(clip.bottom() - 0.5)) - 1));
+  }
+  const bool grey = image->format() == QImage::Format_Grayscale8;
+  const auto value = static_cast<uchar>(qGray(colour.rgb()));
+  const QRgb rgb = colour.rgb() | 0xFF000000u;
+  for (const QRect& r : rects) {
+    const QRect area = r & bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      uchar* line = image->scanLine(y);
+      if (grey) {
+        std::memset(line + area.left(), value,
+                    static_cast<std::size_t>(area.width()));
+      } else {
+        std::fill_n(reinterpret_cast<QRgb*>(line) + area.left(), area.width(),
+                    rgb);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 PicturePainter::PicturePainter(const GlyphLookup& lookup,
@@ -123,7 +171,7 @@ void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
     rects.reserve(paths.rects.size());
     for (const QRectF& r : paths.rects)
       rects.emplace_back(origin + r.topLeft() * scale, r.size() * scale);
-    for (const QRect& r : snapped(rects)) painter->fillRect(r, colour);
+    fillPixels(painter, snapped(rects), colour);
   } else if (!paths.rects.empty()) {
     std::vector<QRectF> rects;
     rects.reserve(paths.rects.size());
