@@ -11,6 +11,7 @@
 
 #include "cli/read_ahead.h"
 #include "cli/source_reader.h"
+#include "convert/book_options.h"
 #include "convert/border_set.h"
 #include "convert/conversion.h"
 #include "convert/conversion_stream.h"
@@ -99,6 +100,10 @@ int runConversion(const Options& o, PageTarget& target) {
     return kExitRefused;
   }
   const PageShape pageShape = std::get<PageShape>(shape);
+  if (isBookStyle(o) && bookShapeTooLarge(pageShape)) {
+    printError(kBookShapeTooLarge);
+    return kExitRefused;
+  }
 
   // The first piece of text decides whether there is any.
   SourceReader source(o);

@@ -4,6 +4,7 @@
 #ifndef CALVANE_CONVERT_BOOK_OPTIONS_H_
 #define CALVANE_CONVERT_BOOK_OPTIONS_H_
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -45,6 +46,18 @@ struct BookOptions {
 // Eight columns of twenty-one characters per half-leaf (半叶八行行二十一字),
 // when neither is given.
 inline constexpr PageShape kDefaultBookShape{8, 21};
+
+// The largest half-leaf the book style lays out (a block of a hundred
+// columns is far beyond any printed book), and the refusal of a larger one
+// (UTF-8).
+inline constexpr int32_t kMaxBookColumns = 100;
+inline constexpr int32_t kMaxBookChars = 100;
+inline constexpr std::string_view kBookShapeTooLarge =
+    "刻本每半叶最多100行、每行最多100字！";
+[[nodiscard]] inline bool bookShapeTooLarge(PageShape shape) {
+  return shape.columnsPerPage > kMaxBookColumns ||
+         shape.charsPerColumn > kMaxBookChars;
+}
 
 // A value's name (ASCII, as typed on the command line and stored).
 template <typename E>

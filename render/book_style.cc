@@ -15,11 +15,12 @@
 namespace calvane {
 namespace {
 
-// A closing mark that hangs in the foot of its cell stands this far (in
-// its ems) below the place it would have in a cell of its own, and, when
-// marks stand in the centre, this far to the right.
-constexpr double kHangDown = 0.5;
-constexpr double kHangRight = 0.3;
+// A closing mark that hangs in the foot of its cell is drawn this much
+// smaller, its em square's centre this far (in the cell's ems) right of and
+// below the cell's centre, clear of most of the character above it.
+constexpr double kHangSize = 0.6;
+constexpr double kHangRight = 0.2;
+constexpr double kHangDown = 0.3;
 
 // Whole leaves go on A4 turned, half-leaves on A5 upright, unless the
 // paper is given.
@@ -122,21 +123,26 @@ class BookStyleStream : public SourceStream, private LeafSink {
       path.closeSubpath();
       p.frame.fills.push_back(std::move(path));
     }
-    const bool centred = options_.punctuation == Punctuation::kCentre;
     for (const BookChar& c : page_.chars) {
-      const char32_t character = gbkCharacter(c.code, 2);
-      const GlyphPlace& place = glyphs_.place(character);
-      if (place.blank) continue;
-      double dx = place.dx, dy = place.dy;
-      if (c.hanging) {
-        dy += kHangDown;
-        if (centred) dx += kHangRight;
+      Known& known = byCode_[c.code];
+      if (known.place == nullptr) {
+        known.character = gbkCharacter(c.code, 2);
+        known.place = &glyphs_.place(known.character);
       }
-      p.glyphs.push_back({c.x + dx * c.size, c.y + dy * c.size, place.glyph,
-                          place.font,
-                          c.role == BookChar::Role::kNote ? ColourRole::kNote
-                                                          : ColourRole::kText,
-                          static_cast<float>(c.size), character});
+      const char32_t character = known.character;
+      const GlyphPlace& place = *known.place;
+      if (place.blank) continue;
+      double x = c.x, y = c.y, size = c.size;
+      if (c.hanging) {
+        x += kHangRight * size;
+        y += kHangDown * size;
+        size *= kHangSize;
+      }
+      p.glyphs.push_back(
+          {x + place.dx * size, y + place.dy * size, place.glyph, place.font,
+           c.role == BookChar::Role::kNote ? ColourRole::kNote
+                                           : ColourRole::kText,
+           static_cast<float>(size), character});
     }
     for (const BookMark& mark : page_.marks)
       p.marks.fills.push_back(markPath(mark));
@@ -147,8 +153,15 @@ class BookStyleStream : public SourceStream, private LeafSink {
     return sink_.takePicture(p);
   }
 
+  // A character and its glyph, by GBK code, once looked up.
+  struct Known {
+    char32_t character = 0;
+    const GlyphPlace* place = nullptr;
+  };
+
   const RenderOptions& options_;
   GlyphLookup& glyphs_;
+  std::vector<Known> byCode_ = std::vector<Known>(0x10000);
   PictureSink& sink_;
   BookGeometry geometry_;
   BookPage page_;

@@ -80,16 +80,30 @@ struct GlyphLookup::Face {
   double baseline = 0;  // below the em square's centre, in ems
 };
 
+namespace {
+
+// family, then the fallback faces but family.
+QStringList withFallbacks(const QString& family) {
+  QStringList families{family};
+  for (const QString& fallback : GlyphLookup::fallbackFamilies()) {
+    if (fallback.compare(family, Qt::CaseInsensitive) != 0)
+      families.push_back(fallback);
+  }
+  return families;
+}
+
+}  // namespace
+
 GlyphLookup::GlyphLookup(const QString& family, Punctuation punctuation)
-    : punctuation_(punctuation) {
+    : GlyphLookup(withFallbacks(family), punctuation) {}
+
+GlyphLookup::GlyphLookup(const QStringList& families, Punctuation punctuation)
+    : punctuation_(punctuation), pending_(families) {
+  assert(!families.isEmpty());
   Face primary;
-  primary.raw = rawFont(family);
+  primary.raw = rawFont(pending_.takeFirst());
   primary.baseline = baselineBelowCentre(primary.raw);
   fonts_.push_back(std::move(primary));
-  for (const QString& fallback : fallbackFamilies()) {
-    if (fallback.compare(family, Qt::CaseInsensitive) != 0)
-      pending_.push_back(fallback);
-  }
 }
 
 GlyphLookup::~GlyphLookup() = default;

@@ -44,6 +44,10 @@ class GlyphLookup {
   // Glyphs from family, then from the fallback faces (those equal to
   // family left out).
   GlyphLookup(const QString& family, Punctuation punctuation);
+  // Glyphs from the families in order; the first is loaded at once (its
+  // missing-glyph box stands for characters none has), the others when a
+  // character first needs them. REQUIRES: families not empty.
+  GlyphLookup(const QStringList& families, Punctuation punctuation);
   ~GlyphLookup();
 
   GlyphLookup(const GlyphLookup&) = delete;

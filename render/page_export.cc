@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "render/grey_png.h"
 #include "render/page_placement.h"
 #include "render/pdf_writer.h"
 #include "render/picture_painter.h"
@@ -27,10 +28,11 @@
 namespace calvane {
 namespace {
 
-// Qt's PNG compression, 0..100 for zlib's levels 0..9: 50 is level 4, the
-// last of the fast levels; the default (level 6) makes files a few per cent
-// smaller in half as much time again, and deflate is most of the time a
-// picture takes.
+// Qt's PNG compression for colour pictures, 0..100 for zlib's levels 0..9:
+// 50 is level 4, the last of the fast levels; the default (level 6) makes
+// files a few per cent smaller in half as much time again, and deflate is
+// most of the time a picture takes. Grey pictures go through writeGreyPng,
+// at the same level.
 constexpr int kPngCompression = 50;
 
 [[nodiscard]] QString cannotWrite(const QString& path, const QString& why) {
@@ -327,6 +329,13 @@ class PageExport::SeriesOutput : public Output {
       QPainter painter(&image);
       painter_.paint(&painter, picture, placement.origin * scale,
                      placement.scale * scale);
+    }
+    if (grey) {
+      if (writeGreyPng(image, file)) return true;
+      error = cannotWrite(path_, file->errorString().isEmpty()
+                                     ? QStringLiteral("zlib")
+                                     : file->errorString());
+      return false;
     }
     QImageWriter writer(file, "png");
     writer.setCompression(kPngCompression);

@@ -1,8 +1,11 @@
 #include "render/picture_painter.h"
 
 #include <QGlyphRun>
+#include <QImage>
+#include <QPaintDevice>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -69,6 +72,51 @@ namespace {
   return out;
 }
 
+// Fills whole-pixel rectangles. On an 8-bit grey or 32-bit image painted
+// without a transform the pixels are written directly: the raster engine
+// hands a long rectangle (a rule down a whole leaf) to its worker threads,
+// whose hand-overs cost more than the fill.
+void fillPixels(QPainter* painter, const std::vector<QRect>& rects,
+                const QColor& colour) {
+  QPaintDevice* device = painter->device();
+  auto* image = device != nullptr && device->devType() == QInternal::Image
+                    ? static_cast<QImage*>(device)
+                    : nullptr;
+  const bool direct = image != nullptr && painter->transform().isIdentity() &&
+                      (image->format() == QImage::Format_Grayscale8 ||
+                       image->format() == QImage::Format_RGB32);
+  if (!direct) {
+    for (const QRect& r : rects) painter->fillRect(r, colour);
+    return;
+  }
+  QRect bounds = image->rect();
+  if (painter->hasClipping()) {
+    // The pixels whose centres the clip holds, as the raster engine clips.
+    const QRectF clip = painter->clipBoundingRect();
+    bounds &=
+        QRect(QPoint(static_cast<int>(std::ceil(clip.left() - 0.5)),
+                     static_cast<int>(std::ceil(clip.top() - 0.5))),
+              QPoint(static_cast<int>(std::ceil(clip.right() - 0.5)) - 1,
+                     static_cast<int>(std::ceil(clip.bottom() - 0.5)) - 1));
+  }
+  const bool grey = image->format() == QImage::Format_Grayscale8;
+  const auto value = static_cast<uchar>(qGray(colour.rgb()));
+  const QRgb rgb = colour.rgb() | 0xFF000000u;
+  for (const QRect& r : rects) {
+    const QRect area = r & bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      uchar* line = image->scanLine(y);
+      if (grey) {
+        std::memset(line + area.left(), value,
+                    static_cast<std::size_t>(area.width()));
+      } else {
+        std::fill_n(reinterpret_cast<QRgb*>(line) + area.left(), area.width(),
+                    rgb);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 PicturePainter::PicturePainter(const GlyphLookup& lookup,
@@ -115,7 +163,7 @@ void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
     painter->setBrush(colour);
     painter->setRenderHint(QPainter::Antialiasing, true);
     for (const QPainterPath& fill : paths.fills)
-      painter->drawPath(toDevice.map(fill));
+      painter->drawPath(clipped(toDevice.map(fill)));
   }
   if (!paths.rects.empty() && snap_) {
     // Whole pixels of one colour: plain fills, the raster engine's fastest
@@ -125,7 +173,7 @@ void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
     rects.reserve(paths.rects.size());
     for (const QRectF& r : paths.rects)
       rects.emplace_back(origin + r.topLeft() * scale, r.size() * scale);
-    for (const QRect& r : snapped(rects)) painter->fillRect(r, colour);
+    fillPixels(painter, snapped(rects), colour);
   } else if (!paths.rects.empty()) {
     std::vector<QRectF> rects;
     rects.reserve(paths.rects.size());
@@ -134,6 +182,9 @@ void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
     painter->setPen(Qt::NoPen);
     painter->setBrush(colour);
     painter->setRenderHint(QPainter::Antialiasing, true);
+    if (!clip_.isEmpty()) {
+      for (QRectF& r : rects) r &= clip_.boundingRect();
+    }
     painter->drawRects(rects.data(), static_cast<int>(rects.size()));
   }
   if (!paths.strokes.empty()) {
@@ -153,9 +204,14 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
   assert(painter != nullptr);
   painter->save();
   if (!picture.clip.isEmpty()) {
-    painter->setClipRect(QRectF(origin + picture.clip.topLeft() * scale,
-                                picture.clip.size() * scale),
-                         Qt::IntersectClip);
+    const QRectF clip(origin + picture.clip.topLeft() * scale,
+                      picture.clip.size() * scale);
+    if (glyphs_ == Glyphs::kOutlines) {
+      // SVG: Qt's generator leaves clips out, so the shapes are cut.
+      clip_.addRect(clip);
+    } else {
+      painter->setClipRect(clip, Qt::IntersectClip);
+    }
   }
   paintPaths(painter, picture.frame, colourOf(ColourRole::kFrame), origin,
              scale);
@@ -186,7 +242,7 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
         if (path.isEmpty()) continue;
         const QPointF at = origin + QPointF(g.x, g.y) * scale;
         painter->drawPath(
-            QTransform(unit, 0, 0, unit, at.x(), at.y()).map(path));
+            clipped(QTransform(unit, 0, 0, unit, at.x(), at.y()).map(path)));
       }
     } else {
       QList<quint32> indexes;
@@ -206,7 +262,12 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
     }
     first = end;
   }
+  clip_.clear();
   painter->restore();
+}
+
+QPainterPath PicturePainter::clipped(const QPainterPath& path) const {
+  return clip_.isEmpty() ? path : path.intersected(clip_);
 }
 
 }  // namespace calvane

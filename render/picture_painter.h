@@ -48,6 +48,8 @@ class PicturePainter {
   void paintPaths(QPainter* painter, const PicturePaths& paths,
                   const QColor& colour, QPointF origin, double scale);
   [[nodiscard]] const QColor& colourOf(ColourRole role) const;
+  // path cut to the picture's clip where the device cannot clip.
+  [[nodiscard]] QPainterPath clipped(const QPainterPath& path) const;
 
   const GlyphLookup& lookup_;
   QColor colours_[4];  // by ColourRole
@@ -55,6 +57,7 @@ class PicturePainter {
   bool snap_;
   std::vector<SizedFont> sizedFonts_;  // the latest few
   QHash<quint64, QPainterPath> outlines_;
+  QPainterPath clip_;  // device units, during paint() of an SVG
 };
 
 }  // namespace calvane

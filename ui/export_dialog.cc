@@ -120,7 +120,9 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   paperBox_->addItem(q(kAutomatic));
   for (const Paper paper : kPapers)
     paperBox_->addItem(paper == Paper::kFit ? q(kFit) : paperName(paper));
-  paperBox_->setItemData(0, q(kAutomaticTip), Qt::ToolTipRole);
+  paperBox_->setItemData(
+      0, q(kAutomaticTip) + QStringLiteral("；刻本每叶 A4 横放，每半叶 A5"),
+      Qt::ToolTipRole);
   paperBox_->setToolTip(q(kScaledTip));
   paperBox_->setCurrentIndex(0);
   for (int i = 0; options.paper && i < static_cast<int>(std::size(kPapers));
@@ -256,15 +258,16 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* form = new QFormLayout(this);
+  form->addRow(QStringLiteral("式样："), styleBox_);
   form->addRow(q(kFontLabel), fontBox_);
   form->addRow(q(kSizeLabel), fontSizeBox_);
   form->addRow(q(kPaperLabel), paperRow);
   form->addRow(q(kPunctuationLabel), punctuationBox_);
   form->addRow(q(kColourLabel), colourRow);
   form->addRow(q(kDpiLabel), dpiBox_);
-  form->addRow(QStringLiteral("式样："), styleBox_);
   form->addRow(bookGroup_);
   form->addRow(buttons);
+  setTabOrder(styleBox_, fontBox_);
 }
 
 QPushButton* ExportDialog::makeColourButton(const char* name,

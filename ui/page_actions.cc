@@ -181,6 +181,21 @@ bool drawShownPages(const ShownPages& shown, std::string_view pages,
   return stream->finish();
 }
 
+// Refuses (with the message shown) what a style that lays the text out
+// itself cannot draw: no source text (pages typed into the result box), or
+// a shape too large for the book style.
+bool refusedShape(const ShownPages& shown, const RenderOptions& options) {
+  if (pageStyleClass(options.style).drawsPageText) return false;
+  if (shown.source.isEmpty()) {
+    showMessage(kNoPages);
+    return true;
+  }
+  if (!bookShapeTooLarge(shown.shape)) return false;
+  refuse(QString::fromUtf8(kBookShapeTooLarge.data(),
+                           static_cast<qsizetype>(kBookShapeTooLarge.size())));
+  return true;
+}
+
 // About how many pictures the shown pages make in the options' style.
 int64_t pictureCount(const ShownPages& shown, std::string_view pages,
                      const RenderOptions& options) {
@@ -266,6 +281,7 @@ bool PageActions::shownPages(ShownPages* shown, std::string* gbkPages) {
     showMessage(kNoPages);
     return false;
   }
+
   *gbkPages = std::move(fromQString(shown->text).text).release();
   return true;
 }
@@ -290,6 +306,7 @@ void PageActions::exportPages() {
   settings.options = dialog.options();
   settings.lastFile = path;
   writeExportSettings(mainPath, settings);
+  if (refusedShape(shown, settings.options)) return;
   if (!notesPaired(shown, settings.options)) return;
 
   auto job = std::make_shared<Job>();
@@ -325,6 +342,7 @@ void PageActions::printPages() {
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  if (refusedShape(shown, options)) return;
   if (!notesPaired(shown, options)) return;
   // The print dialog offers a range of the pages, so they are counted
   // first; the text pages by their lines, the others by drawing them.
@@ -448,6 +466,7 @@ void PageActions::copyPicture() {
   std::string pages;
   if (!shownPages(&shown, &pages)) return;
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  if (refusedShape(shown, options)) return;
   if (!notesPaired(shown, options)) return;
   const PageStyleClass& style = pageStyleClass(options.style);
   if (style.drawsPageText) {
