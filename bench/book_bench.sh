@@ -6,7 +6,9 @@
 # --format png at 150 dpi of the first 100 leaves, in leaves a second. The
 # text: the Tang and Song poems and the Chinese fortunes of fortunes-zh,
 # repeated and cut to 1,000,000 characters, with a line "# 卷N" before every
-# 300 of its lines and a line "## N" before every 30.
+# 300 of its lines and a line "## N" before every 30. Then the same text
+# with every third line's second half an interlinear note ("【...】") and
+# the marks set as reading marks (--punctuation judou).
 #
 # Usage: bench/book_bench.sh [build folder]   (default: build)
 # Needs hyperfine, GNU time, python3 and fortunes-zh.
@@ -37,6 +39,13 @@ while count < 1_000_000:
     count += len(line)
     n += 1
 open(folder + "/book.txt", "w", encoding="utf-8").write("\n".join(out) + "\n")
+noted = []
+for i, line in enumerate(out):
+    if i % 3 == 0 and not line.startswith("#") and len(line) > 4:
+        half = len(line) // 2
+        line = line[:half] + "【" + line[half:].replace("【", "").replace("】", "") + "】"
+    noted.append(line)
+open(folder + "/noted.txt", "w", encoding="utf-8").write("\n".join(noted) + "\n")
 first = []
 size = 0
 for line in out:  # about 100 leaves
@@ -55,6 +64,15 @@ cat "$scratch/pdf.md"
   "$convert" --style book --title 书 -o "$scratch/out.pdf" "$scratch/book.txt"
 echo "leaves: $(grep -ao '/Type /Pages /Count [0-9]*' "$scratch/out.pdf" | grep -o '[0-9]*$'),"\
      "size: $(stat -c %s "$scratch/out.pdf") bytes"
+
+echo "== the same with notes and --punctuation judou (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+hyperfine --warmup 1 --runs 5 --export-markdown "$scratch/noted.md" \
+  "$convert --style book --title 书 --punctuation judou -o $scratch/noted.pdf $scratch/noted.txt" >/dev/null
+cat "$scratch/noted.md"
+/usr/bin/time -f "peak memory: %M KB, %e s" \
+  "$convert" --style book --title 书 --punctuation judou -o "$scratch/noted.pdf" "$scratch/noted.txt"
+echo "leaves: $(grep -ao '/Type /Pages /Count [0-9]*' "$scratch/noted.pdf" | grep -o '[0-9]*$'),"\
+     "size: $(stat -c %s "$scratch/noted.pdf") bytes"
 
 echo "== calvane-convert --style book --format png --dpi 150, about 100 leaves (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 mkdir -p "$scratch/png"

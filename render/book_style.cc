@@ -2,9 +2,7 @@
 // leaves of a classical book (convert/book_layout.h, convert/book_page.h)
 // and each leaf, or each half-leaf, drawn as one picture.
 #include <QPainterPath>
-#include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "convert/book_layout.h"
 #include "convert/book_page.h"
@@ -57,27 +55,19 @@ MarkMode markMode(Punctuation punctuation) {
 }
 
 // A reading mark as a filled path: a dot, or a ring whose inner circle runs
-// the other way round, so that it is a hole under either fill rule.
+// the other way round, so that it is a hole under either fill rule. Four
+// Bézier curves a circle keep the PDF small.
 QPainterPath markPath(const BookMark& mark) {
-  constexpr int kSteps = 32;
   QPainterPath path;
   path.setFillRule(Qt::WindingFill);
-  const auto circle = [&](double radius, bool forward) {
-    for (int i = 0; i <= kSteps; ++i) {
-      const double a =
-          2 * std::numbers::pi * (forward ? i : kSteps - i) / kSteps;
-      const QPointF p(mark.x + radius * std::cos(a),
-                      mark.y + radius * std::sin(a));
-      if (i == 0) {
-        path.moveTo(p);
-      } else {
-        path.lineTo(p);
-      }
-    }
-    path.closeSubpath();
-  };
-  circle(mark.radius, true);
-  if (mark.ring > 0) circle(mark.radius - mark.ring, false);
+  const QPointF centre(mark.x, mark.y);
+  path.addEllipse(centre, mark.radius, mark.radius);
+  if (mark.ring > 0) {
+    QPainterPath inner;
+    const double r = mark.radius - mark.ring;
+    inner.addEllipse(centre, r, r);
+    path.addPath(inner.toReversed());
+  }
   return path;
 }
 
