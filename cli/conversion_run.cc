@@ -145,7 +145,9 @@ int runConversion(const Options& o, PageTarget& target) {
   const TraditionalMode streamMode = ahead && convertsByWords(o.traditional)
                                          ? TraditionalMode::kOff
                                          : o.traditional;
-  ConversionStream stream(pageShape, borderSet, streamMode, target.sink());
+  ConversionStream stream(
+      pageShape, borderSet, streamMode, target.sink(),
+      o.kinsoku ? ColumnBreaks::kAvoidMarks : ColumnBreaks::kAnywhere);
   // The next block, from the read-ahead or read here; the first block went
   // to the read-ahead, and is converted here first without it.
   const auto next = [&]() -> ReadAhead::Block {

@@ -13,6 +13,13 @@
 
 namespace calvane {
 
+// How a layout breaks a paragraph into columns.
+enum class ColumnBreaks : bool {
+  kAnywhere,    // every column full, whatever stands at its top or foot
+  kAvoidMarks,  // no closing mark at a column's top, no opening one at its
+                // foot, where the column before can give up cells for it
+};
+
 // Whether the two-byte character (lead, trail) may not begin a column.
 [[nodiscard]] bool isClosingMark(unsigned char lead, unsigned char trail);
 

@@ -396,6 +396,23 @@ TEST_F(ConvertCliTest, TraditionalWays) {
       << bad.err;
 }
 
+// --kinsoku moves the character before a closing mark down with it, in
+// text and in the pictures drawn from the same pages; without it the mark
+// tops the column.
+TEST_F(ConvertCliTest, KinsokuKeepsClosingMarksOffColumnTops) {
+  const std::vector<std::string> shape = {"--columns", "2", "--chars", "3"};
+  const CliResult plain = run(shape, "一二三，四五");
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_TRUE(plain.out.starts_with("╔═╤═╗\r\n║，│一║\r\n")) << plain.out;
+  std::vector<std::string> args = shape;
+  args.push_back("--kinsoku");
+  const CliResult kept = run(args, "一二三，四五");
+  ASSERT_EQ(kept.exitCode, 0) << kept.err;
+  EXPECT_EQ(kept.out,
+            "╔═╤═╗\r\n║三│一║\r\n║，│二║\r\n║四│　║\r\n╚═╧═╝\r\n"
+            "╔═╤═╗\r\n║　│五║\r\n║　│　║\r\n║　│　║\r\n╚═╧═╝\r\n");
+}
+
 // The input arriving through a pipe in tiny, random writes gives the same
 // bytes as the same input from a file: every cut a read can make (inside a
 // UTF-8 sequence or a GBK pair, between CR and LF, in a byte order mark,
