@@ -71,11 +71,13 @@ namespace {
 // Places a cell through the cursor; true when that filled the column. With
 // the break rules, the first cell of a column that continues a paragraph
 // may first take cells from the column before.
+// The column's height comes as a local, not from the writer: the stores
+// through char pointers would make the compiler read the writer again.
 template <bool kAvoidMarks>
-inline bool place(PageWriter& writer, PageWriter::Cursor& cursor,
+inline bool place(PageWriter& writer, int32_t rows, PageWriter::Cursor& cursor,
                   const char* cell, int64_t step) {
   if constexpr (kAvoidMarks) {
-    if (writer.startsContinuedColumn(cursor)) {
+    if (cursor.rowsLeft == rows && cursor.placed) {
       cursor = writer.keepMarksOffEdges(cursor, cell);
     }
   }
@@ -160,6 +162,7 @@ std::size_t ConversionStream::convertCells(std::string_view text, bool last) {
   const std::size_t n = text.size();
   const CellTables& tables = cells_;
   const int64_t step = writer_.rowBytes();
+  const int32_t rows = writer_.rowsPerColumn();
   // The writer's cursor lives in locals here, handed back to the writer
   // only around the rare characters that need it: the cell stores go
   // through a char pointer, which could alias the writer's members and
@@ -192,7 +195,7 @@ std::size_t ConversionStream::convertCells(std::string_view text, bool last) {
       const int k = std::countr_zero(starts);
       starts &= starts - 1;
       if ((specials >> k & 1) == 0) {
-        if (place<kAvoidMarks>(writer_, cursor, plainCell(tables, w + k),
+        if (place<kAvoidMarks>(writer_, rows, cursor, plainCell(tables, w + k),
                                step)) {
           cursor = writer_.nextColumn(cursor);
           stopped = writer_.stopped();
@@ -216,7 +219,7 @@ std::size_t ConversionStream::convertCells(std::string_view text, bool last) {
     if (i + 1 < n && b != '\\' && b != '\r') {
       const char* cell = plainCell(tables, p + i);
       i += 1 + (b >> 7);
-      if (place<kAvoidMarks>(writer_, cursor, cell, step)) {
+      if (place<kAvoidMarks>(writer_, rows, cursor, cell, step)) {
         cursor = writer_.nextColumn(cursor);
         stopped = writer_.stopped();
       }

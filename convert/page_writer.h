@@ -85,6 +85,7 @@ class PageWriter {
   // Hands the cursor back after cells were placed through it.
   void setCursor(Cursor cursor) { cursor_ = cursor; }
   [[nodiscard]] int64_t rowBytes() const { return rowBytes_; }
+  [[nodiscard]] int32_t rowsPerColumn() const { return rows_; }
 
   // Whether cell, about to go through cursor, is the first cell of a column
   // that continues a paragraph, where the break rules are kept.
