@@ -106,7 +106,8 @@ const PageShape kShape{10, 10};
 BorderSet border() { return *parseBorderSet(builtInBorders()[0].text); }
 
 // The whole window-free conversion without the traditional step:
-// normalisation, the cut into paragraphs, the size check and the layout.
+// normalisation, the cut into paragraphs, the size check and the layout;
+// the second argument 1 keeps marks off the edges of columns.
 void BM_Conversion(benchmark::State& state) {
   const std::string& text = input(static_cast<std::size_t>(state.range(0)));
   if (text.empty()) {
@@ -114,18 +115,19 @@ void BM_Conversion(benchmark::State& state) {
     return;
   }
   const BorderSet frame = border();
+  const auto breaks = static_cast<ColumnBreaks>(state.range(1));
   std::size_t outputSize = 0;
   for (auto _ : state) {
-    ConversionResult result =
-        convertToPages(text, TraditionalMode::kOff, kShape, frame);
+    ConversionResult result = convertToPages(
+        text, TraditionalMode::kOff, kShape, frame, KeepGoing(), breaks);
     outputSize = result.pages.size();
     benchmark::DoNotOptimize(result);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
   const long long peak = peakBytesOf([&] {
-    ConversionResult result =
-        convertToPages(text, TraditionalMode::kOff, kShape, frame);
+    ConversionResult result = convertToPages(
+        text, TraditionalMode::kOff, kShape, frame, KeepGoing(), breaks);
     benchmark::DoNotOptimize(result);
   });
   state.counters["output_MB"] = static_cast<double>(outputSize) / 1e6;
@@ -134,9 +136,10 @@ void BM_Conversion(benchmark::State& state) {
       static_cast<double>(peak) / static_cast<double>(outputSize);
 }
 BENCHMARK(BM_Conversion)
-    ->Arg(256 << 10)
-    ->Arg(1 << 20)
-    ->Arg(4 << 20)
+    ->Args({256 << 10, 0})
+    ->Args({1 << 20, 0})
+    ->Args({4 << 20, 0})
+    ->Args({1 << 20, 1})
     ->Unit(benchmark::kMillisecond);
 
 // Normalisation and layout alone: the cut into paragraphs between them is
@@ -207,7 +210,8 @@ void BM_Stream(benchmark::State& state) {
   constexpr std::size_t kBlock = 1 << 20;
   for (auto _ : state) {
     DroppingSink sink;
-    ConversionStream stream(kShape, frame, traditional, sink);
+    ConversionStream stream(kShape, frame, traditional, sink,
+                            static_cast<ColumnBreaks>(state.range(1)));
     for (std::size_t at = 0; at < text.size(); at += kBlock) {
       stream.feed(std::string_view(text).substr(at, kBlock));
     }
@@ -216,10 +220,12 @@ void BM_Stream(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
 }
+// The second argument 1 keeps marks off the edges of columns.
 BENCHMARK(BM_Stream)
-    ->Arg(static_cast<int>(TraditionalMode::kOff))
-    ->Arg(static_cast<int>(TraditionalMode::kCharacters))
-    ->Arg(static_cast<int>(TraditionalMode::kWords))
+    ->Args({static_cast<int>(TraditionalMode::kOff), 0})
+    ->Args({static_cast<int>(TraditionalMode::kCharacters), 0})
+    ->Args({static_cast<int>(TraditionalMode::kWords), 0})
+    ->Args({static_cast<int>(TraditionalMode::kOff), 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

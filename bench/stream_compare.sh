@@ -10,6 +10,7 @@
 # /dev/null; hyperfine runs each 3 times to warm up, then 15 times.
 #   calvane-convert --encoding gbk   beside   iconv -f GBK -t UTF-8
 #   calvane-convert (UTF-8)          beside   iconv -f UTF-8 -t GBK
+#   calvane-convert --kinsoku (UTF-8), the same with the break rules
 # Then the UTF-8 text is fed through a pipe until the given number of
 # gigabytes (default 1) has gone through, and GNU time reports
 # calvane-convert's peak resident memory.
@@ -50,7 +51,8 @@ hyperfine -N -w 3 -r 15 --export-markdown "$work/times.md" \
   -n 'calvane-convert --encoding gbk' "$convert --encoding gbk $work/in.gbk" \
   -n 'iconv -f GBK -t UTF-8' "iconv -f GBK -t UTF-8 $work/in.gbk" \
   -n 'calvane-convert (UTF-8)' "$convert $work/in.utf8" \
-  -n 'iconv -f UTF-8 -t GBK' "iconv -f UTF-8 -t GBK $work/in.utf8"
+  -n 'iconv -f UTF-8 -t GBK' "iconv -f UTF-8 -t GBK $work/in.utf8" \
+  -n 'calvane-convert --kinsoku (UTF-8)' "$convert --kinsoku $work/in.utf8"
 cat "$work/times.md"
 
 # Peak memory through a pipe: the UTF-8 text over and over.

@@ -109,9 +109,10 @@ class TextTarget : public PageTarget {
     return out_.open();
   }
   std::unique_ptr<SourceStream> stream(PageShape shape, const BorderSet& border,
-                                       TraditionalMode traditional) override {
+                                       TraditionalMode traditional,
+                                       ColumnBreaks breaks) override {
     return std::make_unique<ConversionStream>(shape, border, traditional,
-                                              sink_);
+                                              sink_, breaks);
   }
   std::optional<std::string> failure() const override {
     return sink_.failure();

@@ -149,8 +149,9 @@ class PictureTarget : public PageTarget {
     return std::nullopt;  // files are made with the first page
   }
   std::unique_ptr<SourceStream> stream(PageShape shape, const BorderSet& border,
-                                       TraditionalMode traditional) override {
-    return out_.sourceStream(shape, border, traditional);
+                                       TraditionalMode traditional,
+                                       ColumnBreaks breaks) override {
+    return out_.sourceStream(shape, border, traditional, breaks);
   }
   std::optional<std::string> failure() const override {
     if (out_.error().isEmpty()) return std::nullopt;

@@ -152,8 +152,9 @@ int runConversion(const Options& o, PageTarget& target) {
   const TraditionalMode streamMode = ahead && convertsByWords(o.traditional)
                                          ? TraditionalMode::kOff
                                          : o.traditional;
-  const std::unique_ptr<SourceStream> stream =
-      target.stream(pageShape, borderSet, streamMode);
+  const std::unique_ptr<SourceStream> stream = target.stream(
+      pageShape, borderSet, streamMode,
+      o.kinsoku ? ColumnBreaks::kAvoidMarks : ColumnBreaks::kAnywhere);
   // The next block, from the read-ahead or read here; the first block went
   // to the read-ahead, and is converted here first without it.
   const auto next = [&]() -> ReadAhead::Block {

@@ -39,7 +39,8 @@ class PageTarget {
   // What takes the source text and makes the pages (after open()).
   virtual std::unique_ptr<SourceStream> stream(PageShape shape,
                                                const BorderSet& border,
-                                               TraditionalMode traditional) = 0;
+                                               TraditionalMode traditional,
+                                               ColumnBreaks breaks) = 0;
   // Why the sink asked to stop, once it has.
   [[nodiscard]] virtual std::optional<std::string> failure() const = 0;
   // Puts the output in place after the last page. The message on failure.

@@ -150,7 +150,8 @@ std::string generatedHelp() {
 constexpr std::string_view kUsage =
     "用法：calvane-convert [--columns TEXT] [--chars TEXT] [--border NAME]\n"
     "                      [--border-text TEXT] [--traditional[=WAY]]\n"
-    "                      [--encoding utf-8|gbk] [-o FILE] [FILE]\n"
+    "                      [--kinsoku] [--encoding utf-8|gbk] [-o FILE] "
+    "[FILE]\n"
     "                      [--format text|pdf|png|svg] [--font FAMILY]\n"
     "                      [--font-size PT] [--paper A4|A5|B5|letter|fit]\n"
     "                      [--landscape] [--dpi N] [--punctuation "
@@ -178,6 +179,9 @@ constexpr std::string_view kUsage =
     "  --traditional[=WAY] 先把简体字转换为繁体字。WAY：char 逐字（默认），\n"
     "                      words 按词，taiwan 按词并用台湾字形，\n"
     "                      hongkong 按词并用香港字形\n"
+    "  --kinsoku           避头尾：句号、逗号、后引号等不放在竖行的开头，\n"
+    "                      前引号、前括号不放在竖行的末尾（把前一行末的字\n"
+    "                      一起移到下一行）\n"
     "  --encoding ENC      输入和输出的编码：utf-8（默认）或 gbk\n"
     "                      utf-8：换行统一为 CR LF，GBK "
     "无法表示的字符换成〓；\n"
@@ -289,6 +293,8 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
       o.version = true;
     } else if (arg == "--list-borders") {
       o.listBorders = true;
+    } else if (arg == "--kinsoku") {
+      o.kinsoku = true;
     } else if (arg == "--traditional") {
       o.traditional = TraditionalMode::kCharacters;
     } else if (arg.starts_with("--traditional=")) {

@@ -28,6 +28,7 @@ struct Options {
   std::string border = "默认1";
   std::optional<std::string> borderText;
   TraditionalMode traditional = TraditionalMode::kOff;
+  bool kinsoku = false;  // no closing mark at a column's top (--kinsoku)
   Encoding encoding = Encoding::kUtf8;
   std::optional<std::string> outputPath;  // nothing: standard output
   std::optional<std::string> inputPath;   // nothing or "-": standard input

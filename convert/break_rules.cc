@@ -2,14 +2,26 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 namespace calvane {
+namespace break_rules {
 namespace {
 
-// Both sets as GBK codes (lead << 8 | trail). The normalisation turns the
-// horizontal brackets and quotation marks into vertical forms, but text may
-// already hold either kind, and a page may have been edited by hand.
-constexpr std::array<uint16_t, 19> kClosing = {
+// A bit per two-byte code (lead << 8 | trail), set for each code listed.
+constexpr std::array<uint64_t, 1024> bitsOf(
+    std::initializer_list<uint16_t> codes) {
+  std::array<uint64_t, 1024> bits{};
+  for (const uint16_t c : codes) bits[c >> 6] |= uint64_t{1} << (c & 63);
+  return bits;
+}
+
+}  // namespace
+
+// The normalisation turns the horizontal brackets and quotation marks into
+// vertical forms, but text may already hold either kind, and a page may
+// have been edited by hand.
+constinit const std::array<uint64_t, 1024> kClosing = bitsOf({
     0xA1A3,  // 。
     0xA3AC,  // ，
     0xA1A2,  // 、
@@ -29,9 +41,9 @@ constexpr std::array<uint16_t, 19> kClosing = {
     0xA1BB,  // 』
     0xA3A9,  // ）
     0xA1B7,  // 》
-};
+});
 
-constexpr std::array<uint16_t, 12> kOpening = {
+constinit const std::array<uint64_t, 1024> kOpening = bitsOf({
     0xA6E8,  // ﹁
     0xA6EA,  // ﹃
     0xA6E0,  // ︵
@@ -44,23 +56,7 @@ constexpr std::array<uint16_t, 12> kOpening = {
     0xA1BA,  // 『
     0xA3A8,  // （
     0xA1B6,  // 《
-};
+});
 
-constexpr bool contains(const auto& set, uint16_t code) {
-  for (const uint16_t c : set) {
-    if (c == code) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool isClosingMark(unsigned char lead, unsigned char trail) {
-  return contains(kClosing, static_cast<uint16_t>(lead << 8 | trail));
-}
-
-bool isOpeningMark(unsigned char lead, unsigned char trail) {
-  return contains(kOpening, static_cast<uint16_t>(lead << 8 | trail));
-}
-
+}  // namespace break_rules
 }  // namespace calvane

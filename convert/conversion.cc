@@ -58,13 +58,18 @@ class CollectingSink : public PageSink {
 
 // More cells than the text can make: at most one per byte, and a column of
 // padding at most for each paragraph, of which there is at most one per
-// two bytes ("\r\n") and one more.
-int64_t cellBound(std::size_t bytes, PageShape shape) {
+// two bytes ("\r\n") and one more. A column that keeps the break rules
+// holds at least one cell of text, so the rules can make a column of every
+// byte at worst.
+int64_t cellBound(std::size_t bytes, PageShape shape, ColumnBreaks breaks) {
   const auto n = static_cast<int64_t>(bytes);
-  int64_t padding, cells;
-  if (__builtin_mul_overflow(n / 2 + 1, int64_t{shape.charsPerColumn},
+  const int64_t perByte =
+      breaks == ColumnBreaks::kAvoidMarks ? shape.charsPerColumn : 1;
+  int64_t text, padding, cells;
+  if (__builtin_mul_overflow(n, perByte, &text) ||
+      __builtin_mul_overflow(n / 2 + 1, int64_t{shape.charsPerColumn},
                              &padding) ||
-      __builtin_add_overflow(n, padding, &cells)) {
+      __builtin_add_overflow(text, padding, &cells)) {
     return INT64_MAX;
   }
   return cells;
@@ -96,21 +101,19 @@ bool pageTooLarge(PageShape shape, const BorderSet& border) {
   return pageTextSize(1, shape, border) > kMaxPageTextBytes;
 }
 
-ConversionResult::Outcome checkPageTextSize(std::string_view source,
-                                            TraditionalMode traditional,
-                                            PageShape shape,
-                                            const BorderSet& border,
-                                            const KeepGoing& keepGoing) {
+ConversionResult::Outcome checkPageTextSize(
+    std::string_view source, TraditionalMode traditional, PageShape shape,
+    const BorderSet& border, const KeepGoing& keepGoing, ColumnBreaks breaks) {
   assert(shape.columnsPerPage >= 1 && shape.charsPerColumn >= 1);
   if (pageTooLarge(shape, border)) return ConversionResult::Outcome::kTooLarge;
   const int64_t cap = int64_t{shape.columnsPerPage} * shape.charsPerColumn;
-  const int64_t pagesBound = cellBound(source.size(), shape) / cap + 1;
+  const int64_t pagesBound = cellBound(source.size(), shape, breaks) / cap + 1;
   if (pageTextSize(pagesBound, shape, border) <= kMaxPageTextBytes) {
     return ConversionResult::Outcome::kDone;
   }
   // Too many pages may come: count them, without keeping them.
   CollectingSink counter(keepGoing, /*keep=*/false);
-  ConversionStream dryRun(shape, border, traditional, counter);
+  ConversionStream dryRun(shape, border, traditional, counter, breaks);
   if (!dryRun.feed(source) || !dryRun.finish()) {
     return ConversionResult::Outcome::kStopped;
   }
@@ -122,9 +125,10 @@ ConversionResult::Outcome checkPageTextSize(std::string_view source,
 ConversionResult convertToPages(std::string_view source,
                                 TraditionalMode traditional, PageShape shape,
                                 const BorderSet& border,
-                                const KeepGoing& keepGoing) {
+                                const KeepGoing& keepGoing,
+                                ColumnBreaks breaks) {
   const ConversionResult::Outcome size =
-      checkPageTextSize(source, traditional, shape, border, keepGoing);
+      checkPageTextSize(source, traditional, shape, border, keepGoing, breaks);
   if (size != ConversionResult::Outcome::kDone) return {size, GbkText()};
   const int64_t cap = int64_t{shape.columnsPerPage} * shape.charsPerColumn;
   CollectingSink sink(keepGoing, /*keep=*/true);
@@ -134,7 +138,7 @@ ConversionResult convertToPages(std::string_view source,
       std::min(pageTextSize(static_cast<int64_t>(source.size()) / cap + 1,
                             shape, border),
                kMaxPageTextBytes)));
-  ConversionStream stream(shape, border, traditional, sink);
+  ConversionStream stream(shape, border, traditional, sink, breaks);
   if (!stream.feed(source) || !stream.finish()) {
     return {ConversionResult::Outcome::kStopped, GbkText()};
   }

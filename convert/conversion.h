@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "convert/border_set.h"
+#include "convert/break_rules.h"
 #include "convert/page_shape.h"
 #include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
@@ -107,7 +108,8 @@ struct ConversionResult {
 // REQUIRES: both fields of shape >= 1.
 [[nodiscard]] ConversionResult::Outcome checkPageTextSize(
     std::string_view source, TraditionalMode traditional, PageShape shape,
-    const BorderSet& border, const KeepGoing& keepGoing = KeepGoing());
+    const BorderSet& border, const KeepGoing& keepGoing = KeepGoing(),
+    ColumnBreaks breaks = ColumnBreaks::kAnywhere);
 
 // The text steps of a conversion on a whole text: the ConversionStream of
 // conversion_stream.h fed the text as one block. A page text over
@@ -115,7 +117,8 @@ struct ConversionResult {
 // REQUIRES: both fields of shape >= 1.
 [[nodiscard]] ConversionResult convertToPages(
     std::string_view source, TraditionalMode traditional, PageShape shape,
-    const BorderSet& border, const KeepGoing& keepGoing = KeepGoing());
+    const BorderSet& border, const KeepGoing& keepGoing = KeepGoing(),
+    ColumnBreaks breaks = ColumnBreaks::kAnywhere);
 
 }  // namespace calvane
 

@@ -14,12 +14,14 @@
 namespace calvane {
 
 ConversionStream::ConversionStream(PageShape shape, const BorderSet& border,
-                                   TraditionalMode traditional, PageSink& sink)
+                                   TraditionalMode traditional, PageSink& sink,
+                                   ColumnBreaks breaks)
     : cells_(cellTables(traditional == TraditionalMode::kCharacters)),
       words_(convertsByWords(traditional)
                  ? std::make_unique<TraditionalStream>(traditional)
                  : nullptr),
-      writer_(shape, border, sink) {}
+      writer_(shape, border, sink, breaks),
+      avoidMarks_(breaks == ColumnBreaks::kAvoidMarks) {}
 
 bool ConversionStream::feed(std::string_view block) {
   if (writer_.stopped()) return false;
@@ -66,8 +68,19 @@ bool ConversionStream::finish() {
 
 namespace {
 
-// Places a cell through the cursor; true when that filled the column.
-inline bool place(PageWriter::Cursor& cursor, const char* cell, int64_t step) {
+// Places a cell through the cursor; true when that filled the column. With
+// the break rules, the first cell of a column that continues a paragraph
+// may first take cells from the column before.
+// The column's height comes as a local, not from the writer: the stores
+// through char pointers would make the compiler read the writer again.
+template <bool kAvoidMarks>
+inline bool place(PageWriter& writer, int32_t rows, PageWriter::Cursor& cursor,
+                  const char* cell, int64_t step) {
+  if constexpr (kAvoidMarks) {
+    if (cursor.rowsLeft == rows && cursor.placed) {
+      cursor = writer.keepMarksOffEdges(cursor, cell);
+    }
+  }
   std::memcpy(cursor.at, cell, 2);
   cursor.at += step;
   cursor.placed = true;
@@ -139,10 +152,17 @@ std::size_t ConversionStream::special(const unsigned char* p, std::size_t i,
 }
 
 std::size_t ConversionStream::convert(std::string_view text, bool last) {
+  return avoidMarks_ ? convertCells<true>(text, last)
+                     : convertCells<false>(text, last);
+}
+
+template <bool kAvoidMarks>
+std::size_t ConversionStream::convertCells(std::string_view text, bool last) {
   const auto* const p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   const CellTables& tables = cells_;
   const int64_t step = writer_.rowBytes();
+  const int32_t rows = writer_.rowsPerColumn();
   // The writer's cursor lives in locals here, handed back to the writer
   // only around the rare characters that need it: the cell stores go
   // through a char pointer, which could alias the writer's members and
@@ -175,7 +195,8 @@ std::size_t ConversionStream::convert(std::string_view text, bool last) {
       const int k = std::countr_zero(starts);
       starts &= starts - 1;
       if ((specials >> k & 1) == 0) {
-        if (place(cursor, plainCell(tables, w + k), step)) {
+        if (place<kAvoidMarks>(writer_, rows, cursor, plainCell(tables, w + k),
+                               step)) {
           cursor = writer_.nextColumn(cursor);
           stopped = writer_.stopped();
         }
@@ -198,7 +219,7 @@ std::size_t ConversionStream::convert(std::string_view text, bool last) {
     if (i + 1 < n && b != '\\' && b != '\r') {
       const char* cell = plainCell(tables, p + i);
       i += 1 + (b >> 7);
-      if (place(cursor, cell, step)) {
+      if (place<kAvoidMarks>(writer_, rows, cursor, cell, step)) {
         cursor = writer_.nextColumn(cursor);
         stopped = writer_.stopped();
       }

@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "convert/border_set.h"
+#include "convert/break_rules.h"
 #include "convert/cell_tables.h"
 #include "convert/page_shape.h"
 #include "convert/page_writer.h"
@@ -45,8 +46,11 @@ class ConversionStream : public SourceStream {
   // REQUIRES: both fields of shape >= 1, and one page of this shape and
   // border fits in memory (the caller checks pageTextSize against its
   // limit).
+  // breaks: whether columns end early to keep marks off their edges
+  // (page_writer.h).
   ConversionStream(PageShape shape, const BorderSet& border,
-                   TraditionalMode traditional, PageSink& sink);
+                   TraditionalMode traditional, PageSink& sink,
+                   ColumnBreaks breaks = ColumnBreaks::kAnywhere);
 
   ConversionStream(const ConversionStream&) = delete;
   ConversionStream& operator=(const ConversionStream&) = delete;
@@ -70,6 +74,8 @@ class ConversionStream : public SourceStream {
   // bytes it took. Unless last, it stops before a final byte whose meaning
   // depends on the next one.
   std::size_t convert(std::string_view text, bool last);
+  template <bool kAvoidMarks>
+  std::size_t convertCells(std::string_view text, bool last);
   // Feeds text, which continues what came before, through convert.
   void convertBlock(std::string_view text);
   // Places the character at p[i] that depends on the next one (a
@@ -85,6 +91,7 @@ class ConversionStream : public SourceStream {
   std::unique_ptr<TraditionalStream> words_;
   std::string converted_;
   PageWriter writer_;
+  const bool avoidMarks_;
   char held_ = 0;
   bool holding_ = false;
   // Bytes have come since the last paragraph break: the text ends with a

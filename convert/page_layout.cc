@@ -114,11 +114,11 @@ int64_t cellPosition(int64_t p, int32_t c, int32_t r, PageShape shape) {
 }
 
 GbkText layoutPages(const TextList& paragraphs, PageShape shape,
-                    const BorderSet& border) {
+                    const BorderSet& border, ColumnBreaks breaks) {
   assert(validShape(shape));
   TextSink sink;
   {
-    PageWriter writer(shape, border, sink);
+    PageWriter writer(shape, border, sink, breaks);
     for (std::string_view p : paragraphs) {
       forEachCell(p, [&](const char* cell) { writer.put(cell); });
       writer.endParagraph();

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "convert/border_set.h"
+#include "convert/break_rules.h"
 #include "convert/page_shape.h"
 #include "text/gbk_text.h"
 
@@ -53,10 +54,13 @@ namespace calvane {
 [[nodiscard]] int64_t cellPosition(int64_t p, int32_t c, int32_t r,
                                    PageShape shape);
 
-// The vertical page text of the paragraphs.
+// The vertical page text of the paragraphs; with ColumnBreaks::kAvoidMarks
+// columns end early to keep marks off their edges (page_writer.h), and the
+// counts above no longer tell its pages.
 // REQUIRES: both fields of shape >= 1, and the page text fits in memory.
-[[nodiscard]] GbkText layoutPages(const TextList& paragraphs, PageShape shape,
-                                  const BorderSet& border);
+[[nodiscard]] GbkText layoutPages(
+    const TextList& paragraphs, PageShape shape, const BorderSet& border,
+    ColumnBreaks breaks = ColumnBreaks::kAnywhere);
 
 }  // namespace calvane
 

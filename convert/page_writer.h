@@ -15,6 +15,17 @@
 // Frame symbols of any width are drawn as they stand; content cells are
 // found from the real widths, so no symbol is overwritten.
 //
+// With ColumnBreaks::kAvoidMarks a column that continues a paragraph may
+// end early: when the first cell of the next column would be a closing
+// mark (or the column's last cell is an opening one), the cells at its foot
+// move down into the next column, the fewest that keep the rule, and their
+// places become "　". The column keeps at least its first cell; where that
+// is not enough (a column of one cell, or a run of marks as long as a
+// column, such as "。”）" in columns of three), the column stays full and the
+// mark stands where it fell. Since the column
+// before may lie on the page before, the last complete page is kept back
+// until the next batch or the end.
+//
 // Not thread-safe: one thread at a time. The sink is borrowed and must
 // outlive the writer.
 #ifndef CALVANE_CONVERT_PAGE_WRITER_H_
@@ -27,6 +38,7 @@
 #include <string_view>
 
 #include "convert/border_set.h"
+#include "convert/break_rules.h"
 #include "convert/page_shape.h"
 
 namespace calvane {
@@ -50,7 +62,8 @@ class PageWriter {
   // REQUIRES: both fields of shape >= 1, and one page of this shape and
   // border fits in memory (the caller checks pageTextSize against its
   // limit).
-  PageWriter(PageShape shape, const BorderSet& border, PageSink& sink);
+  PageWriter(PageShape shape, const BorderSet& border, PageSink& sink,
+             ColumnBreaks breaks = ColumnBreaks::kAnywhere);
   ~PageWriter();
 
   PageWriter(const PageWriter&) = delete;
@@ -72,9 +85,25 @@ class PageWriter {
   // Hands the cursor back after cells were placed through it.
   void setCursor(Cursor cursor) { cursor_ = cursor; }
   [[nodiscard]] int64_t rowBytes() const { return rowBytes_; }
+  [[nodiscard]] int32_t rowsPerColumn() const { return rows_; }
+
+  // Whether cell, about to go through cursor, is the first cell of a column
+  // that continues a paragraph, where the break rules are kept.
+  [[nodiscard]] bool startsContinuedColumn(Cursor cursor) const {
+    return cursor.rowsLeft == rows_ && cursor.placed;
+  }
+  // Moves the cells that must go with cell from the foot of the column
+  // before to the top of the cursor's column; returns the cursor after
+  // them, where cell goes.
+  // REQUIRES: startsContinuedColumn(cursor), and the writer keeps the
+  // break rules.
+  [[nodiscard]] Cursor keepMarksOffEdges(Cursor cursor, const char* cell);
 
   // Places one cell: two bytes.
   void put(const char* cell) {
+    if (avoidMarks_ && startsContinuedColumn(cursor_)) {
+      cursor_ = keepMarksOffEdges(cursor_, cell);
+    }
     std::memcpy(cursor_.at, cell, 2);
     cursor_.at += rowBytes_;
     cursor_.placed = true;
@@ -96,8 +125,9 @@ class PageWriter {
   [[nodiscard]] int64_t pagesHandedOut() const { return pagesHandedOut_; }
 
  private:
-  // Hands the complete pages of the batch to the sink.
-  void handOut();
+  // Hands the complete pages of the batch to the sink; with keepLast, all
+  // but the last, which moves to the front of the batch.
+  void handOut(bool keepLast = false);
   // Draws the empty frame into the batch's next undrawn page.
   void drawPage(int64_t page);
   // Fills the rest of the cursor's column with "　".
@@ -106,6 +136,7 @@ class PageWriter {
   PageSink& sink_;
   const int32_t columns_;
   const int32_t rows_;
+  const bool avoidMarks_;
   int64_t rowBytes_ = 0;
   int64_t pageBytes_ = 0;
   int64_t cellStep_ = 0;     // from one column's cell to the next one's

@@ -159,5 +159,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   check(oddResult.pages.bytes() == expectedOdd);
   check(static_cast<int64_t>(expectedOdd.size()) ==
         calvane::pageTextSize(pages, shape, odd));
+
+  // With marks kept off the edges of columns: the stream cut into blocks,
+  // the whole text and the paragraphs laid out at hand agree, and reading
+  // the cells column by column, blanks left out, gives the same characters
+  // as without the rule.
+  constexpr auto kAvoid = calvane::ColumnBreaks::kAvoidMarks;
+  const ConversionResult kept = calvane::convertToPages(
+      source, traditional, shape, border, calvane::KeepGoing(), kAvoid);
+  check(kept.outcome == ConversionResult::Outcome::kDone);
+  check(kept.pages == calvane::layoutPages(paragraphs, shape, border, kAvoid));
+  Collector keptStream;
+  {
+    calvane::ConversionStream stream(shape, border, traditional, keptStream,
+                                     kAvoid);
+    for (std::size_t at = 0; at < source.size(); at += block) {
+      check(stream.feed(std::string_view(source).substr(at, block)));
+    }
+    check(stream.finish());
+  }
+  check(keptStream.text == kept.pages.bytes());
+  const auto characters = [&](std::string_view pageText) {
+    std::string read;
+    const int64_t count = static_cast<int64_t>(pageText.size()) /
+                          static_cast<int64_t>(lineLength) / (chars + 2);
+    for (int64_t p = 1; p <= count; ++p) {
+      for (int32_t c = 1; c <= cols; ++c) {
+        for (int32_t r = 1; r <= chars; ++r) {
+          const std::string_view cell = pageText.substr(
+              static_cast<std::size_t>(
+                  calvane::cellPosition(p, c, r, shape) - 1),
+              2);
+          if (cell != "\xA1\xA1") read += cell;
+        }
+      }
+    }
+    return read;
+  };
+  check(characters(kept.pages) == characters(text));
   return 0;
 }

@@ -29,7 +29,7 @@ class GridStream : public SourceStream, private PageSink {
       : pictures_(*r.glyphs, *r.options),
         shape_(gridShape(r.shape, *r.border)),
         sink_(sink),
-        stream_(r.shape, *r.border, r.traditional, *this) {}
+        stream_(r.shape, *r.border, r.traditional, *this, r.breaks) {}
 
   bool feed(std::string_view block) override { return stream_.feed(block); }
   bool finish() override { return stream_.finish(); }

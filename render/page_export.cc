@@ -408,12 +408,14 @@ bool PageExport::open() {
 }
 
 std::unique_ptr<SourceStream> PageExport::sourceStream(
-    PageShape shape, const BorderSet& border, TraditionalMode traditional) {
+    PageShape shape, const BorderSet& border, TraditionalMode traditional,
+    ColumnBreaks breaks) {
   border_ = border;
   StyleRequest request;
   request.shape = shape;
   request.border = &border_;
   request.traditional = traditional;
+  request.breaks = breaks;
   request.options = &options_;
   request.glyphs = &glyphs();
   return pageStyleClass(options_.style).makeStream(request, *this);

@@ -68,7 +68,8 @@ class PageExport : public PictureSink {
   // each picture to this export; it borrows the export. REQUIRES: shape's
   // fields >= 1.
   [[nodiscard]] std::unique_ptr<SourceStream> sourceStream(
-      PageShape shape, const BorderSet& border, TraditionalMode traditional);
+      PageShape shape, const BorderSet& border, TraditionalMode traditional,
+      ColumnBreaks breaks = ColumnBreaks::kAnywhere);
 
   // The glyphs the pictures added must be drawn with.
   [[nodiscard]] GlyphLookup& glyphs();

@@ -19,6 +19,7 @@
 #include <span>
 
 #include "convert/border_set.h"
+#include "convert/break_rules.h"
 #include "convert/page_grid.h"
 #include "convert/page_shape.h"
 #include "convert/source_stream.h"
@@ -44,6 +45,9 @@ struct StyleRequest {
   PageShape shape;
   const BorderSet* border = nullptr;  // the text pages' frame
   TraditionalMode traditional = TraditionalMode::kOff;
+  // Whether the text pages keep marks off the edges of their columns (the
+  // book style always does).
+  ColumnBreaks breaks = ColumnBreaks::kAnywhere;
   const RenderOptions* options = nullptr;
   GlyphLookup* glyphs = nullptr;
 };

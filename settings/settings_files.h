@@ -20,6 +20,8 @@ namespace keys {
 inline constexpr std::string_view kShapeSection = "\xD0\xD0\xC1\xD0";  // 行列
 inline constexpr std::string_view kColumnsKey = "\xD0\xD0";            // 行
 inline constexpr std::string_view kCharsKey = "\xD7\xD6";              // 字
+inline constexpr std::string_view kKinsokuKey =
+    "\xB1\xDC\xCD\xB7\xCE\xB2";  // 避头尾
 inline constexpr std::string_view kBuiltInSection =
     "\xCF\xB5\xCD\xB3\xB1\xDF\xBF\xF2";  // 系统边框
 inline constexpr std::string_view kBorderSection = "\xB1\xDF\xBF\xF2";  // 边框

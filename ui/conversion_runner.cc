@@ -122,7 +122,7 @@ void ConversionRunner::runConversion(const Request& request) {
   const quint64 id = request.id;
   Sink sink(*this, id, int64_t{request.shape.charsPerColumn} + 2);
   ConversionStream stream(request.shape, request.border, request.traditional,
-                          sink);
+                          sink, request.breaks);
   const std::string_view source = request.source;
   int told = 0;
   for (std::size_t at = 0; at < source.size(); at += kBlockBytes) {

@@ -29,6 +29,7 @@
 #include <optional>
 
 #include "convert/border_set.h"
+#include "convert/break_rules.h"
 #include "convert/page_shape.h"
 #include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
@@ -45,6 +46,7 @@ class ConversionRunner : public QThread {
     TraditionalMode traditional = TraditionalMode::kOff;
     PageShape shape;
     BorderSet border;
+    ColumnBreaks breaks = ColumnBreaks::kAnywhere;
   };
 
   // beforeEachBlock, when given, runs on the worker thread before each

@@ -159,6 +159,15 @@ constexpr std::string_view kCopyPictureCaption =
     "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC";  // 复制图片
 constexpr std::string_view kTraditionalCaption =
     "\xD7\xAA\xCE\xAA\xB7\xB1\xCC\xE5\xD7\xD6";  // 转为繁体字
+constexpr std::string_view kKinsokuCaption =
+    "\xB1\xDC\xCD\xB7\xCE\xB2";  // 避头尾
+// "句号、逗号、后引号等不放在竖行的开头，前引号、前括号不放在竖行的末尾"
+constexpr std::string_view kKinsokuTip =
+    "\xBE\xE4\xBA\xC5\xA1\xA2\xB6\xBA\xBA\xC5\xA1\xA2\xBA\xF3\xD2\xFD"
+    "\xBA\xC5\xB5\xC8\xB2\xBB\xB7\xC5\xD4\xDA\xCA\xFA\xD0\xD0\xB5\xC4"
+    "\xBF\xAA\xCD\xB7\xA3\xAC\xC7\xB0\xD2\xFD\xBA\xC5\xA1\xA2\xC7\xB0"
+    "\xC0\xA8\xBA\xC5\xB2\xBB\xB7\xC5\xD4\xDA\xCA\xFA\xD0\xD0\xB5\xC4"
+    "\xC4\xA9\xCE\xB2";
 // "每页      竖行，每竖行      个字。 选择边框：             ": the page-shape
 // boxes and the border list lie in its runs of blanks.
 constexpr std::string_view kPrompt =
@@ -479,6 +488,14 @@ void MainWindow::buildControls() {
   siteLink_ = siteLink;
   layout_.add(siteLink_, siteLink_->geometry(), Band::kSettingsRow,
               Grow::kNone);
+  // Between the way list and the site link's caption, in the free left
+  // part of the link's box (wider than its centred caption), above it so
+  // that it takes its own clicks.
+  kinsokuCheck_ = new QCheckBox(q(kKinsokuCaption), this);
+  kinsokuCheck_->setObjectName("kinsokuCheck");
+  kinsokuCheck_->setToolTip(q(kKinsokuTip));
+  place(kinsokuCheck_, {552, 16, 64, 18}, Band::kSettingsRow);
+  setPaleBackground(kinsokuCheck_);
 
   webView_ = options_.makeWebView(this);
   assert(webView_ != nullptr && webView_->parentWidget() == this);
@@ -512,7 +529,8 @@ void MainWindow::buildControls() {
   setTabOrder(charsBox_, borderList_);
   setTabOrder(borderList_, traditionalCheck_);
   setTabOrder(traditionalCheck_, traditionalModeList_);
-  setTabOrder(traditionalModeList_, sourceBox_);
+  setTabOrder(traditionalModeList_, kinsokuCheck_);
+  setTabOrder(kinsokuCheck_, sourceBox_);
   setTabOrder(sourceBox_, convertButton_);
   setTabOrder(convertButton_, copyButton_);
   setTabOrder(copyButton_, customBorderButton_);
@@ -670,6 +688,7 @@ void MainWindow::startUp() {
   traditionalCheck_->setChecked(settings_.traditional());
   traditionalModeList_->setCurrentIndex(traditionalModeList_->findData(
       static_cast<int>(settings_.traditionalWay())));
+  kinsokuCheck_->setChecked(settings_.kinsoku());
 
   restoreDraft();
   showStartPage();
@@ -726,6 +745,7 @@ void MainWindow::shutDown() {
                   traditionalCheck_->isChecked(),
                   static_cast<TraditionalMode>(
                       traditionalModeList_->currentData().toInt()),
+                  kinsokuCheck_->isChecked(),
                   {normalGeometry(), isMaximized()}});
   saveDraft();
 }
@@ -911,8 +931,11 @@ void MainWindow::convertText() {
   QtToGbk source = fromQStringWithCrLf(sourceText);
   const TraditionalMode traditional = traditionalMode();
   const BorderSet& border = std::get<BorderSet>(borderOrRefusal);
-  if (checkPageTextSize(source.text, traditional, shape, border) !=
-      ConversionResult::Outcome::kDone) {
+  const ColumnBreaks breaks = kinsokuCheck_->isChecked()
+                                  ? ColumnBreaks::kAvoidMarks
+                                  : ColumnBreaks::kAnywhere;
+  if (checkPageTextSize(source.text, traditional, shape, border, KeepGoing(),
+                        breaks) != ConversionResult::Outcome::kDone) {
     refuse(messages::kPagesTooLarge, columnsBox_);
     return;
   }
@@ -933,7 +956,8 @@ void MainWindow::convertText() {
   c.progressShown = false;
   c.percent = 0;
   progressTimer_.start();
-  runner_->convert({c.id, std::move(source.text), traditional, shape, border});
+  runner_->convert(
+      {c.id, std::move(source.text), traditional, shape, border, breaks});
 }
 
 void MainWindow::showPages(quint64 id, const QString& pages) {

@@ -225,6 +225,8 @@ class MainWindow : public QWidget {
   // The way of the traditional option (逐字, 按词, 台湾, 香港); each entry's
   // data is its TraditionalMode as an int. Usable while the box is ticked.
   QComboBox* traditionalModeList_ = nullptr;
+  // Whether columns end early to keep marks off their edges (避头尾).
+  QCheckBox* kinsokuCheck_ = nullptr;
   QComboBox* borderList_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QPushButton* convertButton_ = nullptr;

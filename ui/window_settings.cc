@@ -82,6 +82,11 @@ void WindowSettings::writeBuiltInBorders() const {
     write(keys::kBuiltInSection, builtIn.name, builtIn.text);
 }
 
+bool WindowSettings::kinsoku() const {
+  return readValue(mainSettingsPath(), keys::kShapeSection,
+                   keys::kKinsokuKey) == boolToText(true);
+}
+
 QStringList WindowSettings::customBorderNames() const {
   QStringList names;
   for (const GbkText& name : listCustomBorders(customBordersPath()))
@@ -93,6 +98,7 @@ void WindowSettings::save(const Saved& saved) const {
   write(keys::kShapeSection, keys::kColumnsKey,
         fromQString(saved.columns).text);
   write(keys::kShapeSection, keys::kCharsKey, fromQString(saved.chars).text);
+  write(keys::kShapeSection, keys::kKinsokuKey, boolToText(saved.kinsoku));
   write(keys::kBorderSection, keys::kSelectedKey,
         numberToText(saved.borderPosition));
   write(keys::kTextSection, keys::kTraditionalKey,

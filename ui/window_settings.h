@@ -42,6 +42,7 @@ class WindowSettings {
     int32_t borderPosition;  // -1 when no border is selected
     bool traditional;
     TraditionalMode traditionalWay;  // the way chosen; not kOff
+    bool kinsoku;                    // marks kept off the edges of columns
     Placement placement;
   };
 
@@ -57,6 +58,8 @@ class WindowSettings {
   [[nodiscard]] bool traditional() const;
   // The stored way of the option (traditional_setting.h).
   [[nodiscard]] TraditionalMode traditionalWay() const;
+  // Whether marks are kept off the edges of columns: stored exactly "真".
+  [[nodiscard]] bool kinsoku() const;
   // The stored placement; nothing when none was stored or a value is no
   // whole number or the size is not positive.
   [[nodiscard]] std::optional<Placement> placement() const;

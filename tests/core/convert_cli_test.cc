@@ -396,6 +396,45 @@ TEST_F(ConvertCliTest, TraditionalWays) {
       << bad.err;
 }
 
+// --kinsoku moves the character before a closing mark down with it, in
+// text and in the pictures drawn from the same pages; without it the mark
+// tops the column.
+TEST_F(ConvertCliTest, KinsokuKeepsClosingMarksOffColumnTops) {
+  const std::vector<std::string> shape = {"--columns", "2", "--chars", "3"};
+  const CliResult plain = run(shape, "一二三，四五");
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_TRUE(plain.out.starts_with("╔═╤═╗\r\n║，│一║\r\n")) << plain.out;
+  std::vector<std::string> args = shape;
+  args.push_back("--kinsoku");
+  const CliResult kept = run(args, "一二三，四五");
+  ASSERT_EQ(kept.exitCode, 0) << kept.err;
+  EXPECT_EQ(kept.out,
+            "╔═╤═╗\r\n║三│一║\r\n║，│二║\r\n║四│　║\r\n╚═╧═╝\r\n"
+            "╔═╤═╗\r\n║　│五║\r\n║　│　║\r\n║　│　║\r\n╚═╧═╝\r\n");
+
+  // The PDF of the same: "三" stands level with "一", at the top.
+  const fs::path pdf = work() / "kept.pdf";
+  args.insert(args.end(), {"-o", pdf.string()});
+  ASSERT_EQ(run(args, "一二三，四五").exitCode, 0);
+  FILE* pipe = ::popen(
+      ("pdftotext -bbox '" + pdf.string() + "' - 2>/dev/null").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string xml;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    xml.append(buffer, n);
+  ::pclose(pipe);
+  if (xml.empty()) GTEST_SKIP() << "pdftotext is not installed";
+  const auto top = [&xml](std::string_view glyph) {
+    const std::size_t at =
+        xml.find(std::string(">") + std::string(glyph) + "<");
+    const std::size_t y = xml.rfind("yMin=\"", at);
+    return at == std::string::npos ? -1.0 : std::stod(xml.substr(y + 6));
+  };
+  EXPECT_GT(top("一"), 0);
+  EXPECT_EQ(top("三"), top("一")) << xml;
+}
+
 // The input arriving through a pipe in tiny, random writes gives the same
 // bytes as the same input from a file: every cut a read can make (inside a
 // UTF-8 sequence or a GBK pair, between CR and LF, in a byte order mark,

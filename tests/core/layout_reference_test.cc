@@ -3,7 +3,10 @@
 // text for every replacement and every placed character, exactly as the
 // algorithms read, with two repairs (every paragraph is widened and its
 // control characters made "　" before it is padded, so no cell is ever half
-// a character). Both must agree on every text.
+// a character). Both must agree on every text. The break rules, which keep
+// marks off the edges of columns, have a slow rendering of their own: each
+// paragraph cut into columns by moving every column's end up while it
+// breaks the rule.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "convert/border_set.h"
+#include "convert/break_rules.h"
 #include "convert/conversion.h"
 #include "convert/conversion_stream.h"
 #include "convert/normalise.h"
@@ -120,12 +124,44 @@ int32_t slowCellPosition(int32_t p, int32_t c, int32_t r, PageShape shape) {
                     1 + (p - 1) * (cols + 1) * 4);
 }
 
+// The joined text with the break rules: each widened paragraph cut into
+// columns one at a time. A column takes up to chars cells; while the cell
+// after its end is a closing mark or its last cell an opening one, its end
+// moves up a cell, keeping at least one; where no end keeps the rule the
+// column stays full. Each column is padded to chars cells.
+GbkText slowJoinAvoidingMarks(const TextList& paragraphs, PageShape shape) {
+  const int32_t chars = shape.charsPerColumn;
+  const GbkText blank = toFullWidth(blanks(1));
+  std::string joined;  // appended to, so that long texts take no time
+  for (const GbkText& raw : paragraphs) {
+    const GbkText p = slowWiden(raw);
+    const int32_t n = byteLength(p) / 2;
+    auto cell = [&](int32_t i) { return mid(p, 2 * i + 1, 2); };  // from 0
+    if (n == 0) joined += toFullWidth(blanks(chars)).bytes();
+    for (int32_t start = 0; start < n;) {
+      int32_t end = std::min(start + chars, n);
+      auto breaksRule = [&](int32_t e) {
+        return e < n && (isClosingMark(cell(e)) || isOpeningMark(cell(e - 1)));
+      };
+      while (end > start + 1 && breaksRule(end)) --end;
+      if (breaksRule(end)) end = std::min(start + chars, n);
+      for (int32_t i = start; i < end; ++i) joined += cell(i).bytes();
+      for (int32_t i = end - start; i < chars; ++i) joined += blank.bytes();
+      start = end;
+    }
+  }
+  return GbkText(std::move(joined));
+}
+
 // REQUIRES: every symbol of border is two bytes.
 GbkText slowLayout(const TextList& paragraphs, PageShape shape,
-                   const BorderSet& b) {
+                   const BorderSet& b,
+                   ColumnBreaks breaks = ColumnBreaks::kAnywhere) {
   const int32_t cols = shape.columnsPerPage;
   const int32_t chars = shape.charsPerColumn;
-  const GbkText joined = slowJoin(paragraphs, shape);
+  const GbkText joined = breaks == ColumnBreaks::kAvoidMarks
+                             ? slowJoinAvoidingMarks(paragraphs, shape)
+                             : slowJoin(paragraphs, shape);
   const int64_t pages = slowPageCount(joined, shape);
   const GbkText blank = toFullWidth(blanks(1));
   GbkText text;
@@ -203,6 +239,42 @@ class TextMaker {
   std::mt19937 rng_;
 };
 
+// Random texts thick with the marks the break rules move, horizontal
+// (which the normalisation turns vertical) and vertical, between a few
+// characters and paragraph breaks.
+std::string markedText(TextMaker& maker, int maxPieces) {
+  static const std::string_view kPieces[] = {
+      "\xD6\xD0", "\xCE\xC4", "\xD7\xD6",  // 中 文 字
+      "\xA1\xA3",                          // 。
+      "\xA3\xAC",                          // ，
+      "\xA1\xA2",                          // 、
+      "\xA3\xBF",                          // ？
+      "\xA1\xB0",                          // “
+      "\xA1\xB1",                          // ”
+      "\xA1\xB6",                          // 《
+      "\xA1\xB7",                          // 》
+      "\xA6\xE8",                          // ﹁
+      "\xA6\xE9",                          // ﹂
+      "(",        ")",        ",",        ".", "!", "\r\n", " ", "\t",
+  };
+  std::string t;
+  const int pieces = maker.pick(maxPieces + 1);
+  for (int i = 0; i < pieces; ++i) t += kPieces[maker.pick(std::size(kPieces))];
+  return t;
+}
+
+// The cells of column c (from the right, from 1) of page p of a page text
+// drawn with two-byte symbols, top to bottom.
+std::vector<std::string> columnCells(std::string_view pages, int64_t p,
+                                     int32_t c, PageShape shape) {
+  std::vector<std::string> cells;
+  for (int32_t r = 1; r <= shape.charsPerColumn; ++r) {
+    const auto at = static_cast<std::size_t>(cellPosition(p, c, r, shape) - 1);
+    cells.emplace_back(pages.substr(at, 2));
+  }
+  return cells;
+}
+
 // Real Chinese text, one poem or fortune a piece, as GBK with "\r\n" line
 // ends (what the converter makes of a UTF-8 file).
 std::vector<GbkText> fortunes(const std::string& path) {
@@ -253,10 +325,10 @@ class PageCollector : public PageSink {
 // The pages of text fed to a ConversionStream in blocks of random sizes:
 // one byte at a time, a few bytes, or the rest at once.
 std::string streamed(std::string_view text, TraditionalMode traditional,
-                     PageShape shape, const BorderSet& border,
-                     TextMaker& maker) {
+                     PageShape shape, const BorderSet& border, TextMaker& maker,
+                     ColumnBreaks breaks = ColumnBreaks::kAnywhere) {
   PageCollector pages;
-  ConversionStream stream(shape, border, traditional, pages);
+  ConversionStream stream(shape, border, traditional, pages, breaks);
   const int style = maker.pick(3);
   while (!text.empty()) {
     const std::size_t size =
@@ -377,6 +449,55 @@ TEST(LayoutReferenceTest, SymbolsOfAnyWidthKeepEveryCellIntact) {
   }
 }
 
+TEST(LayoutReferenceTest, BreakRulesMatchTheSlowRenderingOnRandomTexts) {
+  TextMaker maker(1913);
+  for (int i = 0; i < 6000; ++i) {
+    const std::string text =
+        i % 2 == 0 ? markedText(maker, 40) : maker.text(30);
+    const PageShape shape{1 + maker.pick(3), 1 + maker.pick(6)};
+    const BorderSet border = builtIn(maker.pick(3));
+    const TextList paragraphs = split(normaliseCharacters(text), "\r\n");
+    const GbkText want =
+        slowLayout(paragraphs, shape, border, ColumnBreaks::kAvoidMarks);
+    ASSERT_EQ(layoutPages(paragraphs, shape, border, ColumnBreaks::kAvoidMarks)
+                  .bytes(),
+              want.bytes())
+        << hex(text) << "\n"
+        << utf8(want);
+    ASSERT_EQ(streamed(text, TraditionalMode::kOff, shape, border, maker,
+                       ColumnBreaks::kAvoidMarks),
+              want.bytes())
+        << hex(text);
+    const ConversionResult whole =
+        convertToPages(text, TraditionalMode::kOff, shape, border, KeepGoing(),
+                       ColumnBreaks::kAvoidMarks);
+    ASSERT_EQ(whole.pages.bytes(), want.bytes()) << hex(text);
+  }
+}
+
+// Long texts cross many batches of pages, where the page kept back for the
+// rules is handed out late. The slow cut into columns, laid out without the
+// rules as one paragraph of whole columns, gives the pages.
+TEST(LayoutReferenceTest, BreakRulesHoldAcrossBatchesOfPages) {
+  TextMaker maker(42);
+  std::string text;
+  while (text.size() < 1024 * 1024) text += markedText(maker, 400);
+  const PageShape shape{3, 4};
+  const BorderSet border = builtIn(0);
+  const GbkText want = layoutPages(
+      {slowJoinAvoidingMarks(split(normaliseCharacters(text), "\r\n"), shape)},
+      shape, border);
+  PageCollector pages;
+  ConversionStream stream(shape, border, TraditionalMode::kOff, pages,
+                          ColumnBreaks::kAvoidMarks);
+  for (std::size_t at = 0; at < text.size(); at += 65536) {
+    ASSERT_TRUE(stream.feed(std::string_view(text).substr(at, 65536)));
+  }
+  ASSERT_TRUE(stream.finish());
+  ASSERT_EQ(pages.text.size(), want.size());
+  ASSERT_TRUE(pages.text == want.bytes());
+}
+
 TEST(LayoutReferenceTest, RealChineseTextConvertsAsTheSlowRendering) {
   const std::string dir = "/usr/share/games/fortunes/";
   std::vector<GbkText> pieces = fortunes(dir + "tang300");
@@ -393,6 +514,55 @@ TEST(LayoutReferenceTest, RealChineseTextConvertsAsTheSlowRendering) {
                            builtIn(static_cast<int>(i % 3)),
                            "piece " + std::to_string(i));
     if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// On real poems no column of four or more cells begins with a closing
+// mark once the rules are kept (their longest run of marks is three, "。”）",
+// which with the character before it needs a column of four), and reading the
+// columns in order, blanks left out, gives every character of the text in
+// order.
+TEST(LayoutReferenceTest, BreakRulesKeepRealPoemsReadable) {
+  const std::string dir = "/usr/share/games/fortunes/";
+  std::vector<GbkText> pieces = fortunes(dir + "tang300");
+  for (GbkText& p : fortunes(dir + "song100")) pieces.push_back(std::move(p));
+  if (pieces.empty()) GTEST_SKIP() << "fortunes-zh is not installed";
+
+  std::string source;
+  for (const GbkText& p : pieces) source += p.bytes();
+  const std::string blank = "\xA1\xA1";
+  std::string characters;  // the normalised text less breaks and blanks
+  for (const GbkText& p : split(normaliseCharacters(source), "\r\n")) {
+    const GbkText wide = slowWiden(p);
+    for (std::size_t i = 0; i < wide.size(); i += 2) {
+      if (wide.view().substr(i, 2) != blank)
+        characters += wide.view().substr(i, 2);
+    }
+  }
+  for (const PageShape shape : {PageShape{10, 10}, PageShape{8, 17},
+                                PageShape{10, 20}, PageShape{5, 4}}) {
+    const ConversionResult got =
+        convertToPages(source, TraditionalMode::kOff, shape, builtIn(0),
+                       KeepGoing(), ColumnBreaks::kAvoidMarks);
+    ASSERT_EQ(got.outcome, ConversionResult::Outcome::kDone);
+    const int64_t pages =
+        static_cast<int64_t>(got.pages.size()) /
+        (4 * (shape.columnsPerPage + 1) * (shape.charsPerColumn + 2));
+    std::string read;
+    int closingTops = 0;
+    for (int64_t p = 1; p <= pages; ++p) {
+      for (int32_t c = 1; c <= shape.columnsPerPage; ++c) {
+        const std::vector<std::string> cells =
+            columnCells(got.pages, p, c, shape);
+        closingTops += isClosingMark(cells.front());
+        for (const std::string& cell : cells) {
+          if (cell != blank) read += cell;
+        }
+      }
+    }
+    EXPECT_EQ(closingTops, 0)
+        << shape.columnsPerPage << "x" << shape.charsPerColumn;
+    EXPECT_TRUE(read == characters) << shape.charsPerColumn;
   }
 }
 

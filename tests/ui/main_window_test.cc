@@ -86,12 +86,13 @@ const QRegularExpression kSecondsTitle(u("^\\d+(\\.\\d{1,3})?秒$"));
 // The pages a conversion of source makes, as the result box shows them.
 QString pagesOf(const QString& source, int columns, int chars,
                 std::string_view borderText,
-                TraditionalMode traditional = TraditionalMode::kOff) {
+                TraditionalMode traditional = TraditionalMode::kOff,
+                ColumnBreaks breaks = ColumnBreaks::kAnywhere) {
   const std::optional<BorderSet> border = parseBorderSet(borderText);
   if (!border) return QString();
-  const ConversionResult result =
-      convertToPages(fromQStringWithCrLf(source).text, traditional,
-                     PageShape{columns, chars}, *border, [] { return true; });
+  const ConversionResult result = convertToPages(
+      fromQStringWithCrLf(source).text, traditional, PageShape{columns, chars},
+      *border, [] { return true; }, breaks);
   QString text = toQString(result.pages);
   text.replace(u("\r\n"), u("\n"));
   return text;
@@ -224,6 +225,7 @@ class MainWindowTest : public QObject {
   void settingsSavedAsUtf8AreReadAndRewrittenInGbk_data();
   void settingsSavedAsUtf8AreReadAndRewrittenInGbk();
   void shutDownSavesWhatTheUserSet();
+  void kinsokuKeepsMarksOffColumnTopsAndIsRemembered();
   void everyLineOfEveryPageIsEquallyWide();
   void growsWithTheWindow();
   void placementIsRemembered_data();
@@ -416,6 +418,7 @@ void MainWindowTest::windowFrameAndControls() {
       {"copyPictureButton", "QPushButton", {460, 161, 64, 24}},
       {"borderPanel", "calvane::BorderPanel", {396, 218, 348, 144}},
       {"siteLink", "calvane::SiteLink", {544, 16, 256, 16}},
+      {"kinsokuCheck", "QCheckBox", {552, 16, 64, 18}},
       {"webView", "QWidget", {8, 404, 808, 232}},
   };
   QStringList order;
@@ -1316,6 +1319,35 @@ void MainWindowTest::shutDownSavesWhatTheUserSet() {
   QFile::remove(mainPath());
   makeWindow().reset();
   QVERIFY(!QFile::exists(mainPath()));
+}
+
+// "避头尾" stands with the page shape: restored ticked, it moves the
+// character before a closing mark down with it; unticked, the pages are
+// the plain ones again, and shut-down stores the choice.
+void MainWindowTest::kinsokuKeepsMarksOffColumnTopsAndIsRemembered() {
+  writeGbkFile(mainPath(),
+               u("[行列]\n行=2\n字=3\n避头尾=真\n[边框]\n所选=0\n"));
+  auto window = makeWindow();
+  startUpAndWait(window.get());
+  auto* check = child<QCheckBox>(window.get(), "kinsokuCheck");
+  QVERIFY(check->isChecked());
+  const QString text = u("一二三，四五");
+  source(window.get())->setPlainText(text);
+  convertAndWait(window.get());
+  const QString kept =
+      u("╔═╤═╗\n║三│一║\n║，│二║\n║四│　║\n╚═╧═╝\n"
+        "╔═╤═╗\n║　│五║\n║　│　║\n║　│　║\n╚═╧═╝\n");
+  QCOMPARE(result(window.get())->toPlainText(), kept);
+  QCOMPARE(kept, pagesOf(text, 2, 3, builtIn(0), TraditionalMode::kOff,
+                         ColumnBreaks::kAvoidMarks));
+
+  check->setChecked(false);
+  convertAndWait(window.get());
+  QCOMPARE(result(window.get())->toPlainText(),
+           pagesOf(text, 2, 3, builtIn(0)));
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  QCOMPARE(stored(keys::kShapeSection, keys::kKinsokuKey), u("假"));
+  QCOMPARE(messages_, QStringList());
 }
 
 void MainWindowTest::everyLineOfEveryPageIsEquallyWide() {
