@@ -7,7 +7,7 @@ namespace {
 constexpr std::string_view kUsage =
     "用法：calvane-convert [--columns TEXT] [--chars TEXT] [--border NAME]\n"
     "                      [--border-text TEXT] [--traditional[=WAY]]\n"
-    "                      [--encoding utf-8|gbk] [-o FILE] [FILE]\n"
+    "                      [--encoding utf-8|gb18030|gbk] [-o FILE] [FILE]\n"
     "                      [--format text|pdf|png|svg] [--font FAMILY]\n"
     "                      [--font-size PT] [--paper A4|A5|B5|letter|fit]\n"
     "                      [--landscape] [--dpi N] [--punctuation "
@@ -29,9 +29,8 @@ constexpr std::string_view kUsage =
     "  --traditional[=WAY] 先把简体字转换为繁体字。WAY：char 逐字（默认），\n"
     "                      words 按词，taiwan 按词并用台湾字形，\n"
     "                      hongkong 按词并用香港字形\n"
-    "  --encoding ENC      输入和输出的编码：utf-8（默认）或 gbk\n"
-    "                      utf-8：换行统一为 CR LF，GBK "
-    "无法表示的字符换成〓；\n"
+    "  --encoding ENC      输入和输出的编码：utf-8（默认）、gb18030 或 gbk\n"
+    "                      utf-8、gb18030：换行统一为 CR LF，每个字符都保留；\n"
     "                      gbk：按原样读写字节，含零字节的输入被拒绝\n"
     "  -o FILE             输出文件；失败时原有文件保持不变\n"
     "\n"
@@ -190,8 +189,10 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
         o.encoding = Encoding::kUtf8;
       } else if (*value == "gbk" || *value == "GBK") {
         o.encoding = Encoding::kGbk;
+      } else if (*value == "gb18030" || *value == "GB18030") {
+        o.encoding = Encoding::kGb18030;
       } else {
-        return "未知的编码" + quoted(*value) + "，请用 utf-8 或 gbk";
+        return "未知的编码" + quoted(*value) + "，请用 utf-8、gb18030 或 gbk";
       }
     }
   }

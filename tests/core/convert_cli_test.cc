@@ -467,14 +467,16 @@ TEST_F(ConvertCliTest, LateRefusalKeepsTheOldFile) {
   EXPECT_TRUE(before.out.starts_with(toStdout.out));
 }
 
-TEST_F(ConvertCliTest, ReplacedCharactersAreCountedInOneWarning) {
-  // An emoji, the euro sign (a single byte in code page 936) and U+0000.
+TEST_F(ConvertCliTest, OnlyWhatIsNoCharacterIsReplacedAndCounted) {
+  // An emoji and the euro sign (a single byte in code page 936, shown
+  // half-width: a space keeps the column) are kept; U+0000 and a byte that
+  // starts no UTF-8 sequence are not characters of a text.
   const CliResult r =
-      run({"--columns", "1", "--chars", "5"}, std::string("中😀文€\0", 14));
+      run({"--columns", "1", "--chars", "6"}, std::string("中😀文€\0\xFF", 15));
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out,
-            lines({"╔═╗", "║中║", "║〓║", "║文║", "║〓║", "║〓║", "╚═╝"}));
-  EXPECT_EQ(r.err, "警告：有3个字符无法用GBK表示，已换成〓。\n");
+  EXPECT_EQ(r.out, lines({"╔═╗", "║中║", "║😀║", "║文║", "║€ ║", "║〓║", "║〓║",
+                          "╚═╝"}));
+  EXPECT_EQ(r.err, "警告：有2个字符无法用GBK表示，已换成〓。\n");
 }
 
 TEST_F(ConvertCliTest, RefusedInputLeavesTheOutputFileUntouched) {
