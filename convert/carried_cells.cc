@@ -27,7 +27,8 @@ bool CarriedCells::take(std::string_view page, CarriedCharacters& carried) {
                       0);
         found = true;
       }
-      chars_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+      chars_[static_cast<std::size_t>(row) *
+                 static_cast<std::size_t>(columns_) +
              static_cast<std::size_t>(column)] = carried.pop();
     }
   }

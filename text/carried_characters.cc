@@ -18,7 +18,8 @@ char32_t CarriedCharacters::pop() {
   if (head_ == chars_.size()) {
     clear();
   } else if (head_ >= 4096 && head_ * 2 >= chars_.size()) {
-    chars_.erase(chars_.begin(), chars_.begin() + static_cast<std::ptrdiff_t>(head_));
+    chars_.erase(chars_.begin(),
+                 chars_.begin() + static_cast<std::ptrdiff_t>(head_));
     head_ = 0;
   }
   return c;

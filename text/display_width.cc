@@ -43,9 +43,9 @@ constexpr std::array<Range, 67> kWide = {{
 }  // namespace
 
 bool showsHalfWidth(char32_t c) {
-  const auto range = std::upper_bound(
-      kWide.begin(), kWide.end(), c,
-      [](char32_t x, const Range& r) { return x < r.first; });
+  const auto range =
+      std::upper_bound(kWide.begin(), kWide.end(), c,
+                       [](char32_t x, const Range& r) { return x < r.first; });
   return range == kWide.begin() || c > (range - 1)->last;
 }
 

@@ -158,9 +158,8 @@ char* Gb18030ToGbkStream::convert(std::string_view text, bool last, char* o,
       const unsigned b3 = left >= 4 ? p[i + 2] : 0;
       const unsigned b4 = left >= 4 ? p[i + 3] : 0;
       if (b3 >= 0x81 && b3 <= 0xFE && b4 >= 0x30 && b4 <= 0x39) {
-        character(fourByteCharacter(
-            (b - 0x81) * 12600 + (b2 - 0x30) * 1260 + (b3 - 0x81) * 10 +
-            (b4 - 0x30)));
+        character(fourByteCharacter((b - 0x81) * 12600 + (b2 - 0x30) * 1260 +
+                                    (b3 - 0x81) * 10 + (b4 - 0x30)));
         i += 4;
         continue;
       }

@@ -39,8 +39,7 @@ char* writeGb18030(char32_t c, char* out);
 class Gb18030ToGbkStream {
  public:
   // carried is borrowed and must outlive the stream.
-  explicit Gb18030ToGbkStream(CarriedCharacters& carried)
-      : carried_(carried) {}
+  explicit Gb18030ToGbkStream(CarriedCharacters& carried) : carried_(carried) {}
 
   // The most bytes feed or finish writes for a block of n bytes.
   [[nodiscard]] static constexpr std::size_t capacityFor(std::size_t n) {

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
                                    static_cast<unsigned char>(trail)};
       if (usable(decodeOnce(fromGbk, in, 2))) continue;
       const char32_t c = decodeOnce(fromGb18030, in, 2);
-      if (usable(c) || (c >= 0x10000 && c <= 0x10FFFF)) pairs.push_back({lead << 8 | trail, c});
+      if (usable(c) || (c >= 0x10000 && c <= 0x10FFFF))
+        pairs.push_back({lead << 8 | trail, c});
     }
   }
 
@@ -130,15 +131,13 @@ int main(int argc, char** argv) {
   };
   emitPairs("kGb18030PairsByCode", pairs);
   std::vector<Pair> byCharacter = pairs;
-  std::stable_sort(
-      byCharacter.begin(), byCharacter.end(),
-      [](const Pair& a, const Pair& b) { return a.c < b.c; });
+  std::stable_sort(byCharacter.begin(), byCharacter.end(),
+                   [](const Pair& a, const Pair& b) { return a.c < b.c; });
   // Where two codes decode to one character, the encoder writes the first.
-  byCharacter.erase(std::unique(byCharacter.begin(), byCharacter.end(),
-                                [](const Pair& a, const Pair& b) {
-                                  return a.c == b.c;
-                                }),
-                    byCharacter.end());
+  byCharacter.erase(
+      std::unique(byCharacter.begin(), byCharacter.end(),
+                  [](const Pair& a, const Pair& b) { return a.c == b.c; }),
+      byCharacter.end());
   emitPairs("kGb18030PairsByCharacter", byCharacter);
   const auto emitRuns = [&text](const char* name,
                                 const std::vector<Run>& list) {
