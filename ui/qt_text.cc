@@ -24,6 +24,22 @@ QtToGbk fromQStringWithCrLf(const QString& s) {
   return fromQString(withCrLf(s));
 }
 
+QtToGbk fromQStringCarrying(const QString& s, CarriedCharacters& carried) {
+  // Qt writes a lone surrogate as U+FFFD, which is a character: count it
+  // here, as fromQString counts it.
+  qsizetype lone = 0;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+      ++i;
+    else if (s[i].isSurrogate())
+      ++lone;
+  }
+  const QByteArray utf8 = withCrLf(s).toUtf8();
+  EncodeResult r =
+      utf8ToGbk(std::string_view(utf8.constData(), utf8.size()), carried);
+  return {std::move(r.text), r.replaced + lone};
+}
+
 QString withCrLf(const QString& s) {
   QString normalised;
   normalised.reserve(s.size() + s.size() / 16);

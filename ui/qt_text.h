@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/carried_characters.h"
 #include "text/gbk_text.h"
 
 namespace calvane {
@@ -31,6 +32,12 @@ struct QtToGbk {
 // line separators Qt's text documents use) written as "\r\n", the line end
 // the conversion cuts paragraphs at.
 [[nodiscard]] QtToGbk fromQStringWithCrLf(const QString& s);
+
+// fromQStringWithCrLf, but every character GBK cannot hold becomes the
+// stand-in kStandIn and joins carried (text/carried_characters.h); only a
+// lone surrogate becomes "〓".
+[[nodiscard]] QtToGbk fromQStringCarrying(const QString& s,
+                                          CarriedCharacters& carried);
 
 // s with every line break (as fromQStringWithCrLf sees them) written as
 // "\r\n".

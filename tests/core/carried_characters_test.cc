@@ -1,6 +1,8 @@
 // Characters GBK cannot hold, carried through the conversion: the GB18030
 // codec against the C library's iconv, and the streaming conversion cut at
 // every place against the whole text, in every traditional way.
+#include "text/carried_characters.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,10 +12,9 @@
 #include "convert/conversion_stream.h"
 #include "convert/gb18030_pages.h"
 #include "convert/utf8_pages.h"
-#include "text/carried_characters.h"
+#include "tests/core/test_util.h"
 #include "text/gb18030.h"
 #include "text/gbk_codec.h"
-#include "tests/core/test_util.h"
 
 namespace calvane {
 namespace {
@@ -32,13 +33,13 @@ std::string readGb18030(const std::vector<std::string_view>& pieces,
   for (std::string_view piece : pieces) {
     const std::size_t at = out.size();
     out.resize(at + Gb18030ToGbkStream::capacityFor(piece.size()));
-    out.resize(static_cast<std::size_t>(
-        stream.feed(piece, out.data() + at) - out.data()));
+    out.resize(static_cast<std::size_t>(stream.feed(piece, out.data() + at) -
+                                        out.data()));
   }
   const std::size_t at = out.size();
   out.resize(at + Gb18030ToGbkStream::capacityFor(0));
-  out.resize(static_cast<std::size_t>(stream.finish(out.data() + at) -
-                                      out.data()));
+  out.resize(
+      static_cast<std::size_t>(stream.finish(out.data() + at) - out.data()));
   *replaced = stream.replaced();
   return out;
 }
@@ -50,7 +51,8 @@ TEST(Gb18030Test, EveryCharacterAsIconvWritesItAndBack) {
     const std::string utf32 = {static_cast<char>(c >> 24),
                                static_cast<char>(c >> 16),
                                static_cast<char>(c >> 8), static_cast<char>(c)};
-    const std::string expected = testing::iconvText("GB18030", "UTF-32BE", utf32);
+    const std::string expected =
+        testing::iconvText("GB18030", "UTF-32BE", utf32);
     const std::string ours = gb18030Of(c);
     if (expected.empty()) {
       // The C library leaves a few private-use characters without a code.
@@ -85,8 +87,9 @@ TEST(Gb18030Test, BytesThatAreNoCharacterBecomeTheMark) {
       {"a\x84\x31\x95\x33", "a\xFE\xFE", 0},  // U+FEFF later is carried
       {"\x80", "\xA1\xFE", 1},
       {"\xFF", "\xA1\xFE", 1},
-      {"\x81\x30", "\xA1\xFE"
-                   "0",
+      {"\x81\x30",
+       "\xA1\xFE"
+       "0",
        1},                           // a four-byte code cut by the end
       {"\x81\x20", "\xA1\xFE ", 1},  // a lead byte before a space
       {"\x81", "\xA1\xFE", 1},
@@ -107,7 +110,8 @@ TEST(Gb18030Test, BytesThatAreNoCharacterBecomeTheMark) {
 // private-use characters of GBK's first user-defined code and of the
 // stand-in's own code, and the euro sign, shown half-width.
 constexpr std::string_view kRareText =
-    "简体䕷𠀀中文・\r\n😀后\xEE\x80\x80发\xEE\x93\x85𰀀€\\\\头发\n里面干净";
+    "简体䕷𠀀中文・\r\n😀后\xEE\x80\x80发\xEE\x93\x85𰀀€\\\\头发\n里面干"
+    "净";
 
 struct Output {
   std::string bytes;
@@ -124,8 +128,8 @@ Output convert(std::string_view input, bool gb18030,
     Sink(PageShape shape, const BorderSet& border, bool gb18030)
         : utf8(shape, border), gb(shape, border), gb18030(gb18030) {}
     bool takePages(std::string_view pages, int64_t count) override {
-      std::string bytes(std::max(utf8.capacityFor(count), gb.capacityFor(count)),
-                        '\0');
+      std::string bytes(
+          std::max(utf8.capacityFor(count), gb.capacityFor(count)), '\0');
       bytes.resize(gb18030 ? gb.encode(pages, count, bytes.data(), carried)
                            : utf8.encode(pages, count, bytes.data(), &carried));
       out += bytes;
@@ -149,9 +153,10 @@ Output convert(std::string_view input, bool gb18030,
     const std::size_t to = k < cuts.size() ? cuts[k] : input.size();
     const std::string_view piece = input.substr(from, to - from);
     block.assign(2 * (piece.size() + 4), '\0');
-    block.resize(static_cast<std::size_t>(
-        (gb18030 ? gb.feed(piece, block.data()) : utf8.feed(piece, block.data())) -
-        block.data()));
+    block.resize(
+        static_cast<std::size_t>((gb18030 ? gb.feed(piece, block.data())
+                                          : utf8.feed(piece, block.data())) -
+                                 block.data()));
     EXPECT_TRUE(stream.feed(block));
     from = to;
   }
@@ -173,8 +178,7 @@ TEST(CarriedCharactersTest, StreamCutAnywhereGivesTheWholeTextsPages) {
         TraditionalMode::kHongKong}) {
     for (const bool isGb18030 : {false, true}) {
       const std::string& input = isGb18030 ? gb18030 : std::string(kRareText);
-      const Output whole =
-          convert(input, isGb18030, {}, mode, PageShape{3, 4});
+      const Output whole = convert(input, isGb18030, {}, mode, PageShape{3, 4});
       EXPECT_EQ(whole.carriedLeft, 0u);
       for (std::size_t cut = 1; cut < input.size(); ++cut) {
         ASSERT_EQ(convert(input, isGb18030, {cut}, mode, PageShape{3, 4}).bytes,
@@ -185,9 +189,9 @@ TEST(CarriedCharactersTest, StreamCutAnywhereGivesTheWholeTextsPages) {
       std::vector<std::size_t> everywhere;
       for (std::size_t cut = 1; cut < input.size(); ++cut)
         everywhere.push_back(cut);
-      EXPECT_EQ(convert(input, isGb18030, everywhere, mode, PageShape{3, 4})
-                    .bytes,
-                whole.bytes);
+      EXPECT_EQ(
+          convert(input, isGb18030, everywhere, mode, PageShape{3, 4}).bytes,
+          whole.bytes);
       if (isGb18030) {
         EXPECT_EQ(testing::iconvText("UTF-8", "GB18030", whole.bytes),
                   convert(kRareText, false, {}, mode, PageShape{3, 4}).bytes);
@@ -206,8 +210,8 @@ TEST(CarriedCharactersTest, EveryTraditionalWayLeavesThemInTheirPlaces) {
     const std::string out =
         convert(utf8, false, {}, mode, PageShape{1, 40}).bytes;
     std::string rare;
-    for (std::string_view c :
-         {"䕷", "𠀀", "・", "😀", "\xEE\x80\x80", "\xEE\x93\x85", "𰀀", "€ "}) {
+    for (std::string_view c : {"䕷", "𠀀", "・", "😀", "\xEE\x80\x80",
+                               "\xEE\x93\x85", "𰀀", "€ "}) {
       const std::size_t at = out.find(c);
       ASSERT_NE(at, std::string::npos) << c;
       rare += out.substr(at, c.size());
