@@ -16,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,12 @@
 
 #include "cli/conversion_run.h"
 #include "cli/options.h"
+#include "convert/carried_cells.h"
 #include "convert/page_grid.h"
 #include "render/page_export.h"
 #include "render/render_options.h"
+#include "text/carried_characters.h"
+#include "text/gbk_codec.h"
 
 namespace calvane {
 namespace {
@@ -93,40 +97,59 @@ std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
   return r;
 }
 
-// Each page, as the conversion hands it out, drawn into the export.
+// Each page, as the conversion hands it out, drawn into the export, the
+// characters of its stand-ins taken off carried.
 class PictureSink : public PageSink {
  public:
-  explicit PictureSink(PageExport& out) : out_(out) {}
+  PictureSink(PageExport& out, CarriedCharacters& carried)
+      : out_(out), carried_(carried) {}
 
-  void setShape(const GridShape& shape) { shape_ = shape; }
+  void setShape(PageShape shape, const BorderSet& border) {
+    shape_ = shape;
+    grid_ = gridShape(shape, border);
+    cells_.emplace(shape, border);
+  }
 
   bool takePages(std::string_view pages, int64_t count) override {
     const std::size_t pageBytes =
         pages.size() / static_cast<std::size_t>(count);
     for (int64_t i = 0; i < count; ++i) {
-      if (!out_.addPageText(
-              pages.substr(static_cast<std::size_t>(i) * pageBytes, pageBytes),
-              shape_)) {
-        return false;
+      const std::string_view page =
+          pages.substr(static_cast<std::size_t>(i) * pageBytes, pageBytes);
+      // The layout placed them column by column; the picture takes them
+      // line by line.
+      inLines_.clear();
+      if (cells_->take(page, carried_)) {
+        for (int32_t row = 0; row < shape_.charsPerColumn; ++row) {
+          for (int32_t column = shape_.columnsPerPage - 1; column >= 0;
+               --column) {
+            if (const char32_t c = cells_->at(row, column)) inLines_.push(c);
+          }
+        }
       }
+      if (!out_.addPageText(page, grid_, &inLines_)) return false;
     }
     return true;
   }
 
  private:
   PageExport& out_;
-  GridShape shape_;
+  CarriedCharacters& carried_;
+  CarriedCharacters inLines_;
+  PageShape shape_;
+  GridShape grid_;
+  std::optional<CarriedCells> cells_;
 };
 
 class PictureTarget : public PageTarget {
  public:
   PictureTarget(PictureFormat format, const QString& path,
                 const RenderOptions& options, bool traditional)
-      : out_(format, path, options, traditional), sink_(out_) {}
+      : out_(format, path, options, traditional), sink_(out_, carried()) {}
 
   std::optional<std::string> open(PageShape shape,
                                   const BorderSet& border) override {
-    sink_.setShape(gridShape(shape, border));
+    sink_.setShape(shape, border);
     return std::nullopt;  // files are made with the first page
   }
   PageSink& sink() override { return sink_; }
@@ -135,8 +158,22 @@ class PictureTarget : public PageTarget {
     return out_.error().toStdString();
   }
   std::optional<std::string> commit() override {
-    if (out_.finish()) return std::nullopt;
-    return out_.error().toStdString();
+    if (!out_.finish()) return out_.error().toStdString();
+    const std::vector<char32_t> missing = out_.missing();
+    if (!missing.empty()) {
+      std::string names;
+      for (const char32_t c : missing) {
+        char code[16];
+        std::snprintf(code, sizeof code, "（U+%04X）",
+                      static_cast<unsigned>(c));
+        if (!names.empty()) names += "、";
+        appendUtf8(names, c);
+        names += code;
+      }
+      printError("警告：已安装的字体都没有" + std::to_string(missing.size()) +
+                 "个字符的字形，画成了空框：" + names);
+    }
+    return std::nullopt;
   }
 
  private:

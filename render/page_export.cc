@@ -395,20 +395,24 @@ bool PageExport::open() {
   return true;
 }
 
-bool PageExport::addPageText(std::string_view pageText,
-                             const GridShape& shape) {
+bool PageExport::addPageText(std::string_view pageText, const GridShape& shape,
+                             CarriedCharacters* carried) {
   readGridPage(pageText, shape, &grid_);
-  return addPage(grid_);
+  return addPage(grid_, carried);
 }
 
-bool PageExport::addPage(const GridPage& page) {
+bool PageExport::addPage(const GridPage& page, CarriedCharacters* carried) {
   if (!error_.isEmpty()) return false;
   assert(!done_);
   if (!open()) return false;
-  composer_->compose(page, &picture_);
+  composer_->compose(page, &picture_, carried);
   if (!output_->add(picture_, pages_ + 1)) return fail(output_->error);
   ++pages_;
   return true;
+}
+
+std::vector<char32_t> PageExport::missing() const {
+  return composer_ ? composer_->missing() : std::vector<char32_t>();
 }
 
 bool PageExport::finish() {

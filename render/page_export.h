@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "convert/page_grid.h"
 #include "render/page_picture.h"
@@ -50,10 +51,15 @@ class PageExport {
   PageExport& operator=(const PageExport&) = delete;
 
   // Adds one page of vertical page text (GBK, whole lines) laid out as
-  // shape says (gridShape of the conversion's shape and border). False on
-  // failure, with error().
-  bool addPageText(std::string_view pageText, const GridShape& shape);
-  bool addPage(const GridPage& page);
+  // shape says (gridShape of the conversion's shape and border); its
+  // stand-ins show the next characters of carried (PageComposer::compose).
+  // False on failure, with error().
+  bool addPageText(std::string_view pageText, const GridShape& shape,
+                   CarriedCharacters* carried = nullptr);
+  bool addPage(const GridPage& page, CarriedCharacters* carried = nullptr);
+
+  // The characters no installed face has, drawn as empty boxes so far.
+  [[nodiscard]] std::vector<char32_t> missing() const;
 
   // Puts the output in place. False on failure, with error(); nothing new
   // is left behind then.

@@ -6,6 +6,8 @@
 #include <cassert>
 #include <string>
 
+#include "render/font_chain.h"
+#include "text/carried_characters.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -14,12 +16,6 @@ namespace {
 // A cell is this many times the font size: the characters of a column do
 // not touch, as in a printed book.
 constexpr double kCellPerEm = 1.25;
-
-// Faces that hold every character GBK has, tried in order for characters
-// the chosen family lacks.
-constexpr const char* kFallbackFamilies[] = {
-    "Noto Serif CJK SC", "Noto Serif CJK TC", "Noto Sans CJK SC",
-    "Noto Sans Mono CJK SC"};
 
 // Punctuation and its vertical presentation form.
 struct VerticalForm {
@@ -79,7 +75,7 @@ struct PageComposer::FontFace {
 };
 
 struct PageComposer::Placed {
-  enum class Kind : uint8_t { kUnknown, kBlank, kGlyph, kBox };
+  enum class Kind : uint8_t { kUnknown, kBlank, kGlyph, kBox, kMissing };
   Kind kind = Kind::kUnknown;
   uint16_t font = 0;
   uint32_t glyph = 0;
@@ -103,11 +99,8 @@ PageComposer::PageComposer(const QString& family, double fontSize,
   primary.raw = QRawFont::fromFont(font);
   primary.baseline = baselineBelowCentre(primary.raw);
   fonts_.push_back(std::move(primary));
-  for (const char* name : kFallbackFamilies) {
-    const QString fallback = QString::fromLatin1(name);
-    if (fallback.compare(family, Qt::CaseInsensitive) != 0)
-      fallbackFamilies_.push_back(fallback);
-  }
+  for (const QString& fallback : fallbackFamilies(family))
+    fallbackFamilies_.push_back(fallback);
 }
 
 PageComposer::~PageComposer() = default;
@@ -162,14 +155,18 @@ PageComposer::Placed PageComposer::place(char32_t c) {
     if (font >= 0) shown = punctuation->vertical;
   }
   if (font < 0) font = fontFor(c);
+  if (font < 0) {
+    // No face has it: an empty box, never nothing.
+    p.kind = Placed::Kind::kMissing;
+    missing_.push_back(c);
+    return p;
+  }
   p.kind = Placed::Kind::kGlyph;
   p.font = static_cast<uint16_t>(std::max(font, 0));
   const FontFace& face = fonts_[p.font];
-  if (font >= 0) {
-    const QList<quint32> glyphs =
-        face.raw.glyphIndexesForString(QString::fromUcs4(&shown, 1));
-    p.glyph = glyphs.isEmpty() ? 0 : glyphs.front();
-  }  // else glyph 0, the font's box for a missing character
+  const QList<quint32> glyphs =
+      face.raw.glyphIndexesForString(QString::fromUcs4(&shown, 1));
+  p.glyph = glyphs.isEmpty() ? 0 : glyphs.front();
   const QList<QPointF> advances = face.raw.advancesForGlyphIndexes({p.glyph});
   const double advance =
       advances.isEmpty() ? kUnitsPerEm : advances.front().x();
@@ -203,7 +200,14 @@ const PageComposer::Placed& PageComposer::placed(uint16_t code, uint8_t width) {
   return p;
 }
 
-void PageComposer::compose(const GridPage& page, PagePicture* picture) {
+const PageComposer::Placed& PageComposer::placedCarried(char32_t c) {
+  const auto known = byCarried_.find(c);
+  if (known != byCarried_.end()) return known->second;
+  return byCarried_.emplace(c, place(c)).first->second;
+}
+
+void PageComposer::compose(const GridPage& page, PagePicture* picture,
+                           CarriedCharacters* carried) {
   assert(picture != nullptr);
   const double half = cellSize_ / 2;
   picture->width = page.width * half;
@@ -215,6 +219,16 @@ void PageComposer::compose(const GridPage& page, PagePicture* picture) {
     paths->strokes.clear();
   }
 
+  // The characters of the stand-ins, taken in the order of the cells.
+  carriedOf_.clear();
+  if (carried != nullptr && !carried->empty()) {
+    carriedOf_.resize(page.cells.size());
+    for (std::size_t i = 0; i < page.cells.size(); ++i) {
+      const GridCell& cell = page.cells[i];
+      if (cell.width == 2 && cell.code == kStandInCode)
+        carriedOf_[i] = carried->pop();
+    }
+  }
   std::vector<int32_t> lineOf(page.cells.size());
   for (std::size_t l = 0; l < page.lines.size(); ++l) {
     const GridLine& line = page.lines[l];
@@ -223,7 +237,13 @@ void PageComposer::compose(const GridPage& page, PagePicture* picture) {
   }
   for (const int32_t i : readingOrder(page)) {
     const GridCell& cell = page.cells[static_cast<std::size_t>(i)];
-    const Placed& p = placed(cell.code, cell.width);
+    const bool standIn = cell.width == 2 && cell.code == kStandInCode;
+    const char32_t carriedChar = !standIn ? 0
+                                 : carriedOf_.empty()
+                                     ? kMissingCharacter
+                                     : carriedOf_[static_cast<std::size_t>(i)];
+    const Placed& p = carriedChar != 0 ? placedCarried(carriedChar)
+                                       : placed(cell.code, cell.width);
     const double left = cell.column * half;
     const double top = lineOf[static_cast<std::size_t>(i)] * cellSize_;
     const double width = cell.width * half;
@@ -237,6 +257,21 @@ void PageComposer::compose(const GridPage& page, PagePicture* picture) {
         PicturePaths& paths = cell.frame ? picture->frame : picture->text;
         addBoxDrawing(*p.box, QRectF(left, top, width, cellSize_), lineWidths_,
                       &paths.rects, &paths.strokes);
+        break;
+      }
+      case Placed::Kind::kMissing: {
+        // The outline of a square a little inside the cell.
+        const double side = fontSize_ * 0.8;
+        const double line = lineWidths_.light;
+        const double across = side * cell.width / 2;
+        const QRectF box(left + (width - across) / 2,
+                         top + (cellSize_ - side) / 2, across, side);
+        std::vector<QRectF>& rects =
+            cell.frame ? picture->frame.rects : picture->text.rects;
+        rects.emplace_back(box.left(), box.top(), box.width(), line);
+        rects.emplace_back(box.left(), box.bottom() - line, box.width(), line);
+        rects.emplace_back(box.left(), box.top(), line, box.height());
+        rects.emplace_back(box.right() - line, box.top(), line, box.height());
         break;
       }
       case Placed::Kind::kBlank:

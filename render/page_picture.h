@@ -22,11 +22,13 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/page_grid.h"
 #include "render/box_drawing.h"
 #include "render/render_options.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 
@@ -54,7 +56,8 @@ struct PagePicture {
 class PageComposer {
  public:
   // Glyphs from family (any installed family; characters it lacks come from
-  // the Noto CJK faces, then from the family's own missing-glyph box).
+  // the faces of fallbackFamilies (font_chain.h); one that no face has is
+  // drawn as an empty box and named in missing()).
   PageComposer(const QString& family, double fontSize, Punctuation punctuation);
   ~PageComposer();
 
@@ -72,15 +75,26 @@ class PageComposer {
   // REQUIRES: 0 <= i < fontCount().
   [[nodiscard]] const QRawFont& font(int i) const;
 
-  // Draws page into *picture (its storage is reused).
+  // Draws page into *picture (its storage is reused). Each stand-in cell
+  // (text/carried_characters.h) shows the next character of carried, taken
+  // in the order of the page's cells (line by line, each from the left);
+  // without carried it is the "〓" of a character that was not kept.
   // REQUIRES: picture != nullptr.
-  void compose(const GridPage& page, PagePicture* picture);
+  void compose(const GridPage& page, PagePicture* picture,
+               CarriedCharacters* carried = nullptr);
+
+  // The characters no face had, drawn as empty boxes so far, each once, in
+  // the order they were met.
+  [[nodiscard]] const std::vector<char32_t>& missing() const {
+    return missing_;
+  }
 
  private:
   struct Placed;
   struct FontFace;
 
   const Placed& placed(uint16_t code, uint8_t width);
+  const Placed& placedCarried(char32_t c);
   [[nodiscard]] Placed place(char32_t c);
   // The font (index into fonts_) with a glyph for c, or -1.
   int fontFor(char32_t c);
@@ -92,6 +106,9 @@ class PageComposer {
   std::vector<FontFace> fonts_;
   std::vector<QString> fallbackFamilies_;  // not yet loaded, in order
   std::vector<Placed> byCode_;             // by GBK code, 65,536 entries
+  std::unordered_map<char32_t, Placed> byCarried_;
+  std::vector<char32_t> carriedOf_;  // of compose's page, by cell
+  std::vector<char32_t> missing_;
 };
 
 }  // namespace calvane

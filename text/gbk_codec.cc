@@ -341,6 +341,10 @@ void Utf8ToGbkStream::hold(std::string_view rest) {
   heldCount_ = rest.size();
 }
 
+bool gbkHolds(char32_t c) {
+  return (c >= 0x01 && c <= 0x7F) || (c <= 0xFFFF && kGbkOfCodePoint[c] != 0);
+}
+
 char* writeUtf8(char32_t c, char* out) {
   assert(c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF));
   if (c < 0x80) {

@@ -123,6 +123,9 @@ class Utf8ToGbkStream {
   CarriedCharacters* carried_ = nullptr;
 };
 
+// Whether GBK holds c: one byte for U+0001..U+007F, or a pair.
+[[nodiscard]] bool gbkHolds(char32_t c);
+
 // Writes the UTF-8 form of the code point c at out; returns the end.
 // REQUIRES: c <= 0x10FFFF and c is no surrogate; out holds 4 bytes.
 char* writeUtf8(char32_t c, char* out);

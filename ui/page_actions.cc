@@ -201,13 +201,15 @@ void PageActions::extendContextMenu(QPlainTextEdit* box) {
 
 bool PageActions::isBusy() const { return job_ != nullptr; }
 
-bool PageActions::shownPages(ShownPages* shown, std::string* gbkPages) {
+bool PageActions::shownPages(ShownPages* shown, std::string* gbkPages,
+                             CarriedCharacters* carried) {
   *shown = source_();
   if (shown->text.trimmed().isEmpty()) {
     showMessage(kNoPages);
     return false;
   }
-  *gbkPages = std::move(fromQString(shown->text).text).release();
+  *gbkPages =
+      std::move(pageTextFromQString(shown->text, *carried).text).release();
   return true;
 }
 
@@ -215,7 +217,8 @@ void PageActions::exportPages() {
   if (isBusy()) return;
   ShownPages shown;
   std::string pages;
-  if (!shownPages(&shown, &pages)) return;
+  CarriedCharacters carried;
+  if (!shownPages(&shown, &pages, &carried)) return;
 
   const GbkText& mainPath = mainSettingsPath();
   ExportSettings settings = readExportSettings(mainPath);
@@ -237,13 +240,14 @@ void PageActions::exportPages() {
   const GridShape& grid = shown.grid;
   job->total =
       static_cast<int64_t>(splitPages(pages, grid.linesPerPage).size());
-  job->work = [pages = std::move(pages), grid, format, path,
-               options = settings.options,
+  job->work = [pages = std::move(pages), carried = std::move(carried), grid,
+               format, path, options = settings.options,
                traditional = shown.traditional](Job& j) {
     PageExport out(format, path, options, traditional);
+    CarriedCharacters left = carried;
     for (std::string_view page : splitPages(pages, grid.linesPerPage)) {
       if (j.cancel) break;
-      if (!out.addPageText(page, grid)) {
+      if (!out.addPageText(page, grid, &left)) {
         j.error = out.error();
         return;
       }
@@ -265,7 +269,8 @@ void PageActions::printPages() {
   if (isBusy()) return;
   ShownPages shown;
   std::string pages;
-  if (!shownPages(&shown, &pages)) return;
+  CarriedCharacters carried;
+  if (!shownPages(&shown, &pages, &carried)) return;
   const GridShape& grid = shown.grid;
   const auto pageCount = static_cast<int>(std::min<std::size_t>(
       splitPages(pages, grid.linesPerPage).size(), INT_MAX));
@@ -286,8 +291,9 @@ void PageActions::printPages() {
   for (int page = 1; page <= pageCount; ++page) job->total += wanted(page);
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
   job->label = kPrinting;
-  job->work = [pages = std::move(pages), grid, options, wanted,
-               traditional = shown.traditional](Job& j) {
+  job->work = [pages = std::move(pages), carried = std::move(carried), grid,
+               options, wanted, traditional = shown.traditional](Job& j) {
+    CarriedCharacters left = carried;
     QPrinter& printer = *j.printer;
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -306,7 +312,12 @@ void PageActions::printPages() {
     PagePicture picture;
     int number = 0;
     for (std::string_view page : splitPages(pages, grid.linesPerPage)) {
-      if (!wanted(++number)) continue;
+      if (!wanted(++number)) {
+        // Its characters are not drawn, but taken all the same.
+        readGridPage(page, grid, &gridPage);
+        composer.compose(gridPage, &picture, &left);
+        continue;
+      }
       if (j.cancel) {
         printer.abort();
         j.cancelled = true;
@@ -317,7 +328,7 @@ void PageActions::printPages() {
         return;
       }
       readGridPage(page, grid, &gridPage);
-      composer.compose(gridPage, &picture);
+      composer.compose(gridPage, &picture, &left);
       const PagePlacement placement =
           placePageOn(QSizeF(picture.width, picture.height), area, 0);
       painter.fillRect(QRectF(QPointF(), area * scale), options.paperColour);
@@ -375,7 +386,8 @@ void PageActions::jobDone() {
 void PageActions::copyPicture() {
   ShownPages shown;
   std::string pages;
-  if (!shownPages(&shown, &pages)) return;
+  CarriedCharacters carried;
+  if (!shownPages(&shown, &pages, &carried)) return;
   const std::vector<std::string_view> split =
       splitPages(pages, shown.grid.linesPerPage);
   if (split.size() > kMaxPicturePages) {
@@ -392,7 +404,7 @@ void PageActions::copyPicture() {
   QSizeF size(0, 0);
   for (std::size_t i = 0; i < split.size(); ++i) {
     readGridPage(split[i], shown.grid, &grid);
-    composer.compose(grid, &pictures[i]);
+    composer.compose(grid, &pictures[i], &carried);
     placements.push_back(
         placePage(QSizeF(pictures[i].width, pictures[i].height),
                   composer.cellSize(), Paper::kFit, false));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSet>
 
+#include "text/display_width.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -38,6 +39,21 @@ QtToGbk fromQStringCarrying(const QString& s, CarriedCharacters& carried) {
   EncodeResult r =
       utf8ToGbk(std::string_view(utf8.constData(), utf8.size()), carried);
   return {std::move(r.text), r.replaced + lone};
+}
+
+QtToGbk pageTextFromQString(const QString& s, CarriedCharacters& carried) {
+  QString cells;
+  cells.reserve(s.size());
+  for (qsizetype i = 0; i < s.size();) {
+    const bool pair =
+        s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate();
+    const char32_t c =
+        pair ? QChar::surrogateToUcs4(s[i], s[i + 1]) : s[i].unicode();
+    cells.append(s.mid(i, pair ? 2 : 1));
+    i += pair ? 2 : 1;
+    if (i < s.size() && s[i] == u' ' && !gbkHolds(c) && showsHalfWidth(c)) ++i;
+  }
+  return fromQStringCarrying(cells, carried);
 }
 
 QString withCrLf(const QString& s) {

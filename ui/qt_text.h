@@ -39,6 +39,13 @@ struct QtToGbk {
 [[nodiscard]] QtToGbk fromQStringCarrying(const QString& s,
                                           CarriedCharacters& carried);
 
+// A page text shown in the window (the result box) as GBK for pictures, as
+// fromQStringCarrying makes it, but without the space that follows a
+// carried character a fixed-width font shows half-width
+// (text/display_width.h), so that it takes its one cell.
+[[nodiscard]] QtToGbk pageTextFromQString(const QString& s,
+                                          CarriedCharacters& carried);
+
 // s with every line break (as fromQStringWithCrLf sees them) written as
 // "\r\n".
 [[nodiscard]] QString withCrLf(const QString& s);
