@@ -88,6 +88,36 @@ char* writeGb18030(char32_t c, char* out) {
   return out + 2;
 }
 
+std::optional<std::string> gb18030ToUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::string out;
+  out.reserve(n * 3 / 2);
+  for (std::size_t i = 0; i < n;) {
+    const unsigned b = p[i];
+    char32_t c = 0;
+    if (b < 0x80) {
+      c = b;
+      i += 1;
+    } else if (b != 0x80 && b != 0xFF && i + 1 < n && p[i + 1] >= 0x40 &&
+               p[i + 1] <= 0xFE && p[i + 1] != 0x7F) {
+      const unsigned trail = p[i + 1];
+      c = kGbkToUnicode[(b - 0x81) * kTrailCount + (trail - 0x40)];
+      if (c == 0) c = extraPairCharacter(b << 8 | trail);
+      i += 2;
+    } else if (b != 0x80 && b != 0xFF && i + 3 < n && p[i + 1] >= 0x30 &&
+               p[i + 1] <= 0x39 && p[i + 2] >= 0x81 && p[i + 2] <= 0xFE &&
+               p[i + 3] >= 0x30 && p[i + 3] <= 0x39) {
+      c = fourByteCharacter((b - 0x81) * 12600 + (p[i + 1] - 0x30) * 1260 +
+                            (p[i + 2] - 0x81) * 10 + (p[i + 3] - 0x30));
+      i += 4;
+    }
+    if (c == 0) return std::nullopt;
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
 char* Gb18030ToGbkStream::convert(std::string_view text, bool last, char* o,
                                   std::size_t& used) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ namespace calvane {
 // code are written as "〓" (A1 FE).
 // REQUIRES: c <= 0x10FFFF and c is no surrogate.
 char* writeGb18030(char32_t c, char* out);
+
+// bytes, GB18030 throughout, as UTF-8 with the line breaks as they stand;
+// nothing when a byte starts no code, a code is undefined or U+0000 occurs.
+[[nodiscard]] std::optional<std::string> gb18030ToUtf8(std::string_view bytes);
 
 // GB18030 to GBK for a text that arrives in blocks, as a text file is read:
 // one byte order mark (84 31 95 33) at the very start is dropped and every

@@ -30,6 +30,8 @@ QString encodingName(TextEncoding encoding) {
       return QStringLiteral("UTF-16");
     case TextEncoding::kGbk:
       return QStringLiteral("GBK");
+    case TextEncoding::kGb18030:
+      return QStringLiteral("GB18030");
   }
   return QString();
 }
