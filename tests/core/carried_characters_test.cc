@@ -110,7 +110,8 @@ TEST(Gb18030Test, BytesThatAreNoCharacterBecomeTheMark) {
 // private-use characters of GBK's first user-defined code and of the
 // stand-in's own code, and the euro sign, shown half-width.
 constexpr std::string_view kRareText =
-    "简体䕷𠀀中文・\r\n😀后\xEE\x80\x80发\xEE\x93\x85𰀀€\\\\头发"
+    "简体䕷𠀀中文・\r\n😀后\xEE\x80\x80发\xEE\x93\x85𰀀€\\\\头"
+    "发"
     "\n"
     "里"
     "面"
