@@ -26,16 +26,20 @@ QtToGbk fromQStringWithCrLf(const QString& s) {
 }
 
 QtToGbk fromQStringCarrying(const QString& s, CarriedCharacters& carried) {
-  // Qt writes a lone surrogate as U+FFFD, which is a character: count it
-  // here, as fromQString counts it.
-  qsizetype lone = 0;
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+  // A lone surrogate is no character: it becomes "〓" and is counted, as
+  // fromQString makes it (Qt's UTF-8 would make it a character, U+FFFD).
+  QString text = withCrLf(s);
+  int64_t lone = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() &&
+        text[i + 1].isLowSurrogate()) {
       ++i;
-    else if (s[i].isSurrogate())
+    } else if (text[i].isSurrogate()) {
+      text[i] = QChar(u'\u3013');
       ++lone;
+    }
   }
-  const QByteArray utf8 = withCrLf(s).toUtf8();
+  const QByteArray utf8 = text.toUtf8();
   EncodeResult r =
       utf8ToGbk(std::string_view(utf8.constData(), utf8.size()), carried);
   return {std::move(r.text), r.replaced + lone};
