@@ -1577,6 +1577,11 @@ void MainWindowTest::openingAFileInEachEncoding_data() {
   QTest::newRow("GBK") << QByteArray(gbkBytes.data(),
                                      qsizetype(gbkBytes.size()))
                        << u("GBK");
+  // GB18030 holds it: U+1F600 as 94 39 FC 36.
+  QTest::newRow("GB18030")
+      << QByteArray(gbkBytes.data(), qsizetype(gbkBytes.size())) +
+             QByteArray("\x94\x39\xFC\x36")
+      << u("GB18030");
 }
 
 void MainWindowTest::openingAFileInEachEncoding() {
@@ -1591,8 +1596,12 @@ void MainWindowTest::openingAFileInEachEncoding() {
   QString expected = u("春江潮水连海平\n海上明月共潮生😀");
   if (encoding == u("GBK")) expected.chop(2);
   QCOMPARE(source(window.get())->toPlainText(), expected);
-  QCOMPARE(status(window.get())->text(),
-           u("已打开“横排.txt”（") + encoding + u("）"));
+  // As much of it as fits before the buttons.
+  const QString shown = status(window.get())->text();
+  const QString full = u("已打开“横排.txt”（") + encoding + u("）");
+  QVERIFY2(shown == full || (shown.endsWith(u'…') &&
+                             full.startsWith(shown.chopped(1))),
+           qPrintable(shown));
   QTRY_COMPARE(focusedName(), u("sourceBox"));
   // Opening is an edit that can be undone.
   source(window.get())->undo();
