@@ -105,7 +105,6 @@ class PictureSink : public PageSink {
       : out_(out), carried_(carried) {}
 
   void setShape(PageShape shape, const BorderSet& border) {
-    shape_ = shape;
     grid_ = gridShape(shape, border);
     cells_.emplace(shape, border);
   }
@@ -120,12 +119,8 @@ class PictureSink : public PageSink {
       // line by line.
       inLines_.clear();
       if (cells_->take(page, carried_)) {
-        for (int32_t row = 0; row < shape_.charsPerColumn; ++row) {
-          for (int32_t column = shape_.columnsPerPage - 1; column >= 0;
-               --column) {
-            if (const char32_t c = cells_->at(row, column)) inLines_.push(c);
-          }
-        }
+        for (const CarriedCells::Cell& cell : cells_->cells())
+          inLines_.push(cell.character);
       }
       if (!out_.addPageText(page, grid_, &inLines_)) return false;
     }
@@ -136,7 +131,6 @@ class PictureSink : public PageSink {
   PageExport& out_;
   CarriedCharacters& carried_;
   CarriedCharacters inLines_;
-  PageShape shape_;
   GridShape grid_;
   std::optional<CarriedCells> cells_;
 };

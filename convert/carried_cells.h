@@ -7,7 +7,8 @@
 // cells in.
 //
 // Not thread-safe; one per output edge. Cheap to make; its storage is
-// reused from page to page.
+// reused from page to page, and a page costs one search for the byte FE
+// and a little for each stand-in.
 #ifndef CALVANE_CONVERT_CARRIED_CELLS_H_
 #define CALVANE_CONVERT_CARRIED_CELLS_H_
 
@@ -34,20 +35,22 @@ class CarriedCells {
   // REQUIRES: page is one whole page of this shape and border.
   bool take(std::string_view page, CarriedCharacters& carried);
 
-  // After take returned true: the character of the content cell in row
-  // (0-based, from the top) and column (0-based, from the right); 0 where
-  // that cell holds no stand-in.
-  [[nodiscard]] char32_t at(int32_t row, int32_t column) const {
-    return chars_[static_cast<std::size_t>(row) *
-                      static_cast<std::size_t>(columns_) +
-                  static_cast<std::size_t>(column)];
-  }
+  // A stand-in of the page and its character.
+  struct Cell {
+    int64_t offset;  // of the cell in the page
+    int32_t row;     // 0-based, from the top
+    int32_t column;  // 0-based, from the right
+    char32_t character;
+  };
+  // After take returned true: the page's stand-ins in the order of the page
+  // text (row by row, each from the left).
+  [[nodiscard]] const std::vector<Cell>& cells() const { return cells_; }
 
  private:
   int32_t columns_;
   int32_t rows_;
   FrameGeometry frame_;
-  std::vector<char32_t> chars_;  // row by row, each column from the right
+  std::vector<Cell> cells_;
 };
 
 }  // namespace calvane

@@ -33,19 +33,12 @@ std::size_t Gb18030Pages::encode(std::string_view pages, int64_t count,
     // The bytes between the stand-ins as they stand, row by row from the
     // left.
     std::size_t copied = 0;
-    const int32_t cols = shape_.columnsPerPage;
-    for (int32_t r = 0; r < shape_.charsPerColumn; ++r) {
-      for (int32_t column = cols - 1; column >= 0; --column) {
-        const char32_t c = cells_.at(r, column);
-        if (c == 0) continue;
-        const auto at = static_cast<std::size_t>(
-            frame_.firstCell - int64_t{column} * frame_.cellStep +
-            int64_t{r} * frame_.rowLength);
-        std::memcpy(o, page.data() + copied, at - copied);
-        o = writeGb18030(c, o + (at - copied));
-        if (showsHalfWidth(c)) *o++ = ' ';
-        copied = at + 2;
-      }
+    for (const CarriedCells::Cell& cell : cells_.cells()) {
+      const auto at = static_cast<std::size_t>(cell.offset);
+      std::memcpy(o, page.data() + copied, at - copied);
+      o = writeGb18030(cell.character, o + (at - copied));
+      if (showsHalfWidth(cell.character)) *o++ = ' ';
+      copied = at + 2;
     }
     std::memcpy(o, page.data() + copied, pageLength - copied);
     o += pageLength - copied;

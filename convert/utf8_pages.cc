@@ -70,17 +70,19 @@ std::size_t Utf8Pages::encode(std::string_view pages, int64_t count, char* out,
     const unsigned char* page = gbk + p * frame_.pageLength;
     const unsigned char* row = page + frame_.topLength;
     // The common page, without a stand-in, pays nothing for them.
-    const bool standIns =
+    const bool anyStandIn =
         carried != nullptr &&
         carriedCells_.take(
             std::string_view(reinterpret_cast<const char*>(page),
                              static_cast<std::size_t>(frame_.pageLength)),
             *carried);
+    const std::vector<CarriedCells::Cell>& standIns = carriedCells_.cells();
+    auto next = standIns.begin();
     put(top_);
     for (int32_t r = 0; r < shape_.charsPerColumn; ++r) {
       put(left_);
       const unsigned char* cell = row + leftBytes_;
-      if (!standIns) {
+      if (!anyStandIn) {
         for (int32_t c = 0; c < cols; ++c, cell += cellStep) {
           if (c > 0) put(divider_);
           const uint32_t packed = cellUtf8[cell[0] << 8 | cell[1]];
@@ -90,9 +92,10 @@ std::size_t Utf8Pages::encode(std::string_view pages, int64_t count, char* out,
       } else {
         for (int32_t c = 0; c < cols; ++c, cell += cellStep) {
           if (c > 0) put(divider_);
-          if (const char32_t carriedChar = carriedCells_.at(r, cols - 1 - c)) {
-            o = writeUtf8(carriedChar, o);
-            if (showsHalfWidth(carriedChar)) *o++ = ' ';
+          if (next != standIns.end() && cell - page == next->offset) {
+            o = writeUtf8(next->character, o);
+            if (showsHalfWidth(next->character)) *o++ = ' ';
+            ++next;
             continue;
           }
           const uint32_t packed = cellUtf8[cell[0] << 8 | cell[1]];

@@ -127,7 +127,8 @@ struct Output {
 // pieces that cuts give, written in that encoding.
 Output convert(std::string_view input, bool gb18030,
                const std::vector<std::size_t>& cuts,
-               TraditionalMode traditional, PageShape shape) {
+               TraditionalMode traditional, PageShape shape,
+               std::string_view borderText = "╔ ═ ╗ ║ │ ║ ╚ ═ ╝ ╤ ╧") {
   class Sink : public PageSink {
    public:
     Sink(PageShape shape, const BorderSet& border, bool gb18030)
@@ -146,7 +147,7 @@ Output convert(std::string_view input, bool gb18030,
     CarriedCharacters carried;
     std::string out;
   };
-  const BorderSet border = *parseBorderSet(builtInBorders()[0].text);
+  const BorderSet border = *parseBorderSet(utf8ToGbk(borderText).text);
   Sink sink(shape, border, gb18030);
   ConversionStream stream(shape, border, traditional, sink);
   Utf8ToGbkStream utf8;
@@ -224,6 +225,46 @@ TEST(CarriedCharactersTest, EveryTraditionalWayLeavesThemInTheirPlaces) {
     EXPECT_EQ(rare, "䕷𠀀・😀\xEE\x80\x80\xEE\x93\x85𰀀€ ");
     EXPECT_LT(out.find("䕷"), out.find("𠀀"));
     EXPECT_LT(out.find("\xEE\x93\x85"), out.find("𰀀"));
+  }
+}
+
+// s with every occurrence of each of from replaced by to.
+std::string replaced(std::string s, const std::vector<std::string_view>& from,
+                     std::string_view to) {
+  for (std::string_view f : from) {
+    for (std::size_t at = s.find(f); at != std::string::npos;
+         at = s.find(f, at + to.size())) {
+      s.replace(at, f.size(), to);
+    }
+  }
+  return s;
+}
+
+TEST(CarriedCharactersTest, FramesOfAnyWidthKeepThemInTheirCells) {
+  // Symbols of one to four bytes, odd widths among them, and a divider
+  // whose trail byte is FE ("〓", A1 FE): each character stands exactly where
+  // an ideograph GBK holds would stand in its place.
+  const std::vector<std::string_view> rare = {
+      "䕷", "𠀀", "・", "😀", "\xEE\x80\x80", "\xEE\x93\x85", "𰀀", "€ ", "€"};
+  const std::string plainText = replaced(std::string(kRareText), rare, "中");
+  for (const char* borderText :
+       {"+ -- + | ¦| ║ + ═ + - ╧x", "a b c d 〓 f g h i j k"}) {
+    for (const bool isGb18030 : {false, true}) {
+      const std::string input =
+          isGb18030 ? testing::iconvText("GB18030", "UTF-8", kRareText)
+                    : std::string(kRareText);
+      const std::string out =
+          convert(input, isGb18030, {}, TraditionalMode::kOff, PageShape{3, 4},
+                  borderText)
+              .bytes;
+      const std::string asUtf8 =
+          isGb18030 ? testing::iconvText("UTF-8", "GB18030", out) : out;
+      EXPECT_EQ(replaced(asUtf8, rare, "中"),
+                convert(plainText, false, {}, TraditionalMode::kOff,
+                        PageShape{3, 4}, borderText)
+                    .bytes)
+          << borderText;
+    }
   }
 }
 

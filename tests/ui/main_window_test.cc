@@ -1578,10 +1578,10 @@ void MainWindowTest::openingAFileInEachEncoding_data() {
                                      qsizetype(gbkBytes.size()))
                        << u("GBK");
   // GB18030 holds it: U+1F600 as 94 39 FC 36.
-  QTest::newRow("GB18030")
-      << QByteArray(gbkBytes.data(), qsizetype(gbkBytes.size())) +
-             QByteArray("\x94\x39\xFC\x36")
-      << u("GB18030");
+  QTest::newRow("GB18030") << QByteArray(gbkBytes.data(),
+                                         qsizetype(gbkBytes.size())) +
+                                  QByteArray("\x94\x39\xFC\x36")
+                           << u("GB18030");
 }
 
 void MainWindowTest::openingAFileInEachEncoding() {
@@ -1599,8 +1599,8 @@ void MainWindowTest::openingAFileInEachEncoding() {
   // As much of it as fits before the buttons.
   const QString shown = status(window.get())->text();
   const QString full = u("已打开“横排.txt”（") + encoding + u("）");
-  QVERIFY2(shown == full || (shown.endsWith(u'…') &&
-                             full.startsWith(shown.chopped(1))),
+  QVERIFY2(shown == full ||
+               (shown.endsWith(u'…') && full.startsWith(shown.chopped(1))),
            qPrintable(shown));
   QTRY_COMPARE(focusedName(), u("sourceBox"));
   // Opening is an edit that can be undone.
