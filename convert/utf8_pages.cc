@@ -46,8 +46,8 @@ char* Utf8Pages::Piece::put(char* out) const {
 
 std::size_t Utf8Pages::capacityFor(int64_t count) const {
   // A cell is at most three bytes, a carried character four and a space;
-  // the last store may write up to eight
-  // bytes where a piece or a cell ends.
+  // the last store may write up to eight bytes where a piece or a cell
+  // ends.
   const std::size_t row = left_.bytes.size() + rightEnd_.bytes.size() +
                           static_cast<std::size_t>(shape_.columnsPerPage) *
                               (5 + divider_.bytes.size());
