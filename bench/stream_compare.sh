@@ -11,6 +11,8 @@
 #   calvane-convert --encoding gbk   beside   iconv -f GBK -t UTF-8
 #   calvane-convert (UTF-8)          beside   iconv -f UTF-8 -t GBK
 #   calvane-convert --kinsoku (UTF-8), the same with the break rules
+#   calvane-convert on the UTF-8 text with 1% of its characters beyond GBK
+#   (every hundredth ideograph one of Extension B), and its GB18030 form
 # Then the UTF-8 text is fed through a pipe until the given number of
 # gigabytes (default 1) has gone through, and GNU time reports
 # calvane-convert's peak resident memory.
@@ -43,6 +45,21 @@ data = open(sys.argv[1], 'rb').read()
 open(sys.argv[2], 'wb').write(data[:data.rfind(b'\r\n') + 2])
 PY
 iconv -f GBK -t UTF-8 "$work/in.gbk" | tr -d '\r' >"$work/in.utf8"
+# The same UTF-8 text with one character in a hundred one that GBK cannot
+# hold: every hundredth ideograph becomes one of 5,000 of Extension B.
+python3 - "$work/in.utf8" "$work/rare.utf8" <<'PY'
+import sys
+text = open(sys.argv[1], encoding='utf-8').read()
+out, n = [], 0
+for c in text:
+    if '\u4e00' <= c <= '\u9fff':
+        n += 1
+        if n % 100 == 0:
+            c = chr(0x20000 + n // 100 % 5000)
+    out.append(c)
+open(sys.argv[2], 'w', encoding='utf-8').write(''.join(out))
+PY
+iconv -f UTF-8 -t GB18030 "$work/rare.utf8" >"$work/rare.gb18030"
 echo "GBK text: $(stat -c %s "$work/in.gbk") bytes;" \
   "UTF-8 text: $(stat -c %s "$work/in.utf8") bytes;" \
   "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -52,7 +69,10 @@ hyperfine -N -w 3 -r 15 --export-markdown "$work/times.md" \
   -n 'iconv -f GBK -t UTF-8' "iconv -f GBK -t UTF-8 $work/in.gbk" \
   -n 'calvane-convert (UTF-8)' "$convert $work/in.utf8" \
   -n 'iconv -f UTF-8 -t GBK' "iconv -f UTF-8 -t GBK $work/in.utf8" \
-  -n 'calvane-convert --kinsoku (UTF-8)' "$convert --kinsoku $work/in.utf8"
+  -n 'calvane-convert --kinsoku (UTF-8)' "$convert --kinsoku $work/in.utf8" \
+  -n 'calvane-convert (UTF-8, 1% beyond GBK)' "$convert $work/rare.utf8" \
+  -n 'calvane-convert --encoding gb18030 (1% beyond GBK)' \
+  "$convert --encoding gb18030 $work/rare.gb18030"
 cat "$work/times.md"
 
 # Peak memory through a pipe: the UTF-8 text over and over.

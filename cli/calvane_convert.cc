@@ -9,7 +9,9 @@
 // the core sees them. With --encoding utf-8 (the default) the input is
 // decoded (one leading byte order mark dropped), every LF, CR LF or lone CR
 // becomes "\r\n", and the pages are written back as UTF-8; characters GBK
-// cannot hold become "〓" and are counted in one warning. With --encoding
+// cannot hold are carried through (text/carried_characters.h), and only
+// bytes that are no character become "〓", counted in one warning.
+// --encoding gb18030 reads and writes GB18030 the same way. With --encoding
 // gbk the input bytes are the source text as they stand and the output is
 // the page text's own bytes; a 0x00 byte cannot be part of a GBK text, so
 // such an input is refused, wherever the byte is.
@@ -46,6 +48,7 @@
 #include "cli/output_file.h"
 #include "convert/border_set.h"
 #include "convert/conversion_stream.h"
+#include "convert/gb18030_pages.h"
 #include "convert/utf8_pages.h"
 #include "settings/custom_borders.h"
 #include "text/gbk_codec.h"
@@ -56,23 +59,32 @@ namespace {
 
 constexpr const char* kRenderProgram = "calvane-render-pages";
 
-// Writes each batch of pages as it comes, as GBK or, with utf8, as UTF-8.
+// Writes each batch of pages as it comes, as GBK, UTF-8 or GB18030, the
+// characters of the stand-ins taken off carried.
 class WritingSink : public PageSink {
  public:
-  explicit WritingSink(OutputFile& out) : out_(out) {}
+  WritingSink(OutputFile& out, CarriedCharacters& carried)
+      : out_(out), carried_(carried) {}
 
-  // Pages are written as UTF-8 with utf8 (borrowed), as GBK without.
-  void setUtf8(const Utf8Pages* utf8) { utf8_ = utf8; }
+  // Pages are written as UTF-8 with utf8 or as GB18030 with gb18030 (both
+  // borrowed), as GBK with neither.
+  void setEncoders(Utf8Pages* utf8, Gb18030Pages* gb18030) {
+    utf8_ = utf8;
+    gb18030_ = gb18030;
+  }
 
   bool takePages(std::string_view pages, int64_t count) override {
-    if (utf8_ == nullptr) return write(pages);
-    const std::size_t room = utf8_->capacityFor(count);
-    if (room > capacity_) {
-      buffer_.reset(new char[room]);
-      capacity_ = room;
+    if (utf8_ != nullptr) {
+      return write(std::string_view(
+          buffer_.get(),
+          utf8_->encode(pages, count, room(utf8_, count), &carried_)));
     }
-    return write(std::string_view(buffer_.get(),
-                                  utf8_->encode(pages, count, buffer_.get())));
+    if (gb18030_ != nullptr) {
+      return write(std::string_view(
+          buffer_.get(),
+          gb18030_->encode(pages, count, room(gb18030_, count), carried_)));
+    }
+    return write(pages);
   }
 
   [[nodiscard]] const std::optional<std::string>& failure() const {
@@ -80,13 +92,26 @@ class WritingSink : public PageSink {
   }
 
  private:
+  // The buffer, made large enough for count pages of encoder's.
+  template <typename Encoder>
+  char* room(const Encoder* encoder, int64_t count) {
+    const std::size_t room = encoder->capacityFor(count);
+    if (room > capacity_) {
+      buffer_.reset(new char[room]);
+      capacity_ = room;
+    }
+    return buffer_.get();
+  }
+
   bool write(std::string_view bytes) {
     failure_ = out_.write(bytes);
     return !failure_;
   }
 
   OutputFile& out_;
-  const Utf8Pages* utf8_ = nullptr;
+  CarriedCharacters& carried_;
+  Utf8Pages* utf8_ = nullptr;
+  Gb18030Pages* gb18030_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::optional<std::string> failure_;
@@ -97,22 +122,25 @@ class TextTarget : public PageTarget {
  public:
   explicit TextTarget(const Options& o)
       : out_(o.outputPath ? OutputFile(*o.outputPath) : OutputFile()),
-        sink_(out_),
-        utf8_(o.encoding == Encoding::kUtf8) {}
+        sink_(out_, carried()),
+        encoding_(o.encoding) {}
 
   std::optional<std::string> open(PageShape shape,
                                   const BorderSet& border) override {
-    if (utf8_) {
+    if (encoding_ == Encoding::kUtf8) {
       utf8Pages_.emplace(shape, border);
-      sink_.setUtf8(&*utf8Pages_);
+      sink_.setEncoders(&*utf8Pages_, nullptr);
+    } else if (encoding_ == Encoding::kGb18030) {
+      gb18030Pages_.emplace(shape, border);
+      sink_.setEncoders(nullptr, &*gb18030Pages_);
     }
     return out_.open();
   }
   std::unique_ptr<SourceStream> stream(PageShape shape, const BorderSet& border,
                                        TraditionalMode traditional,
                                        ColumnBreaks breaks) override {
-    return std::make_unique<ConversionStream>(shape, border, traditional,
-                                              sink_, breaks);
+    return std::make_unique<ConversionStream>(shape, border, traditional, sink_,
+                                              breaks);
   }
   std::optional<std::string> failure() const override {
     return sink_.failure();
@@ -122,8 +150,9 @@ class TextTarget : public PageTarget {
  private:
   OutputFile out_;
   WritingSink sink_;
-  const bool utf8_;
+  const Encoding encoding_;
   std::optional<Utf8Pages> utf8Pages_;
+  std::optional<Gb18030Pages> gb18030Pages_;
 };
 
 // The folder of this program, from /proc/self/exe; empty when unknown.

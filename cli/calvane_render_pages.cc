@@ -16,6 +16,7 @@
 
 #include <QGuiApplication>
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,9 +25,11 @@
 
 #include "cli/conversion_run.h"
 #include "cli/options.h"
+#include "convert/carried_cells.h"
 #include "convert/page_grid.h"
 #include "render/page_export.h"
 #include "render/render_options.h"
+#include "text/carried_characters.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -151,15 +154,29 @@ class PictureTarget : public PageTarget {
   std::unique_ptr<SourceStream> stream(PageShape shape, const BorderSet& border,
                                        TraditionalMode traditional,
                                        ColumnBreaks breaks) override {
-    return out_.sourceStream(shape, border, traditional, breaks);
+    return out_.sourceStream(shape, border, traditional, breaks, &carried());
   }
   std::optional<std::string> failure() const override {
     if (out_.error().isEmpty()) return std::nullopt;
     return out_.error().toStdString();
   }
   std::optional<std::string> commit() override {
-    if (out_.finish()) return std::nullopt;
-    return out_.error().toStdString();
+    if (!out_.finish()) return out_.error().toStdString();
+    const std::vector<char32_t> missing = out_.missing();
+    if (!missing.empty()) {
+      std::string names;
+      for (const char32_t c : missing) {
+        char code[16];
+        std::snprintf(code, sizeof code, "（U+%04X）",
+                      static_cast<unsigned>(c));
+        if (!names.empty()) names += "、";
+        appendUtf8(names, c);
+        names += code;
+      }
+      printError("警告：已安装的字体都没有" + std::to_string(missing.size()) +
+                 "个字符的字形，画成了空框：" + names);
+    }
+    return std::nullopt;
   }
 
  private:

@@ -146,6 +146,7 @@ int runConversion(const Options& o, PageTarget& target) {
   // A regular file is read ahead on a thread of its own (with the word walk
   // of the ways by words); a pipe or a terminal is read here, block by
   // block, since a read from it may wait for ever.
+  target.carried().appendFrom(source.carried());
   std::optional<ReadAhead> ahead;
   if (!source.ended() && source.isRegularFile())
     ahead.emplace(source, text, o.traditional);
@@ -161,6 +162,7 @@ int runConversion(const Options& o, PageTarget& target) {
     if (ahead) return ahead->next();
     ReadAhead::Block block;
     block.problem = source.next(block.text);
+    block.carried = &source.carried();
     block.nulAt = source.nulAt();
     block.ended = source.ended();
     return block;
@@ -178,6 +180,7 @@ int runConversion(const Options& o, PageTarget& target) {
       printError(nulMessage(*block.nulAt));
       return kExitRefused;
     }
+    if (block.carried) target.carried().appendFrom(*block.carried);
     writing = stream->feed(block.text);
     more = !block.ended;
   }

@@ -20,6 +20,7 @@
 #include "convert/page_writer.h"
 #include "convert/source_stream.h"
 #include "convert/traditional_mode.h"
+#include "text/carried_characters.h"
 #include "text/gbk_text.h"
 
 namespace calvane {
@@ -45,6 +46,15 @@ class PageTarget {
   [[nodiscard]] virtual std::optional<std::string> failure() const = 0;
   // Puts the output in place after the last page. The message on failure.
   virtual std::optional<std::string> commit() = 0;
+
+  // The characters behind the stand-ins of the pages (text/
+  // carried_characters.h), in order: runConversion adds those of each
+  // block before the block is converted; the sink takes them as it writes
+  // the pages.
+  [[nodiscard]] CarriedCharacters& carried() { return carried_; }
+
+ private:
+  CarriedCharacters carried_;
 };
 
 // The custom border file of the window that goes with this program: in the

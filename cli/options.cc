@@ -150,8 +150,9 @@ std::string generatedHelp() {
 constexpr std::string_view kUsage =
     "用法：calvane-convert [--columns TEXT] [--chars TEXT] [--border NAME]\n"
     "                      [--border-text TEXT] [--traditional[=WAY]]\n"
-    "                      [--kinsoku] [--encoding utf-8|gbk] [-o FILE] "
-    "[FILE]\n"
+    "                      [--kinsoku] [--encoding utf-8|gb18030|gbk] [-o "
+    "FILE]\n"
+    "                      [FILE]\n"
     "                      [--format text|pdf|png|svg] [--font FAMILY]\n"
     "                      [--font-size PT] [--paper A4|A5|B5|letter|fit]\n"
     "                      [--landscape] [--dpi N] [--punctuation "
@@ -182,9 +183,8 @@ constexpr std::string_view kUsage =
     "  --kinsoku           避头尾：句号、逗号、后引号等不放在竖行的开头，\n"
     "                      前引号、前括号不放在竖行的末尾（把前一行末的字\n"
     "                      一起移到下一行）\n"
-    "  --encoding ENC      输入和输出的编码：utf-8（默认）或 gbk\n"
-    "                      utf-8：换行统一为 CR LF，GBK "
-    "无法表示的字符换成〓；\n"
+    "  --encoding ENC      输入和输出的编码：utf-8（默认）、gb18030 或 gbk\n"
+    "                      utf-8、gb18030：换行统一为 CR LF，每个字符都保留；\n"
     "                      gbk：按原样读写字节，含零字节的输入被拒绝\n"
     "  -o FILE             输出文件；失败时原有文件保持不变\n"
     "\n"
@@ -366,8 +366,10 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
         o.encoding = Encoding::kUtf8;
       } else if (*value == "gbk" || *value == "GBK") {
         o.encoding = Encoding::kGbk;
+      } else if (*value == "gb18030" || *value == "GB18030") {
+        o.encoding = Encoding::kGb18030;
       } else {
-        return "未知的编码" + quoted(*value) + "，请用 utf-8 或 gbk";
+        return "未知的编码" + quoted(*value) + "，请用 utf-8、gb18030 或 gbk";
       }
     }
   }

@@ -16,7 +16,7 @@
 
 namespace calvane {
 
-enum class Encoding { kUtf8, kGbk };
+enum class Encoding { kUtf8, kGbk, kGb18030 };
 
 // What the pages become: text, or pictures drawn by calvane-render-pages.
 enum class OutputFormat { kText, kPdf, kPng, kSvg };

@@ -32,7 +32,8 @@ ReadAhead::Block ReadAhead::next() {
   ready_.pop_front();
   lock.unlock();
   changed_.notify_all();
-  return Block{current_.text, current_.ended, current_.problem, current_.nulAt};
+  return Block{current_.text, &current_.carried, current_.ended,
+               current_.problem, current_.nulAt};
 }
 
 bool ReadAhead::push(Item item) {
@@ -85,6 +86,7 @@ void ReadAhead::run(std::string first, TraditionalMode words) {
       return;
     }
     take(text, item);
+    item.carried.appendFrom(reader_.carried());
     if (reader_.ended()) {
       if (byWords) byWords->finish(item.text);
       item.ended = true;

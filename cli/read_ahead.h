@@ -30,6 +30,7 @@
 
 #include "cli/source_reader.h"
 #include "convert/traditional_mode.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 
@@ -43,14 +44,17 @@ class ReadAhead {
   // the block that held it is not handed out).
   struct Block {
     std::string_view text;  // valid until the next call of next()
+    // The characters behind the text's stand-ins, for the caller to move
+    // on (appendFrom); valid until the next call of next().
+    CarriedCharacters* carried = nullptr;
     bool ended = false;
     std::optional<std::string> problem;
     std::optional<int64_t> nulAt;
   };
 
   // Starts the thread. first: the text the caller has read from reader
-  // already (copied); words: the way of the traditional step, applied here
-  // when convertsByWords(words).
+  // already (copied; the caller has taken its carried characters); words: the
+  // way of the traditional step, applied here when convertsByWords(words).
   // REQUIRES: reader is open and reads a regular file.
   ReadAhead(SourceReader& reader, std::string_view first,
             TraditionalMode words);
@@ -66,6 +70,7 @@ class ReadAhead {
  private:
   struct Item {
     std::string text;
+    CarriedCharacters carried;
     bool ended = false;
     std::optional<std::string> problem;
     std::optional<int64_t> nulAt;

@@ -22,9 +22,13 @@ SourceReader::SourceReader(const Options& o)
       name_(fromStdin_ ? std::string("标准输入")
                        : "文件" + quoted(*o.inputPath)),
       path_(fromStdin_ ? std::string() : *o.inputPath),
-      gbk_(o.encoding == Encoding::kGbk),
+      encoding_(o.encoding),
       buffer_(new char[kReadBlock]) {
-  if (!gbk_) decoded_.reset(new char[Utf8ToGbkStream::capacityFor(kReadBlock)]);
+  static_assert(Utf8ToGbkStream::capacityFor(kReadBlock) ==
+                Gb18030ToGbkStream::capacityFor(kReadBlock));
+  if (encoding_ != Encoding::kGbk)
+    decoded_.reset(new char[Utf8ToGbkStream::capacityFor(kReadBlock)]);
+  utf8_.carryInto(&carried_);
 }
 
 SourceReader::~SourceReader() {
@@ -52,7 +56,7 @@ std::optional<std::string> SourceReader::next(std::string_view& text) {
   if (n < 0) return "无法读取" + name_ + "：" + std::strerror(errno);
   const std::string_view bytes(buffer_.get(), static_cast<std::size_t>(n));
   ended_ = n == 0;
-  if (gbk_) {
+  if (encoding_ == Encoding::kGbk) {
     if (const void* nul = std::memchr(bytes.data(), 0, bytes.size())) {
       nulAt_ = offset_ + (static_cast<const char*>(nul) - bytes.data()) + 1;
     }
@@ -60,8 +64,14 @@ std::optional<std::string> SourceReader::next(std::string_view& text) {
     text = bytes;
     return std::nullopt;
   }
-  char* end =
-      ended_ ? utf8_.finish(decoded_.get()) : utf8_.feed(bytes, decoded_.get());
+  char* end;
+  if (encoding_ == Encoding::kGb18030) {
+    end = ended_ ? gb18030_.finish(decoded_.get())
+                 : gb18030_.feed(bytes, decoded_.get());
+  } else {
+    end = ended_ ? utf8_.finish(decoded_.get())
+                 : utf8_.feed(bytes, decoded_.get());
+  }
   text = std::string_view(decoded_.get(),
                           static_cast<std::size_t>(end - decoded_.get()));
   return std::nullopt;

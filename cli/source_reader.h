@@ -1,8 +1,10 @@
 // SourceReader: the source text of calvane-convert as GBK, block by block,
-// from a file or standard input, in either encoding: with --encoding gbk the
-// bytes as they stand (the first 0x00 byte noted, for the refusal), with
-// utf-8 decoded, one leading byte order mark dropped, every line break made
-// "\r\n" and characters GBK cannot hold made "〓" and counted.
+// from a file or standard input, in any of its encodings: with --encoding
+// gbk the bytes as they stand (the first 0x00 byte noted, for the refusal),
+// with utf-8 or gb18030 decoded, one leading byte order mark dropped, every
+// line break made "\r\n", characters GBK cannot hold made stand-ins and
+// carried (text/carried_characters.h), bytes that are no character made
+// "〓" and counted.
 //
 // Messages are UTF-8, for standard error. Not thread-safe.
 #ifndef CALVANE_CLI_SOURCE_READER_H_
@@ -16,6 +18,8 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "text/carried_characters.h"
+#include "text/gb18030.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -42,16 +46,23 @@ class SourceReader {
   [[nodiscard]] bool isRegularFile() const;
   // The 1-based position of the first 0x00 byte read so far (GBK only).
   [[nodiscard]] std::optional<int64_t> nulAt() const { return nulAt_; }
-  [[nodiscard]] int64_t replaced() const { return utf8_.replaced(); }
+  [[nodiscard]] int64_t replaced() const {
+    return utf8_.replaced() + gb18030_.replaced();
+  }
+  // The characters behind the stand-ins of the text handed out so far and
+  // not yet taken, in order; the caller moves them on (appendFrom).
+  [[nodiscard]] CarriedCharacters& carried() { return carried_; }
 
  private:
   const bool fromStdin_;
   const std::string name_;
   const std::string path_;
-  const bool gbk_;
+  const Encoding encoding_;
   std::unique_ptr<char[]> buffer_;
   std::unique_ptr<char[]> decoded_;
+  CarriedCharacters carried_;
   Utf8ToGbkStream utf8_;
+  Gb18030ToGbkStream gb18030_{carried_};
   int fd_ = -1;
   bool ended_ = false;
   int64_t offset_ = 0;

@@ -2,6 +2,10 @@
 // out) written as UTF-8, byte for byte what gbkToUtf8 makes of them, but
 // faster: every page has the same frame, so its lines and pieces are
 // converted once and only the content cells are looked up one by one.
+// A stand-in cell is written as the carried character behind it
+// (carried_cells.h), followed by a space where a fixed-width font shows
+// that character half-width (text/display_width.h), so that the columns
+// stay aligned.
 //
 // Not thread-safe; cheap to make.
 #ifndef CALVANE_CONVERT_UTF8_PAGES_H_
@@ -13,6 +17,7 @@
 #include <string_view>
 
 #include "convert/border_set.h"
+#include "convert/carried_cells.h"
 #include "convert/page_frame.h"
 #include "convert/page_shape.h"
 
@@ -26,14 +31,18 @@ class Utf8Pages {
   // The most bytes encode writes for count pages.
   [[nodiscard]] std::size_t capacityFor(int64_t count) const;
 
-  // Writes the UTF-8 of count pages to out; returns the bytes written.
+  // Writes the UTF-8 of count pages to out; returns the bytes written. The
+  // characters of the stand-ins are taken off carried (may be null when
+  // the text has none).
   // REQUIRES: pages is count whole pages of this shape and border; out
   // holds capacityFor(count) bytes.
-  std::size_t encode(std::string_view pages, int64_t count, char* out) const;
+  std::size_t encode(std::string_view pages, int64_t count, char* out,
+                     CarriedCharacters* carried = nullptr);
 
  private:
   PageShape shape_;
   FrameGeometry frame_;
+  CarriedCells carriedCells_;
   std::size_t leftBytes_ = 0;     // GBK bytes of the left symbol
   std::size_t dividerBytes_ = 0;  // ... of the divider
   // A short piece of UTF-8, copied with one 8-byte store where it fits:

@@ -76,6 +76,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
   BookStyleStream(const StyleRequest& r, PictureSink& sink)
       : options_(*r.options),
         glyphs_(*r.glyphs),
+        carried_(r.carried),
         sink_(sink),
         geometry_(bookGeometry(r.shape, options_.fontSize, options_.book)),
         stream_(r.shape, r.traditional, *this, markMode(options_.punctuation)) {
@@ -114,13 +115,23 @@ class BookStyleStream : public SourceStream, private LeafSink {
       p.frame.fills.push_back(std::move(path));
     }
     for (const BookChar& c : page_.chars) {
-      Known& known = byCode_[c.code];
-      if (known.place == nullptr) {
-        known.character = gbkCharacter(c.code, 2);
-        known.place = &glyphs_.place(known.character);
+      char32_t character = 0;
+      const GlyphPlace* found = nullptr;
+      if (c.code == kStandInCode) {
+        // The characters GBK cannot hold, in the order of the text, which
+        // is the leaf's reading order (the right half-leaf drawn first).
+        character = carried_ != nullptr ? carried_->pop() : kMissingCharacter;
+        found = &glyphs_.place(character);
+      } else {
+        Known& known = byCode_[c.code];
+        if (known.place == nullptr) {
+          known.character = gbkCharacter(c.code, 2);
+          known.place = &glyphs_.place(known.character);
+        }
+        character = known.character;
+        found = known.place;
       }
-      const char32_t character = known.character;
-      const GlyphPlace& place = *known.place;
+      const GlyphPlace& place = *found;
       if (place.blank) continue;
       double x = c.x, y = c.y, size = c.size;
       if (c.hanging) {
@@ -128,11 +139,22 @@ class BookStyleStream : public SourceStream, private LeafSink {
         y += kHangDown * size;
         size *= kHangSize;
       }
-      p.glyphs.push_back(
-          {x + place.dx * size, y + place.dy * size, place.glyph, place.font,
-           c.role == BookChar::Role::kNote ? ColourRole::kNote
-                                           : ColourRole::kText,
-           static_cast<float>(size), character});
+      if (place.missing) {
+        // No face has it: an empty box, never nothing.
+        const double side = size * 0.8, line = size * 0.05;
+        const double left = x - side / 2, top = y - side / 2;
+        std::vector<QRectF>& rects = p.text.rects;
+        rects.emplace_back(left, top, side, line);
+        rects.emplace_back(left, top + side - line, side, line);
+        rects.emplace_back(left, top, line, side);
+        rects.emplace_back(left + side - line, top, line, side);
+        continue;
+      }
+      p.glyphs.push_back({x + place.dx * size, y + place.dy * size, place.glyph,
+                          place.font,
+                          c.role == BookChar::Role::kNote ? ColourRole::kNote
+                                                          : ColourRole::kText,
+                          static_cast<float>(size), character});
     }
     for (const BookMark& mark : page_.marks)
       p.marks.fills.push_back(markPath(mark));
@@ -151,6 +173,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
 
   const RenderOptions& options_;
   GlyphLookup& glyphs_;
+  CarriedCharacters* carried_;
   std::vector<Known> byCode_ = std::vector<Known>(0x10000);
   PictureSink& sink_;
   BookGeometry geometry_;

@@ -6,16 +6,11 @@
 #include <cassert>
 #include <string>
 
+#include "render/font_chain.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
 namespace {
-
-// Faces that hold every character GBK has, tried in order for characters
-// the chosen family lacks.
-constexpr const char* kFallbackFamilies[] = {
-    "Noto Serif CJK SC", "Noto Serif CJK TC", "Noto Sans CJK SC",
-    "Noto Sans Mono CJK SC"};
 
 // Punctuation and its vertical presentation form.
 struct VerticalForm {
@@ -109,10 +104,7 @@ GlyphLookup::GlyphLookup(const QStringList& families, Punctuation punctuation)
 GlyphLookup::~GlyphLookup() = default;
 
 QStringList GlyphLookup::fallbackFamilies() {
-  QStringList families;
-  for (const char* name : kFallbackFamilies)
-    families.push_back(QString::fromLatin1(name));
-  return families;
+  return calvane::fallbackFamilies(QString());
 }
 
 int GlyphLookup::fontCount() const { return static_cast<int>(fonts_.size()); }
@@ -161,13 +153,16 @@ GlyphPlace GlyphLookup::lookUp(char32_t c) {
     if (font >= 0) shown = punctuation->vertical;
   }
   if (font < 0) font = fontFor(c);
-  p.font = static_cast<uint16_t>(std::max(font, 0));
+  if (font < 0) {
+    p.missing = true;
+    missing_.push_back(c);
+    return p;
+  }
+  p.font = static_cast<uint16_t>(font);
   const Face& face = fonts_[p.font];
-  if (font >= 0) {
-    const QList<quint32> glyphs =
-        face.raw.glyphIndexesForString(QString::fromUcs4(&shown, 1));
-    p.glyph = glyphs.isEmpty() ? 0 : glyphs.front();
-  }  // else glyph 0, the font's box for a missing character
+  const QList<quint32> glyphs =
+      face.raw.glyphIndexesForString(QString::fromUcs4(&shown, 1));
+  p.glyph = glyphs.isEmpty() ? 0 : glyphs.front();
   const QList<QPointF> advances = face.raw.advancesForGlyphIndexes({p.glyph});
   const double advance =
       advances.isEmpty() ? kUnitsPerEm : advances.front().x();

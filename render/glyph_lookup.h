@@ -1,11 +1,11 @@
 // GlyphLookup: where the glyph of a character comes from and where it
 // stands in an em square. The fonts are a list of families tried in order:
-// the chosen one, then the faces that hold every character GBK has (the
-// Noto CJK faces), each loaded only when a character first needs it; a
-// character none of them has is drawn as the first font's missing-glyph
-// box. "。，、：；！？" use their vertical forms (U+FE10..U+FE19) where a
-// font has them and stand in the upper right or the centre as the options
-// say.
+// the chosen one, then the chain of font_chain.h (the Noto CJK faces, which
+// hold every character GBK has, then faces of the rare ideographs), each
+// loaded only when a character first needs it; a character none of them has
+// is marked missing, to be drawn as an empty box, and named. "。，、：；！？"
+// use their vertical forms (U+FE10..U+FE19) where a font has them and stand in
+// the upper right or the centre as the options say.
 //
 // Every picture refers to its glyphs by font index into one lookup, and
 // every output (raster, SVG, PDF, printer) takes its fonts from the same
@@ -33,6 +33,9 @@ struct GlyphPlace {
   uint32_t glyph = 0;
   double dx = 0, dy = 0;
   bool punctuation = false;  // one of the marks placed by the options
+  // No face has it: drawn as an empty box (by the picture's maker) and
+  // named in GlyphLookup::missing().
+  bool missing = false;
 };
 
 class GlyphLookup {
@@ -53,7 +56,7 @@ class GlyphLookup {
   GlyphLookup(const GlyphLookup&) = delete;
   GlyphLookup& operator=(const GlyphLookup&) = delete;
 
-  // The families tried after the chosen one, in order.
+  // The families tried after the chosen one, in order (font_chain.h).
   [[nodiscard]] static QStringList fallbackFamilies();
 
   [[nodiscard]] int fontCount() const;
@@ -62,6 +65,12 @@ class GlyphLookup {
 
   // Where c's glyph comes from and stands; looked up once per character.
   const GlyphPlace& place(char32_t c);
+
+  // The characters no face had so far, each once, in the order they were
+  // met.
+  [[nodiscard]] const std::vector<char32_t>& missing() const {
+    return missing_;
+  }
 
  private:
   struct Face;
@@ -73,6 +82,7 @@ class GlyphLookup {
   std::vector<Face> fonts_;
   QStringList pending_;  // not yet loaded, in order
   std::unordered_map<char32_t, GlyphPlace> places_;
+  std::vector<char32_t> missing_;
 };
 
 // The character a GBK code stands for (lead * 256 + trail for a two-byte

@@ -2,6 +2,7 @@
 // and all, from the text pages of the conversion.
 #include <memory>
 
+#include "convert/carried_cells.h"
 #include "convert/conversion_stream.h"
 #include "convert/page_writer.h"
 #include "render/page_style.h"
@@ -22,13 +23,17 @@ PagePlacement placeGridOn(const PagePicture& picture, QSizeF area) {
   return placePageOn(QSizeF(picture.width, picture.height), area, 0);
 }
 
-// The text pages' conversion, each page drawn as it comes.
+// The text pages' conversion, each page drawn as it comes. The layout
+// placed the stand-ins column by column; the picture takes their
+// characters line by line.
 class GridStream : public SourceStream, private PageSink {
  public:
   GridStream(const StyleRequest& r, PictureSink& sink)
       : pictures_(*r.glyphs, *r.options),
         shape_(gridShape(r.shape, *r.border)),
         sink_(sink),
+        carried_(r.carried),
+        cells_(r.shape, *r.border),
         stream_(r.shape, *r.border, r.traditional, *this, r.breaks) {}
 
   bool feed(std::string_view block) override { return stream_.feed(block); }
@@ -41,7 +46,13 @@ class GridStream : public SourceStream, private PageSink {
     for (int64_t i = 0; i < count; ++i) {
       const std::string_view page =
           pages.substr(static_cast<std::size_t>(i) * pageBytes, pageBytes);
-      if (!sink_.takePicture(pictures_.draw(page, shape_))) return false;
+      inLines_.clear();
+      if (carried_ != nullptr && cells_.take(page, *carried_)) {
+        for (const CarriedCells::Cell& cell : cells_.cells())
+          inLines_.push(cell.character);
+      }
+      if (!sink_.takePicture(pictures_.draw(page, shape_, &inLines_)))
+        return false;
     }
     return true;
   }
@@ -49,6 +60,9 @@ class GridStream : public SourceStream, private PageSink {
   GridPictures pictures_;
   GridShape shape_;
   PictureSink& sink_;
+  CarriedCharacters* carried_;
+  CarriedCells cells_;
+  CarriedCharacters inLines_;
   ConversionStream stream_;
 };
 
@@ -70,13 +84,15 @@ GridPictures::GridPictures(GlyphLookup& glyphs, const RenderOptions& options)
 GridPictures::~GridPictures() = default;
 
 const PagePicture& GridPictures::draw(std::string_view pageText,
-                                      const GridShape& shape) {
+                                      const GridShape& shape,
+                                      CarriedCharacters* carried) {
   readGridPage(pageText, shape, &grid_);
-  return draw(grid_);
+  return draw(grid_, carried);
 }
 
-const PagePicture& GridPictures::draw(const GridPage& page) {
-  composer_.compose(page, &picture_);
+const PagePicture& GridPictures::draw(const GridPage& page,
+                                      CarriedCharacters* carried) {
+  composer_.compose(page, &picture_, carried);
   return picture_;
 }
 

@@ -409,27 +409,28 @@ bool PageExport::open() {
 
 std::unique_ptr<SourceStream> PageExport::sourceStream(
     PageShape shape, const BorderSet& border, TraditionalMode traditional,
-    ColumnBreaks breaks) {
+    ColumnBreaks breaks, CarriedCharacters* carried) {
   border_ = border;
   StyleRequest request;
   request.shape = shape;
   request.border = &border_;
   request.traditional = traditional;
   request.breaks = breaks;
+  request.carried = carried;
   request.options = &options_;
   request.glyphs = &glyphs();
   return pageStyleClass(options_.style).makeStream(request, *this);
 }
 
-bool PageExport::addPageText(std::string_view pageText,
-                             const GridShape& shape) {
+bool PageExport::addPageText(std::string_view pageText, const GridShape& shape,
+                             CarriedCharacters* carried) {
   if (!grid_) grid_ = std::make_unique<GridPictures>(glyphs(), options_);
-  return takePicture(grid_->draw(pageText, shape));
+  return takePicture(grid_->draw(pageText, shape, carried));
 }
 
-bool PageExport::addPage(const GridPage& page) {
+bool PageExport::addPage(const GridPage& page, CarriedCharacters* carried) {
   if (!grid_) grid_ = std::make_unique<GridPictures>(glyphs(), options_);
-  return takePicture(grid_->draw(page));
+  return takePicture(grid_->draw(page, carried));
 }
 
 bool PageExport::takePicture(const PagePicture& picture) {
@@ -439,6 +440,10 @@ bool PageExport::takePicture(const PagePicture& picture) {
   if (!output_->add(picture, pages_ + 1)) return fail(output_->error);
   ++pages_;
   return true;
+}
+
+std::vector<char32_t> PageExport::missing() const {
+  return glyphs_ ? glyphs_->missing() : std::vector<char32_t>();
 }
 
 bool PageExport::finish() {

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "convert/page_grid.h"
 #include "render/page_picture.h"
@@ -57,22 +58,29 @@ class PageExport : public PictureSink {
   PageExport& operator=(const PageExport&) = delete;
 
   // Adds one page of vertical page text (GBK, whole lines) laid out as
-  // shape says (gridShape of the conversion's shape and border). False on
-  // failure, with error().
-  bool addPageText(std::string_view pageText, const GridShape& shape);
-  bool addPage(const GridPage& page);
+  // shape says (gridShape of the conversion's shape and border); its
+  // stand-ins show the next characters of carried (PageComposer::compose).
+  // False on failure, with error().
+  bool addPageText(std::string_view pageText, const GridShape& shape,
+                   CarriedCharacters* carried = nullptr);
+  bool addPage(const GridPage& page, CarriedCharacters* carried = nullptr);
   // Adds one picture drawn with glyphs().
   bool takePicture(const PagePicture& picture) override;
 
   // The stream that lays out a source text in the options' style and adds
-  // each picture to this export; it borrows the export. REQUIRES: shape's
-  // fields >= 1.
+  // each picture to this export; it borrows the export, and carried, from
+  // which the characters of the text's stand-ins are taken in order.
+  // REQUIRES: shape's fields >= 1.
   [[nodiscard]] std::unique_ptr<SourceStream> sourceStream(
       PageShape shape, const BorderSet& border, TraditionalMode traditional,
-      ColumnBreaks breaks = ColumnBreaks::kAnywhere);
+      ColumnBreaks breaks = ColumnBreaks::kAnywhere,
+      CarriedCharacters* carried = nullptr);
 
   // The glyphs the pictures added must be drawn with.
   [[nodiscard]] GlyphLookup& glyphs();
+
+  // The characters no installed face has, drawn as empty boxes so far.
+  [[nodiscard]] std::vector<char32_t> missing() const;
 
   // Puts the output in place. False on failure, with error(); nothing new
   // is left behind then.

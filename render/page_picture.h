@@ -25,12 +25,14 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/page_grid.h"
 #include "render/box_drawing.h"
 #include "render/glyph_lookup.h"
 #include "render/render_options.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 
@@ -83,7 +85,8 @@ struct PagePicture {
 class PageComposer {
  public:
   // Glyphs from family (any installed family; characters it lacks come from
-  // the fallback faces of GlyphLookup).
+  // the fallback faces of GlyphLookup; one that no face has is drawn as an
+  // empty box and named in GlyphLookup::missing()).
   PageComposer(const QString& family, double fontSize, Punctuation punctuation);
   // Glyphs from glyphs, which must outlive the composer.
   PageComposer(GlyphLookup& glyphs, double fontSize);
@@ -102,14 +105,26 @@ class PageComposer {
   [[nodiscard]] const QRawFont& font(int i) const { return glyphs_.font(i); }
   [[nodiscard]] GlyphLookup& glyphs() const { return glyphs_; }
 
-  // Draws page into *picture (its storage is reused).
+  // Draws page into *picture (its storage is reused). Each stand-in cell
+  // (text/carried_characters.h) shows the next character of carried, taken
+  // in the order of the page's cells (line by line, each from the left);
+  // without carried it is the "〓" of a character that was not kept.
   // REQUIRES: picture != nullptr.
-  void compose(const GridPage& page, PagePicture* picture);
+  void compose(const GridPage& page, PagePicture* picture,
+               CarriedCharacters* carried = nullptr);
+
+  // The characters no face had, drawn as empty boxes so far, each once, in
+  // the order they were met.
+  [[nodiscard]] const std::vector<char32_t>& missing() const {
+    return glyphs_.missing();
+  }
 
  private:
   struct Placed;
 
   const Placed& placed(uint16_t code, uint8_t width);
+  const Placed& placedCarried(char32_t c);
+  [[nodiscard]] Placed place(char32_t c);
 
   std::unique_ptr<GlyphLookup> ownGlyphs_;
   GlyphLookup& glyphs_;
@@ -117,6 +132,8 @@ class PageComposer {
   double cellSize_;
   BoxLineWidths lineWidths_;
   std::vector<Placed> byCode_;  // by GBK code, 65,536 entries
+  std::unordered_map<char32_t, Placed> byCarried_;
+  std::vector<char32_t> carriedOf_;  // of compose's page, by cell
 };
 
 }  // namespace calvane

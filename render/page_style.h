@@ -28,6 +28,7 @@
 #include "render/page_picture.h"
 #include "render/page_placement.h"
 #include "render/render_options.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 
@@ -48,6 +49,9 @@ struct StyleRequest {
   // Whether the text pages keep marks off the edges of their columns (the
   // book style always does).
   ColumnBreaks breaks = ColumnBreaks::kAnywhere;
+  // The characters of the text's stand-ins (text/carried_characters.h),
+  // taken in the order of the cells; nothing: drawn as "〓".
+  CarriedCharacters* carried = nullptr;
   const RenderOptions* options = nullptr;
   GlyphLookup* glyphs = nullptr;
 };
@@ -98,9 +102,13 @@ class GridPictures {
   // glyphs must outlive this.
   GridPictures(GlyphLookup& glyphs, const RenderOptions& options);
   ~GridPictures();
-  // Draws one page of page text (whole lines) laid out as shape says.
-  const PagePicture& draw(std::string_view pageText, const GridShape& shape);
-  const PagePicture& draw(const GridPage& page);
+  // Draws one page of page text (whole lines) laid out as shape says, its
+  // stand-ins showing the next characters of carried, taken in the order
+  // of the page's lines (PageComposer::compose).
+  const PagePicture& draw(std::string_view pageText, const GridShape& shape,
+                          CarriedCharacters* carried = nullptr);
+  const PagePicture& draw(const GridPage& page,
+                          CarriedCharacters* carried = nullptr);
 
  private:
   PageComposer composer_;

@@ -68,7 +68,10 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& c) {
 
 }  // namespace
 
-EncodeResult utf8ToGbk(std::string_view utf8) {
+namespace {
+
+// utf8ToGbk, carrying what GBK cannot hold into carried unless it is null.
+EncodeResult encodeUtf8(std::string_view utf8, CarriedCharacters* carried) {
   const auto& encode = kGbkOfCodePoint;
   std::string out;
   out.reserve(utf8.size());
@@ -90,12 +93,25 @@ EncodeResult utf8ToGbk(std::string_view utf8) {
     } else if (c <= 0xFFFF && encode[c] != 0) {
       out.push_back(static_cast<char>(encode[c] >> 8));
       out.push_back(static_cast<char>(encode[c] & 0xFF));
+    } else if (carried != nullptr && c != 0) {
+      out.append(kStandIn);
+      carried->push(c);
     } else {
       out.append(kReplacementMark);
       ++replaced;
     }
   }
   return {GbkText(std::move(out)), replaced};
+}
+
+}  // namespace
+
+EncodeResult utf8ToGbk(std::string_view utf8) {
+  return encodeUtf8(utf8, nullptr);
+}
+
+EncodeResult utf8ToGbk(std::string_view utf8, CarriedCharacters& carried) {
+  return encodeUtf8(utf8, &carried);
 }
 
 std::string gbkToUtf8(std::string_view gbk) {
@@ -222,7 +238,7 @@ char* Utf8ToGbkStream::convert(std::string_view text, bool last, char* o,
           o[1] = static_cast<char>(pair & 0xFF);
           o += 2;
         } else {
-          mark();
+          o = outside(c, o);
         }
         continue;
       }
@@ -242,11 +258,22 @@ char* Utf8ToGbkStream::convert(std::string_view text, bool last, char* o,
       o[1] = static_cast<char>(pair & 0xFF);
       o += 2;
     } else {
-      mark();
+      o = outside(c, o);
     }
   }
   used = i;
   return o;
+}
+
+char* Utf8ToGbkStream::outside(char32_t c, char* o) {
+  if (carried_ != nullptr) {
+    carried_->push(c);
+    std::memcpy(o, kStandIn.data(), 2);
+  } else {
+    ++replaced_;
+    std::memcpy(o, kReplacementMark.data(), 2);
+  }
+  return o + 2;
 }
 
 char* Utf8ToGbkStream::feed(std::string_view utf8, char* out) {
@@ -314,23 +341,33 @@ void Utf8ToGbkStream::hold(std::string_view rest) {
   heldCount_ = rest.size();
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+bool gbkHolds(char32_t c) {
+  return (c >= 0x01 && c <= 0x7F) || (c <= 0xFFFF && kGbkOfCodePoint[c] != 0);
+}
+
+char* writeUtf8(char32_t c, char* out) {
   assert(c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF));
   if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
+    *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, static_cast<std::size_t>(writeUtf8(c, bytes) - bytes));
 }
 
 bool isUtf8(std::string_view bytes) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/carried_characters.h"
 #include "text/gbk_text.h"
 
 namespace calvane {
@@ -34,6 +35,12 @@ struct EncodeResult {
 // and every byte sequence that is not valid UTF-8) becomes kReplacementMark
 // and is counted.
 [[nodiscard]] EncodeResult utf8ToGbk(std::string_view utf8);
+
+// The same, but every valid character GBK cannot hold (U+0000 aside)
+// becomes kStandIn and joins carried (carried_characters.h); only bytes
+// that are not valid UTF-8 and U+0000 become kReplacementMark.
+[[nodiscard]] EncodeResult utf8ToGbk(std::string_view utf8,
+                                     CarriedCharacters& carried);
 
 // GBK to UTF-8. A byte or pair that does not decode (a lone lead byte, a pair
 // GBK leaves undefined) becomes U+FFFD.
@@ -93,6 +100,11 @@ class Utf8ToGbkStream {
   // How many characters have become kReplacementMark so far.
   [[nodiscard]] int64_t replaced() const { return replaced_; }
 
+  // From now on, characters GBK cannot hold become kStandIn and join
+  // carried, as utf8ToGbk with a queue makes them; null goes back to
+  // kReplacementMark. carried is borrowed.
+  void carryInto(CarriedCharacters* carried) { carried_ = carried; }
+
  private:
   // Converts text, which begins at a character boundary, to out; sets used
   // to how many of its bytes it took: all of them when last, else it stops
@@ -101,12 +113,22 @@ class Utf8ToGbkStream {
   char* convert(std::string_view text, bool last, char* out, std::size_t& used);
   // Keeps rest (at most 4 bytes) for the next block.
   void hold(std::string_view rest);
+  // Writes what stands for c, a character GBK cannot hold; returns the end.
+  char* outside(char32_t c, char* o);
 
   char held_[4] = {};
   std::size_t heldCount_ = 0;
   bool started_ = false;  // past the place where a byte order mark may be
   int64_t replaced_ = 0;
+  CarriedCharacters* carried_ = nullptr;
 };
+
+// Whether GBK holds c: one byte for U+0001..U+007F, or a pair.
+[[nodiscard]] bool gbkHolds(char32_t c);
+
+// Writes the UTF-8 form of the code point c at out; returns the end.
+// REQUIRES: c <= 0x10FFFF and c is no surrogate; out holds 4 bytes.
+char* writeUtf8(char32_t c, char* out);
 
 // Appends the UTF-8 form of the code point c to out.
 // REQUIRES: c <= 0x10FFFF and c is no surrogate.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "text/gb18030.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -54,8 +55,12 @@ std::optional<DecodedText> decodeTextFile(std::string_view bytes) {
   if (marked) bytes.remove_prefix(kUtf8Mark.size());
   if (isUtf8(bytes))
     return DecodedText{std::string(bytes), TextEncoding::kUtf8};
-  if (marked || !isWellFormedGbk(bytes)) return std::nullopt;
-  return DecodedText{gbkToUtf8(bytes), TextEncoding::kGbk};
+  if (marked) return std::nullopt;
+  if (isWellFormedGbk(bytes))
+    return DecodedText{gbkToUtf8(bytes), TextEncoding::kGbk};
+  std::optional<std::string> text = gb18030ToUtf8(bytes);
+  if (!text) return std::nullopt;
+  return DecodedText{std::move(*text), TextEncoding::kGb18030};
 }
 
 }  // namespace calvane

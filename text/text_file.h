@@ -7,7 +7,9 @@
 //  - "FF FE" / "FE FF": UTF-16, little / big endian; the rest must be whole
 //    16-bit units with every surrogate paired.
 //  - otherwise UTF-8 when the bytes are valid UTF-8 (pure ASCII included),
-//    else GBK when they are well-formed GBK (gbk_codec.h).
+//    else GBK when they are well-formed GBK (gbk_codec.h), else GB18030
+//    when they are GB18030 throughout (gb18030.h: GBK and the characters
+//    it cannot hold).
 //
 // Whatever the encoding, a text holding the character U+0000 is no text
 // (a binary file, or UTF-32) and is not decoded. GBK text that happens to be
@@ -25,7 +27,7 @@
 
 namespace calvane {
 
-enum class TextEncoding { kUtf8, kUtf16LE, kUtf16BE, kGbk };
+enum class TextEncoding { kUtf8, kUtf16LE, kUtf16BE, kGbk, kGb18030 };
 
 struct DecodedText {
   std::string utf8;  // without the byte-order mark

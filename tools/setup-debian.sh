@@ -11,6 +11,8 @@ packages=(
   qt6-translations-l10n # Qt's own dialogs and menus in Chinese
   zlib1g-dev            # the streams of PDF pages
   fonts-noto-cjk        # a CJK font whose box-drawing symbols are full width
+  fonts-babelstone-han fonts-hanazono
+                        # the rare ideographs GBK cannot hold, in pictures
   fortunes-zh           # real Chinese text for the tests and benchmarks
   opencc                # the speed comparison in bench/
   xvfb xauth            # whole-program tests under a real X server

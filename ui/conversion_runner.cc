@@ -6,6 +6,7 @@
 
 #include "convert/conversion_stream.h"
 #include "convert/page_writer.h"
+#include "convert/utf8_pages.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -19,13 +20,12 @@ constexpr std::size_t kBlockBytes = 64 * 1024;
 // Progress is told at most this often, in whole percent.
 constexpr int kProgressStep = 1;
 
-// Pages of page text (GBK, every line ending in "\r\n", linesPerPage lines
-// a page) as the view takes them: every line but a page's last ends in
+// Pages of page text (every line ending in "\r\n", linesPerPage lines a
+// page) as the view takes them: every line but a page's last ends in
 // U+2028, a page's last in "\n".
-QString pagesForView(std::string_view pages, int64_t linesPerPage) {
-  QString text(static_cast<qsizetype>(pages.size()), Qt::Uninitialized);
+QString linesForView(QString text, int64_t linesPerPage) {
   auto* const begin = reinterpret_cast<char16_t*>(text.data());
-  char16_t* const end = begin + gbkToUtf16Into(pages, begin);
+  char16_t* const end = begin + text.size();
   char16_t* out = begin;
   int64_t line = 0;
   for (const char16_t* in = begin; in < end; ++in) {
@@ -38,6 +38,24 @@ QString pagesForView(std::string_view pages, int64_t linesPerPage) {
   }
   text.truncate(out - begin);
   return text;
+}
+
+// The same for pages of GBK page text.
+QString pagesForView(std::string_view pages, int64_t linesPerPage) {
+  QString text(static_cast<qsizetype>(pages.size()), Qt::Uninitialized);
+  text.resize(static_cast<qsizetype>(
+      gbkToUtf16Into(pages, reinterpret_cast<char16_t*>(text.data()))));
+  return linesForView(std::move(text), linesPerPage);
+}
+
+// The same for pages that hold stand-ins: through their UTF-8, which takes
+// the characters behind them off carried.
+QString pagesForView(std::string_view pages, int64_t count,
+                     int64_t linesPerPage, Utf8Pages& utf8,
+                     CarriedCharacters& carried) {
+  std::string bytes(utf8.capacityFor(count), '\0');
+  bytes.resize(utf8.encode(pages, count, bytes.data(), &carried));
+  return linesForView(QString::fromStdString(bytes), linesPerPage);
 }
 
 }  // namespace
@@ -92,8 +110,13 @@ void ConversionRunner::runConversion(const Request& request) {
   // page on its own; stops as soon as the conversion is no longer wanted.
   class Sink : public PageSink {
    public:
-    Sink(ConversionRunner& runner, quint64 id, int64_t linesPerPage)
-        : runner_(runner), id_(id), linesPerPage_(linesPerPage) {}
+    Sink(ConversionRunner& runner, const Request& request,
+         CarriedCharacters& carried)
+        : runner_(runner),
+          id_(request.id),
+          linesPerPage_(int64_t{request.shape.charsPerColumn} + 2),
+          carried_(carried),
+          utf8_(request.shape, request.border) {}
 
     bool takePages(std::string_view pages, int64_t count) override {
       if (!runner_.wanted(id_)) return false;
@@ -110,17 +133,25 @@ void ConversionRunner::runConversion(const Request& request) {
 
    private:
     void send(std::string_view pages, int64_t count) {
-      emit runner_.pagesReady(id_, pagesForView(pages, linesPerPage_), count);
+      emit runner_.pagesReady(
+          id_,
+          carried_.empty()
+              ? pagesForView(pages, linesPerPage_)
+              : pagesForView(pages, count, linesPerPage_, utf8_, carried_),
+          count);
     }
 
     ConversionRunner& runner_;
     const quint64 id_;
     const int64_t linesPerPage_;
+    CarriedCharacters& carried_;
+    Utf8Pages utf8_;
     bool first_ = true;
   };
 
   const quint64 id = request.id;
-  Sink sink(*this, id, int64_t{request.shape.charsPerColumn} + 2);
+  CarriedCharacters carried = request.carried;
+  Sink sink(*this, request, carried);
   ConversionStream stream(request.shape, request.border, request.traditional,
                           sink, request.breaks);
   const std::string_view source = request.source;

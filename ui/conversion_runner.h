@@ -32,6 +32,7 @@
 #include "convert/break_rules.h"
 #include "convert/page_shape.h"
 #include "convert/traditional_mode.h"
+#include "text/carried_characters.h"
 #include "text/gbk_text.h"
 
 namespace calvane {
@@ -43,6 +44,8 @@ class ConversionRunner : public QThread {
   struct Request {
     quint64 id = 0;  // names the conversion in the signals; never 0
     GbkText source;
+    // The characters behind the source's stand-ins (fromQStringCarrying).
+    CarriedCharacters carried;
     TraditionalMode traditional = TraditionalMode::kOff;
     PageShape shape;
     BorderSet border;

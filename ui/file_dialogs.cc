@@ -16,6 +16,7 @@ const char* const kOpenFilters = "文本文件 (*.txt);;所有文件 (*)";
 const char* const kSaveTitle = "保存竖排文本";
 const char* const kSaveName = "竖排.txt";
 const char* const kUtf8Filter = "UTF-8 文本文件 (*.txt)";
+const char* const kGb18030Filter = "GB18030 文本文件 (*.txt)";
 const char* const kGbkFilter = "GBK 文本文件 (*.txt)";
 
 }  // namespace
@@ -41,15 +42,19 @@ FileDialogs standardFileDialogs() {
       [folder](QWidget* parent) -> std::optional<SaveTarget> {
     const ScopedChineseQtTexts chinese;
     const QString utf8 = QString::fromUtf8(kUtf8Filter);
+    const QString gb18030 = QString::fromUtf8(kGb18030Filter);
     QString chosen = utf8;
     const QString path = QFileDialog::getSaveFileName(
         parent, QString::fromUtf8(kSaveTitle),
         QDir(*folder).filePath(QString::fromUtf8(kSaveName)),
-        utf8 + QStringLiteral(";;") + QString::fromUtf8(kGbkFilter), &chosen);
+        utf8 + QStringLiteral(";;") + gb18030 + QStringLiteral(";;") +
+            QString::fromUtf8(kGbkFilter),
+        &chosen);
     if (path.isEmpty()) return std::nullopt;
     *folder = QFileInfo(path).absolutePath();
-    return SaveTarget{
-        path, chosen == utf8 ? PagesEncoding::kUtf8 : PagesEncoding::kGbk};
+    return SaveTarget{path, chosen == utf8      ? PagesEncoding::kUtf8
+                            : chosen == gb18030 ? PagesEncoding::kGb18030
+                                                : PagesEncoding::kGbk};
   };
   return dialogs;
 }

@@ -928,7 +928,8 @@ void MainWindow::convertText() {
     return;
   }
   const QString sourceText = sourceBox_->toPlainText();
-  QtToGbk source = fromQStringWithCrLf(sourceText);
+  CarriedCharacters carried;
+  QtToGbk source = fromQStringCarrying(sourceText, carried);
   const TraditionalMode traditional = traditionalMode();
   const BorderSet& border = std::get<BorderSet>(borderOrRefusal);
   const ColumnBreaks breaks = kinsokuCheck_->isChecked()
@@ -956,8 +957,8 @@ void MainWindow::convertText() {
   c.progressShown = false;
   c.percent = 0;
   progressTimer_.start();
-  runner_->convert(
-      {c.id, std::move(source.text), traditional, shape, border, breaks});
+  runner_->convert({c.id, std::move(source.text), std::move(carried),
+                    traditional, shape, border, breaks});
 }
 
 void MainWindow::showPages(quint64 id, const QString& pages) {

@@ -151,26 +151,32 @@ PageActions::PrinterSetup& printerSetup() {
 
 // Draws the shown pages in the options' style, a picture at a time, into
 // sink with glyphs: the grid style the page text as shown (edits
-// included), the others the leaves laid out from the source text. False
-// when cancelled or when the sink refused a picture.
+// included, the characters GBK cannot hold taken from carried in the order
+// of the pages' lines), the others the leaves laid out from the source
+// text. False when cancelled or when the sink refused a picture.
 bool drawShownPages(const ShownPages& shown, std::string_view pages,
+                    const CarriedCharacters& carried,
                     const RenderOptions& options, GlyphLookup& glyphs,
                     PictureSink& sink, const std::atomic<bool>& cancel) {
   const PageStyleClass& style = pageStyleClass(options.style);
   if (style.drawsPageText) {
     GridPictures pictures(glyphs, options);
+    CarriedCharacters left = carried;
     for (std::string_view page : splitPages(pages, shown.grid.linesPerPage)) {
-      if (cancel || !sink.takePicture(pictures.draw(page, shown.grid)))
+      if (cancel || !sink.takePicture(pictures.draw(page, shown.grid, &left)))
         return false;
     }
     return true;
   }
-  const GbkText source = fromQStringWithCrLf(shown.source).text;
+  CarriedCharacters sourceCarried;
+  const GbkText source =
+      fromQStringCarrying(withCrLf(shown.source), sourceCarried).text;
   const BorderSet border = *parseBorderSet(builtInBorders().front().text);
   StyleRequest request;
   request.shape = shown.shape;
   request.border = &border;
   request.traditional = shown.mode;
+  request.carried = &sourceCarried;
   request.options = &options;
   request.glyphs = &glyphs;
   const std::unique_ptr<SourceStream> stream = style.makeStream(request, sink);
@@ -275,14 +281,15 @@ void PageActions::extendContextMenu(QPlainTextEdit* box) {
 
 bool PageActions::isBusy() const { return job_ != nullptr; }
 
-bool PageActions::shownPages(ShownPages* shown, std::string* gbkPages) {
+bool PageActions::shownPages(ShownPages* shown, std::string* gbkPages,
+                             CarriedCharacters* carried) {
   *shown = source_();
   if (shown->text.trimmed().isEmpty()) {
     showMessage(kNoPages);
     return false;
   }
-
-  *gbkPages = std::move(fromQString(shown->text).text).release();
+  *gbkPages =
+      std::move(pageTextFromQString(shown->text, *carried).text).release();
   return true;
 }
 
@@ -290,7 +297,8 @@ void PageActions::exportPages() {
   if (isBusy()) return;
   ShownPages shown;
   std::string pages;
-  if (!shownPages(&shown, &pages)) return;
+  CarriedCharacters carried;
+  if (!shownPages(&shown, &pages, &carried)) return;
 
   const GbkText& mainPath = mainSettingsPath();
   ExportSettings settings = readExportSettings(mainPath);
@@ -312,16 +320,16 @@ void PageActions::exportPages() {
   auto job = std::make_shared<Job>();
   job->label = kExporting;
   job->total = pictureCount(shown, pages, settings.options);
-  job->work = [pages = std::move(pages), shown, format, path,
-               options = settings.options](Job& j) {
+  job->work = [pages = std::move(pages), carried = std::move(carried), shown,
+               format, path, options = settings.options](Job& j) {
     PageExport out(format, path, options, shown.traditional);
     PictureCallback sink([&](const PagePicture& picture) {
       if (j.cancel || !out.takePicture(picture)) return false;
       ++j.done;
       return true;
     });
-    const bool drawn =
-        drawShownPages(shown, pages, options, out.glyphs(), sink, j.cancel);
+    const bool drawn = drawShownPages(shown, pages, carried, options,
+                                      out.glyphs(), sink, j.cancel);
     if (j.cancel) {
       out.cancel();
       j.cancelled = true;
@@ -340,7 +348,8 @@ void PageActions::printPages() {
   if (isBusy()) return;
   ShownPages shown;
   std::string pages;
-  if (!shownPages(&shown, &pages)) return;
+  CarriedCharacters carried;
+  if (!shownPages(&shown, &pages, &carried)) return;
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
   if (refusedShape(shown, options)) return;
   if (!notesPaired(shown, options)) return;
@@ -357,7 +366,7 @@ void PageActions::printPages() {
       return true;
     });
     const std::atomic<bool> never{false};
-    drawShownPages(shown, pages, options, glyphs, count, never);
+    drawShownPages(shown, pages, carried, options, glyphs, count, never);
   }
   const auto pageCount = static_cast<int>(std::min<int64_t>(pictures, INT_MAX));
   auto job = std::make_shared<Job>();
@@ -376,7 +385,8 @@ void PageActions::printPages() {
   job->total = 0;
   for (int page = 1; page <= pageCount; ++page) job->total += wanted(page);
   job->label = kPrinting;
-  job->work = [pages = std::move(pages), shown, options, wanted](Job& j) {
+  job->work = [pages = std::move(pages), carried = std::move(carried), shown,
+               options, wanted](Job& j) {
     QPrinter& printer = *j.printer;
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -407,7 +417,7 @@ void PageActions::printPages() {
       ++j.done;
       return true;
     });
-    drawShownPages(shown, pages, options, glyphs, sink, j.cancel);
+    drawShownPages(shown, pages, carried, options, glyphs, sink, j.cancel);
     if (j.cancel) {
       printer.abort();
       j.cancelled = true;
@@ -464,7 +474,8 @@ void PageActions::jobDone() {
 void PageActions::copyPicture() {
   ShownPages shown;
   std::string pages;
-  if (!shownPages(&shown, &pages)) return;
+  CarriedCharacters carried;
+  if (!shownPages(&shown, &pages, &carried)) return;
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
   if (refusedShape(shown, options)) return;
   if (!notesPaired(shown, options)) return;
@@ -495,7 +506,7 @@ void PageActions::copyPicture() {
     return true;
   });
   const std::atomic<bool> never{false};
-  drawShownPages(shown, pages, options, glyphs, sink, never);
+  drawShownPages(shown, pages, carried, options, glyphs, sink, never);
   if (count > kMaxPicturePages) {
     refuse(q(kTooManyBefore) + QString::number(count) + q(kTooManyAfter));
     return;

@@ -27,6 +27,7 @@
 #include "convert/page_grid.h"
 #include "convert/page_shape.h"
 #include "convert/traditional_mode.h"
+#include "text/carried_characters.h"
 
 class QPlainTextEdit;
 class QPrinter;
@@ -96,9 +97,10 @@ class PageActions : public QObject {
 
  private:
   struct Job;
-  // The pages as GBK page text, or nothing (after showing the refusal)
-  // when the result box holds none.
-  bool shownPages(ShownPages* shown, std::string* gbkPages);
+  // The pages as GBK page text and the characters behind its stand-ins,
+  // or nothing (after showing the refusal) when the result box holds none.
+  bool shownPages(ShownPages* shown, std::string* gbkPages,
+                  CarriedCharacters* carried);
   void run(std::shared_ptr<Job> job);
   void jobDone();
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSet>
 
+#include "text/display_width.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -22,6 +23,41 @@ QtToGbk fromQString(const QString& s) {
 
 QtToGbk fromQStringWithCrLf(const QString& s) {
   return fromQString(withCrLf(s));
+}
+
+QtToGbk fromQStringCarrying(const QString& s, CarriedCharacters& carried) {
+  // A lone surrogate is no character: it becomes "〓" and is counted, as
+  // fromQString makes it (Qt's UTF-8 would make it a character, U+FFFD).
+  QString text = withCrLf(s);
+  int64_t lone = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i].isHighSurrogate() && i + 1 < text.size() &&
+        text[i + 1].isLowSurrogate()) {
+      ++i;
+    } else if (text[i].isSurrogate()) {
+      text[i] = QChar(u'\u3013');
+      ++lone;
+    }
+  }
+  const QByteArray utf8 = text.toUtf8();
+  EncodeResult r =
+      utf8ToGbk(std::string_view(utf8.constData(), utf8.size()), carried);
+  return {std::move(r.text), r.replaced + lone};
+}
+
+QtToGbk pageTextFromQString(const QString& s, CarriedCharacters& carried) {
+  QString cells;
+  cells.reserve(s.size());
+  for (qsizetype i = 0; i < s.size();) {
+    const bool pair =
+        s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate();
+    const char32_t c =
+        pair ? QChar::surrogateToUcs4(s[i], s[i + 1]) : s[i].unicode();
+    cells.append(s.mid(i, pair ? 2 : 1));
+    i += pair ? 2 : 1;
+    if (i < s.size() && s[i] == u' ' && !gbkHolds(c) && showsHalfWidth(c)) ++i;
+  }
+  return fromQStringCarrying(cells, carried);
 }
 
 QString withCrLf(const QString& s) {

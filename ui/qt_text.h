@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/carried_characters.h"
 #include "text/gbk_text.h"
 
 namespace calvane {
@@ -31,6 +32,19 @@ struct QtToGbk {
 // line separators Qt's text documents use) written as "\r\n", the line end
 // the conversion cuts paragraphs at.
 [[nodiscard]] QtToGbk fromQStringWithCrLf(const QString& s);
+
+// fromQStringWithCrLf, but every character GBK cannot hold becomes the
+// stand-in kStandIn and joins carried (text/carried_characters.h); only a
+// lone surrogate becomes "〓".
+[[nodiscard]] QtToGbk fromQStringCarrying(const QString& s,
+                                          CarriedCharacters& carried);
+
+// A page text shown in the window (the result box) as GBK for pictures, as
+// fromQStringCarrying makes it, but without the space that follows a
+// carried character a fixed-width font shows half-width
+// (text/display_width.h), so that it takes its one cell.
+[[nodiscard]] QtToGbk pageTextFromQString(const QString& s,
+                                          CarriedCharacters& carried);
 
 // s with every line break (as fromQStringWithCrLf sees them) written as
 // "\r\n".

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "text/gb18030.h"
 #include "ui/qt_text.h"
 
 namespace calvane {
@@ -29,6 +30,8 @@ QString encodingName(TextEncoding encoding) {
       return QStringLiteral("UTF-16");
     case TextEncoding::kGbk:
       return QStringLiteral("GBK");
+    case TextEncoding::kGb18030:
+      return QStringLiteral("GB18030");
   }
   return QString();
 }
@@ -41,6 +44,14 @@ SaveOutcome writePagesFile(const QString& path, const QString& pages,
     QtToGbk gbk = fromQStringWithCrLf(pages);
     outcome.replaced = gbk.replaced;
     bytes = QByteArray::fromStdString(std::move(gbk.text).release());
+  } else if (encoding == PagesEncoding::kGb18030) {
+    const QList<uint> characters = withCrLf(pages).toUcs4();
+    bytes.resize(characters.size() * 4);
+    char* o = bytes.data();
+    // A lone surrogate, which Qt's UCS-4 leaves as it is, is no character.
+    for (const uint c : characters)
+      o = writeGb18030(c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c, o);
+    bytes.truncate(o - bytes.data());
   } else {
     bytes = withCrLf(pages).toUtf8();
   }

@@ -6,8 +6,10 @@
 // one, GBK); the text comes back as Unicode, so characters GBK cannot hold
 // are kept until a conversion replaces (and reports) them, as for typed
 // text. Saving writes every line end as "\r\n", in UTF-8 (no byte-order
-// mark) or GBK, through QSaveFile: the file is replaced only when the whole
-// text is written, and an existing file is never left half written.
+// mark), GB18030 (every character kept) or GBK (characters it cannot hold
+// become "〓" and are counted), through QSaveFile: the file is replaced only
+// when the whole text is written, and an existing file is never left half
+// written.
 //
 // GUI thread or any other: no widgets are touched.
 #ifndef CALVANE_UI_TEXT_FILES_H_
@@ -38,7 +40,7 @@ enum class OpenProblem {
 // A short name of an encoding for the status line: "UTF-8", "UTF-16", "GBK".
 [[nodiscard]] QString encodingName(TextEncoding encoding);
 
-enum class PagesEncoding { kUtf8, kGbk };
+enum class PagesEncoding { kUtf8, kGb18030, kGbk };
 
 struct SaveOutcome {
   bool saved = false;

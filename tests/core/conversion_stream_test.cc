@@ -145,7 +145,7 @@ TEST(ConversionStreamTest, Utf8PagesAsTheCodecWritesThem) {
       const ConversionResult r =
           convertToPages(text, TraditionalMode::kOff, shape, border);
       ASSERT_EQ(r.outcome, ConversionResult::Outcome::kDone);
-      const Utf8Pages utf8(shape, border);
+      Utf8Pages utf8(shape, border);
       const int64_t pages = static_cast<int64_t>(r.pages.size()) /
                             FrameGeometry(shape, border).pageLength;
       ASSERT_GT(pages, 0);

@@ -506,14 +506,83 @@ TEST_F(ConvertCliTest, LateRefusalKeepsTheOldFile) {
   EXPECT_TRUE(before.out.starts_with(toStdout.out));
 }
 
-TEST_F(ConvertCliTest, ReplacedCharactersAreCountedInOneWarning) {
-  // An emoji, the euro sign (a single byte in code page 936) and U+0000.
+TEST_F(ConvertCliTest, OnlyWhatIsNoCharacterIsReplacedAndCounted) {
+  // An emoji and the euro sign (a single byte in code page 936, shown
+  // half-width: a space keeps the column) are kept; U+0000 and a byte that
+  // starts no UTF-8 sequence are not characters of a text.
   const CliResult r =
-      run({"--columns", "1", "--chars", "5"}, std::string("中😀文€\0", 14));
+      run({"--columns", "1", "--chars", "6"}, std::string("中😀文€\0\xFF", 15));
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out,
-            lines({"╔═╗", "║中║", "║〓║", "║文║", "║〓║", "║〓║", "╚═╝"}));
-  EXPECT_EQ(r.err, "警告：有3个字符无法用GBK表示，已换成〓。\n");
+  EXPECT_EQ(r.out, lines({"╔═╗", "║中║", "║😀║", "║文║", "║€ ║", "║〓║", "║〓║",
+                          "╚═╝"}));
+  EXPECT_EQ(r.err, "警告：有2个字符无法用GBK表示，已换成〓。\n");
+}
+
+// The cells of pages of one column, in order, the blank ones left out.
+std::string cellsOfOneColumn(std::string_view pages) {
+  std::string cells;
+  constexpr std::string_view kSide = "║";
+  while (!pages.empty()) {
+    std::string_view line = pages.substr(0, pages.find("\r\n"));
+    pages.remove_prefix(std::min(pages.size(), line.size() + 2));
+    if (!line.starts_with(kSide)) continue;
+    line.remove_prefix(kSide.size());
+    line.remove_suffix(kSide.size());
+    if (line != "　") cells += line;
+  }
+  return cells;
+}
+
+TEST_F(ConvertCliTest, CharactersGbkCannotHoldAreKeptInUtf8AndGb18030) {
+  const std::string_view kept[] = {
+      "䕷",            // Extension A
+      "𤩪",            // Extension B
+      "𰀀",          // Extension G
+      "・",            // the katakana middle dot of names
+      "😀",             // an emoji
+      "\xEE\x80\x80",  // U+E000, GBK's first user-defined code
+      "\xEE\x93\x85",  // U+E4C5, the user-defined code FE FE itself
+  };
+  for (std::string_view c : kept) {
+    const std::string input = "中" + std::string(c) + "文\n";
+    const std::string expected =
+        lines({"╔═╗", "║中║", "║" + std::string(c) + "║", "║文║", "╚═╝"});
+    const std::vector<std::string> shape = {"--columns", "1", "--chars", "3"};
+    const CliResult fromUtf8 = run(shape, input);
+    EXPECT_EQ(fromUtf8.out, expected) << c;
+    EXPECT_EQ(fromUtf8.err, "") << c;
+    // GB18030 through a pipe, read in pieces that cut the four-byte codes.
+    std::vector<std::string> gbArgs = shape;
+    gbArgs.insert(gbArgs.end(), {"--encoding", "gb18030"});
+    const CliResult fromGb18030 = runThroughPipe(
+        gbArgs, testing::iconvText("GB18030", "UTF-8", input), 7);
+    EXPECT_EQ(fromGb18030.out, testing::iconvText("GB18030", "UTF-8", expected))
+        << c;
+    EXPECT_EQ(fromGb18030.err, "") << c;
+  }
+}
+
+TEST_F(ConvertCliTest, FiveThousandDistinctRareCharactersAreKept) {
+  // Extension B from U+20000, between long runs of common text so that the
+  // input takes several blocks of the read-ahead.
+  std::string rare;
+  for (char32_t c = 0x20000; c < 0x20000 + 5000; ++c) appendUtf8(rare, c);
+  std::string common;
+  for (int i = 0; i < 60000; ++i) common += "中文";
+  const std::string input = common + rare + common + rare;
+  const CliResult r = run({"--columns", "1", "--chars", "50"}, input);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(cellsOfOneColumn(r.out) == input);
+  // Many columns a page: every character is there once for each time the
+  // input holds it.
+  const CliResult wide = run({"--columns", "40", "--chars", "30"}, input);
+  for (std::size_t at = 0; at < rare.size(); at += 4) {
+    const std::string_view c = std::string_view(rare).substr(at, 4);
+    const std::size_t first = wide.out.find(c);
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(wide.out.find(c, first + 4), std::string::npos);
+  }
 }
 
 TEST_F(ConvertCliTest, RefusedInputLeavesTheOutputFileUntouched) {

@@ -2,6 +2,7 @@
 #ifndef CALVANE_TESTS_CORE_TEST_UTIL_H_
 #define CALVANE_TESTS_CORE_TEST_UTIL_H_
 
+#include <iconv.h>
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -64,6 +65,26 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// bytes converted by the C library's iconv from encoding from to to; empty
+// when iconv refuses them.
+inline std::string iconvText(const char* to, const char* from,
+                             std::string_view bytes) {
+  iconv_t cd = iconv_open(to, from);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string out(bytes.size() * 4 + 8, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  char* o = out.data();
+  std::size_t inLeft = bytes.size();
+  std::size_t outLeft = out.size();
+  const bool ok =
+      iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1) &&
+      inLeft == 0;
+  iconv_close(cd);
+  if (!ok) return std::string();
+  out.resize(out.size() - outLeft);
+  return out;
+}
 
 }  // namespace calvane::testing
 

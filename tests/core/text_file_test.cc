@@ -42,6 +42,9 @@ TEST(TextFileTest, TellsEachEncodingAndDecodesIt) {
        TextEncoding::kUtf16LE, "\xF0\x9F\x98\x80"},
       {"GBK", "\xD6\xD0\xCE\xC4\r\n", TextEncoding::kGbk,
        std::string(kChineseUtf8) + "\r\n"},
+      // 中 and U+20000, which GBK cannot hold, as 95 32 82 36.
+      {"GB18030", "\xD6\xD0\x95\x32\x82\x36\n", TextEncoding::kGb18030,
+       "中𠀀\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,8 +68,9 @@ TEST(TextFileTest, RefusesWhatIsNoTextInAnyOfThem) {
       {"UTF-16 lone low surrogate", "\xFE\xFF\xDE\x00"s},
       {"UTF-8 mark before GBK", "\xEF\xBB\xBF\xD6\xD0"s},
       {"lone GBK lead byte at the end", "\xD6\xD0\xCE"s},
-      // A1 40: a pair code page 936 leaves undefined.
-      {"undefined GBK pair", "\xA1\x40"s},
+      // 81 7F: a pair neither GBK nor GB18030 defines (A1 40, which code
+      // page 936 leaves undefined, is a user-defined code of GB18030).
+      {"undefined pair", "\x81\x7F"s},
       {"0xFF",
        "a\xFF"
        "b"s},

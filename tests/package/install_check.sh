@@ -73,13 +73,14 @@ while IFS= read -r -d '' file; do
       mkdir -p "$scratch/empty"
       got="$(cd "$scratch/empty" && bash -c '
         source "$1"
-        for line in "--col" "--encoding g" "--traditional = w" "--traditional w"; do
+        for line in "--col" "--encoding gb" "--encoding gbk" "--traditional = w" \
+            "--traditional w"; do
           read -ra COMP_WORDS <<<"$2 $line"
           COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
           _calvane_convert
           echo "${COMPREPLY[*]}"
         done' _ "$file" "$prefix/bin/calvane-convert" 2>&1)"
-      [ "$got" = $'--columns\ngbk\nwords' ] ||
+      [ "$got" = $'--columns\ngb18030 gbk\ngbk\nwords' ] ||
         fail "$rel completes wrongly: $got" ;;
     /usr/share/doc/calvane/changelog.gz)
       [ "$(dpkg-parsechangelog -l "$file" -S Version)" = "$version" ] ||

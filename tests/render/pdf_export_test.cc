@@ -7,10 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "convert/conversion.h"
 #include "render/page_export.h"
 #include "render/page_placement.h"
 #include "tests/render/render_test_util.h"
 #include "tests/ui/ui_test_registry.h"
+#include "text/carried_characters.h"
+#include "text/gbk_codec.h"
 
 namespace calvane {
 namespace {
@@ -104,6 +107,37 @@ class PdfExportTest : public QObject {
         testing::runProgram(QStringLiteral("pdftotext"), {"-raw", path, "-"}));
     QCOMPARE(withoutBlanks(text), QString::fromStdString(want));
     QVERIFY(want.find("。") != std::string::npos);
+  }
+
+  // Characters GBK cannot hold, carried beside the page text: drawn from
+  // the faces of the font chain, every face embedded, the text layer giving
+  // them back; one that no face has is an empty box, named.
+  void carriedCharactersComeBack() {
+    const PageShape shape{1, 8};  // one column: the cells in text order
+    CarriedCharacters carried;
+    const EncodeResult source =
+        utf8ToGbk("春𤩪䕷・😀𰀀\U000F0000眠", carried);
+    QCOMPARE(carried.size(), std::size_t{6});
+    const ConversionResult r =
+        convertToPages(source.text, TraditionalMode::kOff, shape,
+                       *parseBorderSet(builtInBorders()[0].text));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rare.pdf");
+    PageExport out(PictureFormat::kPdf, path, RenderOptions(), false);
+    QVERIFY(out.addPageText(r.pages.bytes(), GridShape{linesPerPage(shape)},
+                            &carried));
+    QVERIFY(out.finish());
+    QVERIFY(carried.empty());
+    QCOMPARE(out.missing(), std::vector<char32_t>{0xF0000});
+    const QString text = QString::fromUtf8(
+        testing::runProgram(QStringLiteral("pdftotext"), {"-raw", path, "-"}));
+    QCOMPARE(withoutBlanks(text), QStringLiteral("春𤩪䕷・😀𰀀眠"));
+    const QString fonts = QString::fromUtf8(
+        testing::runProgram(QStringLiteral("pdffonts"), {path}));
+    QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral(
+                 "[A-Z]{6}\\+BabelStoneHan\\S*\\s+CID Type 0C\\s+"
+                 "Identity-H\\s+yes yes yes"))),
+             qPrintable(fonts));
   }
 
   void paper_data() {

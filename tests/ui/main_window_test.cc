@@ -4,6 +4,8 @@
 // shown, the web view is a plain widget and its navigation a recorder.
 #include "ui/main_window.h"
 
+#include <iconv.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -197,7 +199,7 @@ class MainWindowTest : public QObject {
   void widePagesScrollSidewaysFromTheTop();
   void replacedCharactersAreNamed_data();
   void replacedCharactersAreNamed();
-  void replacedCharactersAreCounted();
+  void charactersGbkCannotHoldAreKept();
   void refusalsAfterTheChecks_data();
   void refusalsAfterTheChecks();
   void convertingStateWhileItRuns();
@@ -742,15 +744,10 @@ void MainWindowTest::replacedCharactersAreNamed_data() {
   QTest::addColumn<QString>("source");
   QTest::addColumn<QString>("status");
   QTest::addColumn<QString>("tip");
-  // One outside the BMP, and the euro sign, which GBK has only as the
-  // single byte of code page 936.
-  QTest::newRow("two") << u("一😀二€") << u("已将“😀€”等2个换成〓") << u("😀 €");
-  QTest::newRow("repeated") << u("😀一😀😀") << u("已将“😀”等3个换成〓") << u("😀");
-  QTest::newRow("the first few, then how many")
-      << u("①㉑😀€✓⑪") << u("已将“㉑😀€”等5个换成〓") << u("㉑ 😀 € ✓ ⑪");
-  // A character that shows nothing is named by its code.
-  QTest::newRow("invisible")
-      << u("甲\u200B乙") << u("已将“U+200B”等1个换成〓") << u("U+200B");
+  // Every character is kept but a lone surrogate, which is none and has no
+  // name.
+  QTest::newRow("lone surrogate") << (u("甲") + QChar(0xD800) + u("乙"))
+                                  << u("已将1个字符换成〓") << QString();
 }
 
 void MainWindowTest::replacedCharactersAreNamed() {
@@ -770,17 +767,38 @@ void MainWindowTest::replacedCharactersAreNamed() {
           192);
 }
 
-void MainWindowTest::replacedCharactersAreCounted() {
+void MainWindowTest::charactersGbkCannotHoldAreKept() {
+  // Characters GBK cannot hold are kept, each in its cell: an emoji, the
+  // euro sign (shown half-width, so a space keeps its column), a rare
+  // ideograph and a private-use character.
   auto window = readyWindow();
   QVERIFY(window);
-  source(window.get())->setPlainText(u("一😀二€"));
+  source(window.get())->setPlainText(u("一😀二€\n𤩪\uE000"));
   convertAndWait(window.get());
-  QCOMPARE(result(window.get())->toPlainText(),
-           pagesOf(u("一〓二〓"), 2, 3, builtIn(0)));
-  // The next conversion without them says nothing of replacements.
-  source(window.get())->setPlainText(kExampleSource);
-  convertAndWait(window.get());
+  const QString pages = pagesOf(u("一甲二乙\n丙丁"), 2, 3, builtIn(0))
+                            .replace(u("甲"), u("😀"))
+                            .replace(u("乙"), u("€ "))
+                            .replace(u("丙"), u("𤩪"))
+                            .replace(u("丁"), u("\uE000"));
+  QCOMPARE(result(window.get())->toPlainText(), pages);
   QCOMPARE(status(window.get())->text(), kIdle);
+  QApplication::clipboard()->setText(u("x"));
+  QTest::mouseClick(button(window.get(), "copyButton"), Qt::LeftButton);
+  QCOMPARE(QApplication::clipboard()->text(), pages);
+  // Saved as GB18030 they are kept too.
+  saveTarget_ = SaveTarget{filePath(u("竖排.txt")), PagesEncoding::kGb18030};
+  window->savePages();
+  QByteArray saved = readBytes(u("竖排.txt"));
+  QByteArray utf8(saved.size() * 2, '\0');
+  iconv_t cd = iconv_open("UTF-8", "GB18030");
+  char* in = saved.data();
+  char* out = utf8.data();
+  std::size_t inLeft = std::size_t(saved.size());
+  std::size_t outLeft = std::size_t(utf8.size());
+  QVERIFY(iconv(cd, &in, &inLeft, &out, &outLeft) != std::size_t(-1));
+  iconv_close(cd);
+  utf8.truncate(out - utf8.data());
+  QCOMPARE(QString::fromUtf8(utf8), QString(pages).replace(u("\n"), u("\r\n")));
 }
 
 void MainWindowTest::refusalsAfterTheChecks_data() {
@@ -1118,7 +1136,8 @@ void MainWindowTest::draftKeptAcrossARestart() {
   startUpAndWait(again.get());
   QCOMPARE(source(again.get())->toPlainText(), typed);
   QCOMPARE(result(again.get())->toPlainText(),
-           pagesOf(typed, 2, 3, builtIn(0)));
+           pagesOf(QString(typed).replace(u("😀"), u("甲")), 2, 3, builtIn(0))
+               .replace(u("甲"), u("😀")));
   // An emptied source box leaves an empty draft, and the sample comes back.
   source(again.get())->clear();
   again.reset();
@@ -1590,6 +1609,11 @@ void MainWindowTest::openingAFileInEachEncoding_data() {
   QTest::newRow("GBK") << QByteArray(gbkBytes.data(),
                                      qsizetype(gbkBytes.size()))
                        << u("GBK");
+  // GB18030 holds it: U+1F600 as 94 39 FC 36.
+  QTest::newRow("GB18030") << QByteArray(gbkBytes.data(),
+                                         qsizetype(gbkBytes.size())) +
+                                  QByteArray("\x94\x39\xFC\x36")
+                           << u("GB18030");
 }
 
 void MainWindowTest::openingAFileInEachEncoding() {
@@ -1604,8 +1628,12 @@ void MainWindowTest::openingAFileInEachEncoding() {
   QString expected = u("春江潮水连海平\n海上明月共潮生😀");
   if (encoding == u("GBK")) expected.chop(2);
   QCOMPARE(source(window.get())->toPlainText(), expected);
-  QCOMPARE(status(window.get())->text(),
-           u("已打开“横排.txt”（") + encoding + u("）"));
+  // As much of it as fits before the buttons.
+  const QString shown = status(window.get())->text();
+  const QString full = u("已打开“横排.txt”（") + encoding + u("）");
+  QVERIFY2(shown == full ||
+               (shown.endsWith(u'…') && full.startsWith(shown.chopped(1))),
+           qPrintable(shown));
   QTRY_COMPARE(focusedName(), u("sourceBox"));
   // Opening is an edit that can be undone.
   source(window.get())->undo();

@@ -197,6 +197,30 @@ class PageActionsTest : public QObject {
     QVERIFY(!QImage(out_->filePath("pages-002.png")).isNull());
   }
 
+  // Characters GBK cannot hold, kept in the result box, are drawn where
+  // they stand: the space after one shown half-width (the euro sign) only
+  // keeps the box's columns aligned and takes no cell of the picture.
+  void exportDrawsCharactersGbkCannotHold() {
+    convert(u("一𤩪三€五\n六"));
+    QVERIFY(result()->toPlainText().contains(u("║€ │")));
+    chosen_ = out_->filePath("rare.pdf");
+    onExportDialog([](ExportDialog* d) {
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    QCOMPARE(messages_, QStringList());
+    QCOMPARE(pdfPages(chosen_), 2);
+    if (kUnderThreadSanitizer ||
+        QStandardPaths::findExecutable("pdftotext").isEmpty())
+      return;
+    QProcess p;
+    p.start("pdftotext", {"-raw", chosen_, "-"});
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput())
+                 .remove(QRegularExpression("\\s")),
+             u("一𤩪三€五六"));
+  }
+
   // The book style chosen in the dialog, its options remembered in their
   // own section; export, copy as picture and print all draw its leaves,
   // laid out from the source text.
