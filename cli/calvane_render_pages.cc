@@ -49,11 +49,10 @@ std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
     r.fontFamily = text(*o.font);
   }
   if (o.fontSize) {
-    bool ok = false;
-    const double size = text(*o.fontSize).toDouble(&ok);
-    if (!ok || size < kMinFontSize || size > kMaxFontSize)
+    const std::optional<double> size = parseFontSize(text(*o.fontSize));
+    if (!size)
       return "字号" + quoted(*o.fontSize) + "不对，请用 4 到 144 之间的磅数";
-    r.fontSize = size;
+    r.fontSize = *size;
   }
   if (o.paper) {
     r.paper = parsePaper(text(*o.paper));

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -86,6 +87,15 @@ int runConversion(const Options& o, PageTarget& target) {
   if (!chosen) {
     return usageError("没有名为" + quoted(o.border) +
                       "的边框，可以用 --list-borders 列出所有边框");
+  }
+  // A line break would end a line of the page in the middle of its frame,
+  // an escape would drive the terminal the pages are shown on: the border
+  // editor takes neither. (Trail bytes of GBK are 0x40 or above, so a byte
+  // below 0x20 is a character of its own.)
+  if (std::any_of(chosen->text.view().begin(), chosen->text.view().end(),
+                  [](char c) { return c >= 0 && (c < 0x20 || c == 0x7F); })) {
+    printError("边框的符号中不能有控制字符（换行、制表符、Esc 等）！");
+    return kExitRefused;
   }
   const int32_t borderPosition = chosen->position;
   const GbkText& borderText = chosen->text;

@@ -501,6 +501,13 @@ TEST_F(ConvertCliTest, RefusedInputLeavesTheOutputFileUntouched) {
        "中",
        "所选边框的设置不完整，请重新选择边框！"},
       {{"--border-text", ""}, "中", "所选边框的设置不完整，请重新选择边框！"},
+      // A line break or an escape in a symbol would break every page.
+      {{"--border-text", "╔ ═ ╗ ║ │ ║ ╚ ═ ╝ ╤ ╧\r\n"},
+       "中",
+       "边框的符号中不能有控制字符（换行、制表符、Esc 等）！"},
+      {{"--border-text", "╔ ═ ╗ ║ │ ║ ╚ ═ \x1b[2J ╤ ╧"},
+       "中",
+       "边框的符号中不能有控制字符（换行、制表符、Esc 等）！"},
       {{"--columns", "100000", "--chars", "100000"},
        "中",
        "页面太大，请减少竖行数或每竖行字数！"},
@@ -562,7 +569,8 @@ TEST_F(ConvertCliTest, UsageErrors) {
 // drawer lives elsewhere.
 TEST_F(ConvertCliTest, CustomBordersFromTheWindowsSettingsFolder) {
   const std::string stored = gbk("[星框]\r\n自定义=★ ━ ★ ┃ │ ┃ ★ ━ ★ ┯ ┷\r\n"
-                                 "[半]\r\n自定义=╔ ═ ╗\r\n")
+                                 "[半]\r\n自定义=╔ ═ ╗\r\n"
+                                 "[\x1b[2J清]\r\n自定义=╔ ═ ╗\r\n")
                                  .bytes();
   const fs::path own = root_ / "program";
   const fs::path installed = root_ / "prefix" / "bin";
@@ -586,7 +594,8 @@ TEST_F(ConvertCliTest, CustomBordersFromTheWindowsSettingsFolder) {
 
     const CliResult list = run({"--list-borders"});
     EXPECT_EQ(list.exitCode, 0) << list.err;
-    EXPECT_EQ(list.out, "默认1\n默认2\n默认3\n星框\n半\n");
+    // A name's escape is shown, not sent to the terminal.
+    EXPECT_EQ(list.out, "默认1\n默认2\n默认3\n星框\n半\n\\x1b[2J清\n");
 
     const CliResult framed =
         run({"--columns", "2", "--chars", "1", "--border", "星框"}, "甲乙");
@@ -820,6 +829,17 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
       {{"--font-size", "200", "-o", pdf.string()},
        "中",
        "calvane-convert：字号“200”不对，请用 4 到 144 之间的磅数"},
+      // NaN fails every comparison, so a range check must be written for it.
+      {{"--font-size", "nan", "-o", pdf.string()},
+       "中",
+       "calvane-convert：字号“nan”不对，请用 4 到 144 之间的磅数"},
+      {{"--font-size", "-inf", "-o", png.string()},
+       "中",
+       "calvane-convert：字号“-inf”不对，请用 4 到 144 之间的磅数"},
+      // "$" of a pattern also matches before a last line break.
+      {{"--text-colour", "#ffffff\n", "-o", pdf.string()},
+       "中",
+       "calvane-convert：颜色“#ffffff"},
       {{"--paper", "A3", "-o", pdf.string()},
        "中",
        "calvane-convert：未知的纸张“A3”，请用 A4、A5、B5、letter 或 fit"},
