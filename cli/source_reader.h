@@ -2,7 +2,10 @@
 // from a file or standard input, in either encoding: with --encoding gbk the
 // bytes as they stand (the first 0x00 byte noted, for the refusal), with
 // utf-8 decoded, one leading byte order mark dropped, every line break made
-// "\r\n" and characters GBK cannot hold made "〓" and counted.
+// "\r\n" and characters GBK cannot hold made "〓" and counted. An input
+// that begins with the byte order mark of UTF-16 ("FF FE" or "FE FF") is
+// read as UTF-16 in that byte order, as the window reads such a file; an
+// unpaired surrogate or a lone last byte becomes "〓" too.
 //
 // Messages are UTF-8, for standard error. Not thread-safe.
 #ifndef CALVANE_CLI_SOURCE_READER_H_
@@ -56,6 +59,18 @@ class SourceReader {
   bool ended_ = false;
   int64_t offset_ = 0;
   std::optional<int64_t> nulAt_;
+
+  // What the UTF-8 reading found at the start of the input.
+  enum class Form { kUnknown, kUtf8, kUtf16LE, kUtf16BE };
+  // bytes of UTF-16 as UTF-8 in utf16Out_ (what the UTF-8 reading then
+  // counts as replaced is U+FFFD); what ends a block unfinished (an odd
+  // byte, a high surrogate) waits for the next one.
+  std::string_view fromUtf16(std::string_view bytes, bool last);
+  Form form_ = Form::kUnknown;
+  std::string head_;  // the first bytes, until the form is known
+  std::string utf16Out_;
+  std::string utf16Held_;  // at most one byte
+  char16_t highSurrogate_ = 0;
 };
 
 }  // namespace calvane

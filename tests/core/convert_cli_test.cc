@@ -52,6 +52,18 @@ std::string lines(std::initializer_list<std::string_view> ls) {
   return s;
 }
 
+// text as UTF-16 with its byte order mark, little or big endian.
+std::string utf16(std::u16string_view text, bool little) {
+  std::string bytes;
+  for (const char16_t u : std::u16string(u"\uFEFF") + std::u16string(text)) {
+    const char lo = static_cast<char>(u & 0xFF);
+    const char hi = static_cast<char>(u >> 8);
+    bytes += little ? lo : hi;
+    bytes += little ? hi : lo;
+  }
+  return bytes;
+}
+
 // The names in a folder, to see that a failed run left nothing behind.
 std::vector<std::string> listFolder(const fs::path& folder) {
   std::vector<std::string> names;
@@ -227,12 +239,15 @@ TEST_F(ConvertCliTest, EveryLineBreakFormEndsAParagraph) {
   const std::vector<std::string> shape = {"--columns", "2", "--chars", "3"};
   const struct {
     const char* name;
-    std::string_view input;
+    std::string input;
   } cases[] = {
       {"LF", "一二三四五\n六"},
       {"CR LF, trailing line break", "一二三四五\r\n六\r\n"},
       {"lone CR", "一二三四五\r六"},
       {"byte order mark dropped", "\xEF\xBB\xBF一二三四五\n六\n"},
+      // Read as the window reads such a file.
+      {"UTF-16 LE with its mark", utf16(u"一二三四五\n六", true)},
+      {"UTF-16 BE with its mark", utf16(u"一二三四五\r\n六", false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,7 +255,17 @@ TEST_F(ConvertCliTest, EveryLineBreakFormEndsAParagraph) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, kTwoParagraphPages);
     EXPECT_EQ(r.err, "");
+    // A pipe hands the mark and the units over in pieces of any size.
+    const CliResult piped = runThroughPipe(shape, c.input, 7);
+    EXPECT_EQ(piped.out, kTwoParagraphPages);
   }
+  // A lone surrogate and a lone last byte are characters lost, not text.
+  const CliResult broken =
+      run(shape, utf16(u"一\xD800二", true) + std::string("\x41", 1));
+  EXPECT_EQ(broken.exitCode, 0);
+  EXPECT_EQ(broken.out,
+            lines({"╔═╤═╗", "║〓│一║", "║　│〓║", "║　│二║", "╚═╧═╝"}));
+  EXPECT_EQ(broken.err, "警告：有2个字符无法用GBK表示，已换成〓。\n");
 
   // GBK in, GBK out: the same pages, byte for byte.
   std::vector<std::string> args = shape;
