@@ -48,6 +48,7 @@
 #include "convert/utf8_pages.h"
 #include "settings/custom_borders.h"
 #include "text/gbk_codec.h"
+#include "text/replacing_file.h"
 #include "version.h"
 
 namespace calvane {
@@ -184,6 +185,7 @@ int listBorders() {
 }
 
 int run(int argc, char** argv) {
+  removeTemporaryFilesOnSignals();
   auto parsed = parseArguments(argc, argv);
   if (auto* problem = std::get_if<std::string>(&parsed)) {
     return usageError(*problem);

@@ -26,6 +26,7 @@
 #include "convert/page_grid.h"
 #include "render/page_export.h"
 #include "render/render_options.h"
+#include "text/replacing_file.h"
 
 namespace calvane {
 namespace {
@@ -144,6 +145,7 @@ class PictureTarget : public PageTarget {
 };
 
 int run(int argc, char** argv) {
+  removeTemporaryFilesOnSignals();
   auto parsed = parseArguments(argc, argv);
   if (auto* problem = std::get_if<std::string>(&parsed))
     return usageError(*problem);

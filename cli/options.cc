@@ -33,7 +33,9 @@ constexpr std::string_view kUsage =
     "                      utf-8：换行统一为 CR LF，GBK "
     "无法表示的字符换成〓；\n"
     "                      gbk：按原样读写字节，含零字节的输入被拒绝\n"
-    "  -o FILE             输出文件；失败时原有文件保持不变\n"
+    "  -o FILE             输出文件；失败或被中断时原有文件保持不变，\n"
+    "                      也不留下临时文件。FILE 为符号链接时写入它指向的\n"
+    "                      文件；为 - 时写标准输出（名为 - 的文件请写 ./-）\n"
     "\n"
     "页面也可以画成 PDF、PNG 或 SVG，字形、边框在哪里看都一样：\n"
     "  --format FORMAT     text（默认）、pdf、png 或 svg；不给时按 -o 文件的\n"
@@ -185,7 +187,9 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
         o.borderText = std::string(*value);
       } else if (name == "-o") {
         if (value->empty()) return "输出文件名不能为空";
-        o.outputPath = std::string(*value);
+        // "-" is standard output, as for the input, whatever the format.
+        o.outputPath =
+            *value == "-" ? std::nullopt : std::optional<std::string>(*value);
       } else if (*value == "utf-8" || *value == "UTF-8") {
         o.encoding = Encoding::kUtf8;
       } else if (*value == "gbk" || *value == "GBK") {

@@ -1,16 +1,15 @@
 #include "render/page_export.h"
 
-#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cassert>
@@ -22,6 +21,7 @@
 #include "render/page_placement.h"
 #include "render/pdf_writer.h"
 #include "render/picture_painter.h"
+#include "text/replacing_file.h"
 
 namespace calvane {
 namespace {
@@ -38,8 +38,56 @@ constexpr int kPngCompression = 50;
 }
 
 [[nodiscard]] QString systemError(int error) {
+  if (error == EISDIR) return QStringLiteral("它是一个文件夹");
+  if (error == ELOOP) return QStringLiteral("符号链接绕成了圈，没有指向文件");
   return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// All of bytes to fd; 0 or the errno value.
+int writeAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// A descriptor as a device to write to, gathering small writes into large
+// ones; its errors are the system's own ("No space left on device"), where
+// Qt's file devices may say only "Unknown error".
+class FdDevice : public QIODevice {
+ public:
+  explicit FdDevice(int fd) : fd_(fd) {
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return true; }
+  // Writes what is gathered; false on failure, with errorString().
+  bool flushAll() {
+    const int error = writeAll(fd_, gathered_.data(), gathered_.size());
+    gathered_.clear();
+    if (error == 0) return true;
+    setErrorString(systemError(error));
+    return false;
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    gathered_.append(data, static_cast<std::size_t>(size));
+    if (gathered_.size() >= kGathered && !flushAll()) return -1;
+    return size;
+  }
+
+ private:
+  static constexpr std::size_t kGathered = std::size_t{1} << 16;
+  int fd_;
+  std::string gathered_;
+};
 
 [[nodiscard]] Paper paperFor(PictureFormat format,
                              const RenderOptions& options) {
@@ -72,18 +120,6 @@ QString seriesFileName(const QString& path, PictureFormat format, int64_t index,
          suffix;
 }
 
-namespace {
-
-// Whether path names something that exists and is neither a regular file
-// nor a folder (a device, a named pipe, a socket), after symbolic links.
-bool isStream(const QString& path) {
-  struct stat st {};
-  return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
-         !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
 // Where pictures go.
 class PageExport::Output {
  public:
@@ -105,37 +141,16 @@ class PageExport::PdfOutput : public Output {
         paper_(paperFor(PictureFormat::kPdf, options)) {}
 
   bool open() {
-    if (path_ == u"-") {
-      if (!stdout_.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error =
-            QStringLiteral("无法写入标准输出：%1").arg(stdout_.errorString());
+    if (path_ != u"-") {
+      file_ = std::make_unique<ReplacingFile>(
+          QFile::encodeName(path_).toStdString());
+      if (const int e = file_->open()) {
+        error = cannotWrite(path_, systemError(e));
         return false;
       }
-      writer_ = std::make_unique<PdfWriter>(&stdout_, composer_, options_);
-      return true;
     }
-    file_.setFileName(path_);
-    if (QFileInfo(path_).isDir()) {
-      error = cannotWrite(path_, QStringLiteral("它是一个文件夹"));
-      return false;
-    }
-    if (isStream(path_)) {
-      // Written as standard output is: replacing a device or a pipe would
-      // put a plain file in the place of /dev/null or of a pipe another
-      // program reads.
-      direct_.setFileName(path_);
-      if (!direct_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = cannotWrite(path_, direct_.errorString());
-        return false;
-      }
-      writer_ = std::make_unique<PdfWriter>(&direct_, composer_, options_);
-      return true;
-    }
-    if (!file_.open(QIODevice::WriteOnly)) {
-      error = cannotWrite(path_, file_.errorString());
-      return false;
-    }
-    writer_ = std::make_unique<PdfWriter>(&file_, composer_, options_);
+    device_ = std::make_unique<FdDevice>(file_ ? file_->fd() : STDOUT_FILENO);
+    writer_ = std::make_unique<PdfWriter>(device_.get(), composer_, options_);
     return true;
   }
 
@@ -149,27 +164,16 @@ class PageExport::PdfOutput : public Output {
 
   bool finish(QStringList* files) override {
     if (!writer_->finish()) return failed(writer_->error());
-    if (path_ == u"-") {
-      if (!stdout_.flush()) return failed(stdout_.errorString());
-      return true;
-    }
-    if (direct_.isOpen()) {
-      if (!direct_.flush()) return failed(direct_.errorString());
-      direct_.close();
-      files->push_back(path_);
-      return true;
-    }
-    if (!file_.commit()) return failed(file_.errorString());
+    if (!device_->flushAll()) return failed(device_->errorString());
+    if (!file_) return true;
+    if (const int e = file_->commit()) return failed(systemError(e));
     files->push_back(path_);
     return true;
   }
 
+  // What went into standard output, a device or a pipe stays there.
   void cancel() override {
-    if (direct_.isOpen()) {
-      direct_.close();  // what went into the stream stays there
-    } else if (path_ != u"-") {
-      file_.cancelWriting();
-    }
+    if (file_) file_->discard();
   }
 
  private:
@@ -184,14 +188,15 @@ class PageExport::PdfOutput : public Output {
   const PageComposer& composer_;
   RenderOptions options_;
   Paper paper_;
-  QSaveFile file_;
-  QFile stdout_;
-  QFile direct_;  // a device, pipe or socket at the path
+  std::unique_ptr<ReplacingFile> file_;  // none for standard output
+  std::unique_ptr<FdDevice> device_;
   std::unique_ptr<PdfWriter> writer_;
 };
 
-// One PNG or SVG file per page, each first written to a temporary file of
-// its own and renamed into place at the end.
+// One PNG or SVG file per page. The pictures are gathered in one unnamed
+// file beside the target (nothing to leave behind, however the process
+// ends) and copied into their own files at the end, once the page count
+// gives the names, each put in place as a ReplacingFile.
 class PageExport::SeriesOutput : public Output {
  public:
   SeriesOutput(PictureFormat format, const QString& path,
@@ -205,103 +210,127 @@ class PageExport::SeriesOutput : public Output {
                  format == PictureFormat::kSvg
                      ? PicturePainter::Glyphs::kOutlines
                      : PicturePainter::Glyphs::kRuns,
-                 format == PictureFormat::kPng) {
-    const QFileInfo info(path);
-    folder_ = info.absolutePath();
-    stem_ = QStringLiteral(".") + info.fileName() + QStringLiteral(".calvane-");
-  }
+                 format == PictureFormat::kPng) {}
 
   ~SeriesOutput() override { cancel(); }
 
   bool add(const PagePicture& picture, int64_t pageNumber) override {
-    QFile file;
-    if (!openTemporary(&file)) return false;
-    temporaries_.push_back(file.fileName());
+    if (gathered_ < 0) {
+      int e = 0;
+      gathered_ = openUnnamedFile(
+          QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString(), &e);
+      if (gathered_ < 0) return failed(path_, systemError(e));
+    }
+    // Drawn in memory, so that the encoder never meets a failing disk
+    // (libpng would print its own "Write Error" first).
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     const PagePlacement placement =
         placePage(QSizeF(picture.width, picture.height), composer_.cellSize(),
                   paper_, options_.landscape);
     const bool written = format_ == PictureFormat::kPng
-                             ? writePng(picture, placement, pageNumber, &file)
-                             : writeSvg(picture, placement, &file);
-    if (written && file.error() == QFileDevice::NoError) {
-      file.close();
-      if (file.error() == QFileDevice::NoError) return true;
+                             ? writePng(picture, placement, pageNumber, &buffer)
+                             : writeSvg(picture, placement, &buffer);
+    if (!written) {
+      if (error.isEmpty())
+        error = cannotWrite(path_,
+                            QStringLiteral("无法画出第%1页").arg(pageNumber));
+      cancel();
+      return false;
     }
-    if (error.isEmpty()) error = cannotWrite(path_, file.errorString());
-    cancel();
-    return false;
+    if (const int e = writeAll(gathered_, bytes.constData(),
+                               static_cast<std::size_t>(bytes.size())))
+      return failed(path_, systemError(e));
+    sizes_.push_back(bytes.size());
+    return true;
   }
 
   bool finish(QStringList* files) override {
-    const auto count = static_cast<int64_t>(temporaries_.size());
+    const auto count = static_cast<int64_t>(sizes_.size());
     QStringList names;
     for (int64_t i = 1; i <= count; ++i)
       names.push_back(seriesFileName(path_, format_, i, count));
     // Every target is checked before the first is replaced.
     for (const QString& name : names) {
-      const QFileInfo target(name);
-      if (!target.exists()) continue;
-      if (target.isDir()) {
-        error = cannotWrite(name, QStringLiteral("它是一个文件夹"));
-        cancel();
-        return false;
+      int e = 0;
+      const std::string target =
+          followLinks(QFile::encodeName(name).toStdString(), &e);
+      struct stat st {};
+      if (e == 0 && ::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+          e = EISDIR;
+        } else if (!S_ISREG(st.st_mode)) {
+          return failed(name, QStringLiteral("它不是普通文件"));
+        } else if (::access(target.c_str(), W_OK) != 0) {
+          e = errno;
+        }
       }
-      if (isStream(name)) {
-        error = cannotWrite(name, QStringLiteral("它不是普通文件"));
-        cancel();
-        return false;
-      }
-      if (!target.isWritable()) {
-        error = cannotWrite(name, systemError(EACCES));
-        cancel();
-        return false;
-      }
+      if (e != 0) return failed(name, systemError(e));
     }
+    off_t offset = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
-      const QString& temporary = temporaries_[static_cast<std::size_t>(i)];
-      // A symbolic link keeps pointing where it did: its target is replaced.
-      const QFileInfo target(names[i]);
-      const QString into = target.isSymLink() && target.exists()
-                               ? target.canonicalFilePath()
-                               : names[i];
-      if (target.exists())
-        QFile::setPermissions(temporary, QFile::permissions(into));
-      if (::rename(QFile::encodeName(temporary).constData(),
-                   QFile::encodeName(into).constData()) != 0) {
-        error = cannotWrite(names[i], systemError(errno));
-        temporaries_.erase(temporaries_.begin(), temporaries_.begin() + i);
-        cancel();
-        return false;
-      }
+      ReplacingFile file(QFile::encodeName(names[i]).toStdString());
+      int e = file.open();
+      if (e == 0)
+        e = copyOut(offset, sizes_[static_cast<std::size_t>(i)], file.fd());
+      if (e == 0) e = file.commit();
+      if (e != 0) return failed(names[i], systemError(e));
+      offset += sizes_[static_cast<std::size_t>(i)];
     }
-    temporaries_.clear();
+    cancel();
     *files = names;
     return true;
   }
 
   void cancel() override {
-    for (const QString& temporary : temporaries_) QFile::remove(temporary);
-    temporaries_.clear();
+    if (gathered_ >= 0) ::close(gathered_);
+    gathered_ = -1;
+    sizes_.clear();
   }
 
  private:
-  bool openTemporary(QFile* file) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const QString suffix =
-          QString::number(QRandomGenerator::global()->generate(), 36);
-      file->setFileName(folder_ + u'/' + stem_ + suffix);
-      if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
-      if (file->error() != QFileDevice::OpenError ||
-          !QFileInfo::exists(file->fileName()))
-        break;
-    }
-    error = cannotWrite(path_, file->errorString());
+  bool failed(const QString& name, const QString& why) {
+    error = cannotWrite(name, why);
     cancel();
     return false;
   }
 
+  // size bytes of the gathered pictures from offset on, to fd; 0 or the
+  // errno value.
+  int copyOut(off_t offset, int64_t size, int fd) {
+    while (size > 0) {
+      const ssize_t n = ::copy_file_range(gathered_, &offset, fd, nullptr,
+                                          static_cast<std::size_t>(size), 0);
+      if (n > 0) {
+        size -= n;
+        continue;
+      }
+      if (n == 0) return EIO;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS &&
+          errno != EOPNOTSUPP)
+        return errno;
+      // Where the kernel cannot copy between these files, a copy by hand.
+      char block[1 << 16];
+      while (size > 0) {
+        const ssize_t r = ::pread(
+            gathered_, block,
+            static_cast<std::size_t>(std::min<int64_t>(size, sizeof block)),
+            offset);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return r < 0 ? errno : EIO;
+        if (const int e = writeAll(fd, block, static_cast<std::size_t>(r)))
+          return e;
+        offset += r;
+        size -= r;
+      }
+    }
+    return 0;
+  }
+
   bool writePng(const PagePicture& picture, const PagePlacement& placement,
-                int64_t pageNumber, QFile* file) {
+                int64_t pageNumber, QIODevice* file) {
     const double scale = options_.dpi / 72.0;
     const QSize size(
         static_cast<int>(std::ceil(placement.paper.width() * scale)),
@@ -336,7 +365,7 @@ class PageExport::SeriesOutput : public Output {
   }
 
   bool writeSvg(const PagePicture& picture, const PagePlacement& placement,
-                QFile* file) {
+                QIODevice* file) {
     QSvgGenerator svg;
     svg.setOutputDevice(file);
     svg.setResolution(72);  // one unit to the point
@@ -353,13 +382,12 @@ class PageExport::SeriesOutput : public Output {
 
   PictureFormat format_;
   QString path_;
-  QString folder_;
-  QString stem_;
   const PageComposer& composer_;
   RenderOptions options_;
   Paper paper_;
   PicturePainter painter_;
-  std::vector<QString> temporaries_;  // in page order
+  int gathered_ = -1;           // the pictures so far, one after another
+  std::vector<int64_t> sizes_;  // of each picture, in page order
 };
 
 PageExport::PageExport(PictureFormat format, QString path,

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -74,6 +75,17 @@ std::vector<std::string> listFolder(const fs::path& folder) {
   return names;
 }
 
+// Whether process pid has a file in folder open.
+bool holdsFileIn(pid_t pid, const fs::path& folder) {
+  std::error_code error;
+  for (const auto& e :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(e.path(), error).string();
+    if (target.starts_with(folder.string() + "/")) return true;
+  }
+  return false;
+}
+
 // Sets (or, for nullptr, removes) environment variables for its lifetime.
 class ScopedEnvironment {
  public:
@@ -133,7 +145,7 @@ class ConvertCliTest : public ::testing::Test {
         [&](posix_spawn_file_actions_t* actions) {
           posix_spawn_file_actions_addopen(actions, 0, in.c_str(), O_RDONLY, 0);
         },
-        [] {});
+        [](pid_t) {});
   }
 
   // Runs the converter with its standard input a pipe into which input is
@@ -155,7 +167,7 @@ class ConvertCliTest : public ::testing::Test {
           posix_spawn_file_actions_addclose(actions, fds[0]);
           posix_spawn_file_actions_addclose(actions, fds[1]);
         },
-        [&] {
+        [&](pid_t) {
           ::close(fds[0]);
           std::mt19937 rng(seed);
           while (!input.empty()) {
@@ -176,7 +188,8 @@ class ConvertCliTest : public ::testing::Test {
 
   // Starts the converter with args, standard input as setUpInput arranges,
   // standard output to stdoutPath (or a file of the test's) and standard
-  // error to a file; runs feed meanwhile, then waits for it to end.
+  // error to a file; runs feed(its process id) meanwhile, then waits for it
+  // to end.
   template <typename SetUpInput, typename Feed>
   CliResult spawn(const std::vector<std::string>& args,
                   const fs::path& stdoutPath, SetUpInput&& setUpInput,
@@ -202,14 +215,16 @@ class ConvertCliTest : public ::testing::Test {
     const int spawned =
         posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    feed();
+    feed(pid);
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << argv[0];
       return r;
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exitCode = WIFEXITED(status)     ? WEXITSTATUS(status)
+                 : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                       : -1;
     if (stdoutPath.empty()) r.out = readFile(out);
     r.err = readFile(err);
     return r;
@@ -742,6 +757,19 @@ TEST_F(ConvertCliTest, FilesInAndOut) {
   const CliResult full = run({input.string()}, {}, "/dev/full");
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_NE(full.err.find("标准输出"), std::string::npos) << full.err;
+
+  // A full disk is said to be one, in every format.
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages"))
+    return;
+  for (const char* format : {"text", "pdf"}) {
+    const CliResult r =
+        run({input.string(), "--format", format, "-o", "/dev/full"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "calvane-convert：无法写入文件“/dev/full”：No space left on "
+              "device\n");
+  }
 }
 
 // The width of a PNG file's image, from its header.
@@ -906,6 +934,125 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
     EXPECT_EQ(readFile(png), "earlier png");
     EXPECT_EQ(listFolder(work()),
               (std::vector<std::string>{"pages-001.png", "pages.pdf"}));
+  }
+}
+
+// One rule for the name after -o, whatever the format: "-" is standard
+// output; a symbolic link keeps pointing where it did and its target is
+// written, made when missing; a loop of links is refused.
+TEST_F(ConvertCliTest, OneRuleForOutputNamesInEveryFormat) {
+  const bool pictures = fs::exists(
+      fs::path(CALVANE_CONVERT_BINARY).parent_path() / "calvane-render-pages");
+  for (const char* format : {"text", "pdf", "png"}) {
+    if (std::string_view(format) != "text" && !pictures) continue;
+    SCOPED_TRACE(format);
+    fs::remove_all(work());
+    fs::create_directory(work());
+    const std::vector<std::string> args = {"--format", format, "--dpi", "72"};
+    const auto with = [&](const std::string& output) {
+      std::vector<std::string> a = args;
+      if (std::string_view(format) == "text") a.resize(2);
+      a.insert(a.end(), {"-o", output});
+      return a;
+    };
+    // The page names of a series follow the link of the first one too.
+    const std::string ext = std::string_view(format) == "png" ? "-001.png" : "";
+    fs::create_symlink("made" + ext, work() / ("dangling" + ext));
+    fs::create_symlink("b" + ext, work() / ("a" + ext));
+    fs::create_symlink("a" + ext, work() / ("b" + ext));
+
+    CliResult r = run(with((work() / "dangling").string()), "甲");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(work() / ("dangling" + ext)));
+    EXPECT_FALSE(readFile(work() / ("made" + ext)).empty());
+
+    r = run(with((work() / "a").string()), "甲");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("符号链接绕成了圈"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(work() / ("a" + ext)));
+
+    r = run(with("-"), "甲");
+    if (std::string_view(format) == "png") {
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_TRUE(r.err.starts_with("calvane-convert：PNG 和 SVG 每页一个文件"))
+          << r.err;
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_FALSE(r.out.empty());
+    }
+    EXPECT_EQ(listFolder(work()),
+              (std::vector<std::string>{"a" + ext, "b" + ext, "dangling" + ext,
+                                        "made" + ext}));
+  }
+}
+
+// A converter ended by a signal in the middle of its output leaves the old
+// file as it was and nothing beside it, SIGKILL included.
+TEST_F(ConvertCliTest, KilledMidwayLeavesOnlyTheOldFile) {
+  const bool pictures = fs::exists(
+      fs::path(CALVANE_CONVERT_BINARY).parent_path() / "calvane-render-pages");
+  std::string poem;
+  while (poem.size() < (std::size_t{1} << 20))
+    poem += "春江潮水连海平，海上明月共潮生。\n";
+  // A page of one column for every four bytes: the first batch of pages
+  // comes soon.
+  std::string lines;
+  while (lines.size() < (std::size_t{8} << 10)) lines += "甲\n";
+  const std::vector<std::string> tall = {"--columns", "1", "--chars", "40"};
+  const struct {
+    const char* name;
+    const char* target;
+    std::vector<std::string> args;
+    const std::string& input;  // written before the signal
+  } cases[] = {
+      {"text", "pages.txt", {}, poem},
+      {"pdf", "pages.pdf", tall, lines},
+      {"png", "pages-001.png", tall, lines},
+  };
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const auto& c : cases) {
+    if (std::string_view(c.name) != "text" && !pictures) continue;
+    for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+      SCOPED_TRACE(std::string(c.name) + " " + strsignal(signal));
+      const fs::path target = work() / c.target;
+      writeFile(target, "earlier pages");
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"-o", (work() / c.target).string()});
+      if (std::string_view(c.name) == "png") {
+        args.back() = (work() / "pages.png").string();
+        args.insert(args.end(), {"--dpi", "36"});
+      }
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      // The input never ends: the converter is surely in the middle.
+      const CliResult r = spawn(
+          args, {},
+          [&](posix_spawn_file_actions_t* actions) {
+            posix_spawn_file_actions_adddup2(actions, fds[0], 0);
+            posix_spawn_file_actions_addclose(actions, fds[0]);
+            posix_spawn_file_actions_addclose(actions, fds[1]);
+          },
+          [&](pid_t pid) {
+            ::close(fds[0]);
+            std::string_view rest = c.input;
+            while (!rest.empty()) {
+              const ssize_t n = ::write(fds[1], rest.data(), rest.size());
+              if (n <= 0) break;
+              rest.remove_prefix(static_cast<std::size_t>(n));
+            }
+            // Pages are being written once it holds a file in the folder
+            // (unnamed, or a temporary one).
+            for (int i = 0; i < 1000 && !holdsFileIn(pid, work()); ++i)
+              ::usleep(10'000);
+            ::usleep(50'000);
+            ::kill(pid, signal);
+            ::close(fds[1]);
+          });
+      EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
+      EXPECT_EQ(readFile(target), "earlier pages");
+      EXPECT_EQ(listFolder(work()), std::vector<std::string>{c.target});
+      fs::remove(target);
+    }
   }
 }
 
