@@ -209,10 +209,7 @@ int run(int argc, char** argv) {
     if (!o.borderText) {
       int64_t replaced = 0;
       const std::optional<BorderChoice> chosen = chooseBorder(o, &replaced);
-      if (!chosen) {
-        return usageError("没有名为" + quoted(o.border) +
-                          "的边框，可以用 --list-borders 列出所有边框");
-      }
+      if (!chosen) return refuseUnknownBorder(o);
       if (chosen->position >= static_cast<int32_t>(builtInBorders().size()))
         borderText = {"--border-text", gbkToUtf8(chosen->text)};
     }

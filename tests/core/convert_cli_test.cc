@@ -656,6 +656,23 @@ TEST_F(ConvertCliTest, CustomBordersFromTheWindowsSettingsFolder) {
           << unknown.err;
     }
   }
+  // A file that cannot be read is said to be so, not that no such border
+  // exists.
+  {
+    const fs::path blocked = root_ / "blocked";
+    fs::create_directories(blocked / "自定义配置.ini");
+    fs::copy_file(CALVANE_CONVERT_BINARY, blocked / "calvane-convert");
+    program_ = (blocked / "calvane-convert").string();
+    for (const char* format : {"text", "pdf"}) {
+      const CliResult r = run({"--border", "星框", "--format", format}, "甲");
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_TRUE(
+          r.err.starts_with("calvane-convert：无法读取自定义边框的文件“" +
+                            (blocked / "自定义配置.ini").string() +
+                            "”：Is a directory，找不到边框“星框”"))
+          << r.err;
+    }
+  }
   // Nothing was made beside either program: the converter only reads.
   EXPECT_EQ(listFolder(own),
             (std::vector<std::string>{"calvane-convert", "自定义配置.ini"}));
