@@ -32,6 +32,16 @@ namespace {
 // picture takes.
 constexpr int kPngCompression = 50;
 
+// The largest image a PNG page is drawn in (16384 by 8192 pixels of grey),
+// so that a page with its image stays within the memory bound of
+// kMaxPageCells and this.
+constexpr double kMaxPictureBytes = 128.0 * (1 << 20);
+
+// The most cells of the grid (characters and frame symbols; a page's
+// characters are about half of them) an SVG page may have: Qt's SVG writer
+// holds the whole drawing, some 8 KB a character, until the page ends.
+constexpr int64_t kMaxSvgCells = 40'000;
+
 [[nodiscard]] QString cannotWrite(const QString& path, const QString& why) {
   return QStringLiteral("无法写入文件“%1”：%2")
       .arg(QDir::toNativeSeparators(path), why);
@@ -66,19 +76,23 @@ class FdDevice : public QIODevice {
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
   }
   bool isSequential() const override { return true; }
-  // Writes what is gathered; false on failure, with errorString().
+  // Writes what is gathered; false when this or any write before failed,
+  // with errorString().
   bool flushAll() {
-    const int error = writeAll(fd_, gathered_.data(), gathered_.size());
+    if (error_ == 0) error_ = writeAll(fd_, gathered_.data(), gathered_.size());
     gathered_.clear();
-    if (error == 0) return true;
-    setErrorString(systemError(error));
+    if (error_ == 0) return true;
+    setErrorString(systemError(error_));
     return false;
   }
+  // The bytes taken so far.
+  [[nodiscard]] int64_t taken() const { return taken_; }
 
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 size) override {
     gathered_.append(data, static_cast<std::size_t>(size));
+    taken_ += size;
     if (gathered_.size() >= kGathered && !flushAll()) return -1;
     return size;
   }
@@ -86,6 +100,8 @@ class FdDevice : public QIODevice {
  private:
   static constexpr std::size_t kGathered = std::size_t{1} << 16;
   int fd_;
+  int error_ = 0;
+  int64_t taken_ = 0;
   std::string gathered_;
 };
 
@@ -221,17 +237,24 @@ class PageExport::SeriesOutput : public Output {
           QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString(), &e);
       if (gathered_ < 0) return failed(path_, systemError(e));
     }
-    // Drawn in memory, so that the encoder never meets a failing disk
-    // (libpng would print its own "Write Error" first).
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     const PagePlacement placement =
         placePage(QSizeF(picture.width, picture.height), composer_.cellSize(),
                   paper_, options_.landscape);
-    const bool written = format_ == PictureFormat::kPng
-                             ? writePng(picture, placement, pageNumber, &buffer)
-                             : writeSvg(picture, placement, &buffer);
+    FdDevice out(gathered_);
+    bool written = false;
+    if (format_ == PictureFormat::kPng) {
+      // Encoded in memory (a PNG is small), so that the encoder never meets
+      // a failing disk: libpng would print its own "Write Error" first.
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      written = writePng(picture, placement, pageNumber, &buffer);
+      if (written) out.write(bytes);
+    } else {
+      // Streamed: the outlines of a large page come to gigabytes.
+      written = writeSvg(picture, placement, &out);
+    }
+    if (!out.flushAll()) return failed(path_, out.errorString());
     if (!written) {
       if (error.isEmpty())
         error = cannotWrite(path_,
@@ -239,10 +262,7 @@ class PageExport::SeriesOutput : public Output {
       cancel();
       return false;
     }
-    if (const int e = writeAll(gathered_, bytes.constData(),
-                               static_cast<std::size_t>(bytes.size())))
-      return failed(path_, systemError(e));
-    sizes_.push_back(bytes.size());
+    sizes_.push_back(out.taken());
     return true;
   }
 
@@ -332,19 +352,26 @@ class PageExport::SeriesOutput : public Output {
   bool writePng(const PagePicture& picture, const PagePlacement& placement,
                 int64_t pageNumber, QIODevice* file) {
     const double scale = options_.dpi / 72.0;
-    const QSize size(
-        static_cast<int>(std::ceil(placement.paper.width() * scale)),
-        static_cast<int>(std::ceil(placement.paper.height() * scale)));
+    const double width = std::ceil(placement.paper.width() * scale);
+    const double height = std::ceil(placement.paper.height() * scale);
     const bool grey = isGrey(options_.textColour) &&
                       isGrey(options_.frameColour) &&
                       isGrey(options_.paperColour);
-    QImage image(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    // Checked in doubles: the sizes of a large page at a high resolution
+    // do not fit an int.
+    const bool tooLarge =
+        !(width * height * (grey ? 1 : 4) <= kMaxPictureBytes);
+    QImage image;
+    if (!tooLarge) {
+      image = QImage(QSize(static_cast<int>(width), static_cast<int>(height)),
+                     grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    }
     if (image.isNull()) {
       error =
           QStringLiteral("第%1页的图片太大（%2×%3像素），请减小字号或分辨率！")
               .arg(pageNumber)
-              .arg(size.width())
-              .arg(size.height());
+              .arg(width, 0, 'f', 0)
+              .arg(height, 0, 'f', 0);
       return false;
     }
     const int dotsPerMetre =
@@ -432,6 +459,12 @@ bool PageExport::addPageText(std::string_view pageText,
 bool PageExport::addPage(const GridPage& page) {
   if (!error_.isEmpty()) return false;
   assert(!done_);
+  if (format_ == PictureFormat::kSvg &&
+      static_cast<int64_t>(page.cells.size()) > kMaxSvgCells) {
+    return fail(QStringLiteral(
+        "页面太大，SVG 每页最多画约两万个字，请减少竖行数或每竖行字数，"
+        "或改用 PDF、PNG！"));
+  }
   if (!open()) return false;
   composer_->compose(page, &picture_);
   if (!output_->add(picture_, pages_ + 1)) return fail(output_->error);

@@ -551,6 +551,13 @@ TEST_F(ConvertCliTest, RefusedInputLeavesTheOutputFileUntouched) {
       {{"--columns", "100000", "--chars", "100000"},
        "中",
        "页面太大，请减少竖行数或每竖行字数！"},
+      // The memory one page may take: 3 bytes of input made 3.5 GB.
+      {{"--columns", "16000", "--chars", "16000"},
+       "中",
+       "页面太大，请减少竖行数或每竖行字数！"},
+      {{"--columns", "501", "--chars", "500"},
+       "中",
+       "页面太大，请减少竖行数或每竖行字数！"},
       {{"--encoding", "gbk"},
        std::string("\xD6\xD0\0", 3),
        "输入的第3个字节是零字节，这不是GBK文本，无法转换！"},
@@ -951,6 +958,44 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
     EXPECT_EQ(readFile(png), "earlier png");
     EXPECT_EQ(listFolder(work()),
               (std::vector<std::string>{"pages-001.png", "pages.pdf"}));
+  }
+}
+
+// Pages beyond the memory a page may take are refused before any file is
+// touched, also where the bound is the picture's own.
+TEST_F(ConvertCliTest, PicturesBeyondTheMemoryBoundAreRefused) {
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages")) {
+    GTEST_SKIP() << "built without the render layer";
+  }
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {{"--columns", "4000", "--chars", "4000", "--format", "pdf"},
+       2,
+       "页面太大，请减少竖行数或每竖行字数！\n"},
+      {{"--columns", "150", "--chars", "150", "-o",
+        (work() / "p.svg").string()},
+       1,
+       "calvane-convert：页面太大，SVG "
+       "每页最多画约两万个字，请减少竖行数或每竖行"
+       "字数，或改用 PDF、PNG！\n"},
+      // Once an int's overflow, now plainly too large.
+      {{"--columns", "500", "--chars", "500", "--font-size", "144", "--dpi",
+        "1200", "-o", (work() / "p.png").string()},
+       1,
+       "calvane-convert：第1页的图片太大（3009000×1512000像素），请减小字号或分"
+       "辨率！\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliResult r = run(c.args, "中");
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(listFolder(work()).empty());
   }
 }
 
