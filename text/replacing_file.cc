@@ -65,9 +65,10 @@ std::string temporaryName(const std::string& target) {
                    reinterpret_cast<uintptr_t>(&bytes);
     std::memcpy(bytes, &n, sizeof bytes);
   }
-  std::string name = target.substr(0, base) + "." + target.substr(base) +
-                     ".calvane-";
-  for (const unsigned char b : bytes) name += "abcdefghijklmnopqrstuvwxyz0123456789"[b % 36];
+  std::string name =
+      target.substr(0, base) + "." + target.substr(base) + ".calvane-";
+  for (const unsigned char b : bytes)
+    name += "abcdefghijklmnopqrstuvwxyz0123456789"[b % 36];
   return name;
 }
 
@@ -154,8 +155,8 @@ int ReplacingFile::open() {
     ::umask(mask);
     mode_ = 0666 & ~mask;
   }
-  fd_ = ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
-               0600);
+  fd_ =
+      ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (fd_ >= 0) {
     // It is linked into place through /proc; without /proc it cannot be.
     if (::access(("/proc/self/fd/" + std::to_string(fd_)).c_str(), F_OK) == 0)
@@ -170,8 +171,7 @@ int ReplacingFile::open() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     named_ = temporaryName(target_);
     slot_ = hold(named_);
-    fd_ = ::open(named_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                 0600);
+    fd_ = ::open(named_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ >= 0) return 0;
     error = errno;
     release(slot_);
