@@ -2,6 +2,7 @@
 // page count, the embedded subset fonts, the text in reading order with
 // every character as it stands in the page text, the paper, and a page too
 // wide for its paper scaled down onto it.
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -104,6 +105,34 @@ class PdfExportTest : public QObject {
         testing::runProgram(QStringLiteral("pdftotext"), {"-raw", path, "-"}));
     QCOMPARE(withoutBlanks(text), QString::fromStdString(want));
     QVERIFY(want.find("。") != std::string::npos);
+  }
+
+  // Enough pages for the page tree's leaves and a chain of cross-reference
+  // sections: the reader finds every page, the last as well as the first.
+  void manyPagesInSeveralSections() {
+    const PageShape shape{1, 1};
+    std::string source;
+    for (int i = 0; i < 40000; ++i) source += i % 2 == 0 ? "甲\n" : "乙\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.pdf");
+    QCOMPARE(exportPdf(testing::pagesOf(source, shape), shape, RenderOptions(),
+                       path),
+             QString());
+    const QString info = QString::fromUtf8(
+        testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+    QVERIFY2(
+        info.contains(QRegularExpression(QStringLiteral("Pages:\\s+40000\\n"))),
+        qPrintable(info));
+    const QString last = QString::fromUtf8(
+        testing::runProgram(QStringLiteral("pdftotext"),
+                            {"-raw", "-f", "39999", "-l", "40000", path, "-"}));
+    QCOMPARE(withoutBlanks(last), QStringLiteral("甲乙"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.count("/Type /XRef") >= 2);
+    QVERIFY(bytes.contains("/Prev "));
+    QVERIFY(!bytes.contains("\nxref\n"));
   }
 
   void paper_data() {
