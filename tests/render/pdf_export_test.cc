@@ -45,6 +45,15 @@ QSizeF pageSizeOf(const QString& path) {
              : QSizeF();
 }
 
+// The page count pdfinfo finds; -1 when it finds none.
+int pageCountOf(const QString& path) {
+  const QString info =
+      QString::fromUtf8(testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)\\n")).match(info);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
 class PdfExportTest : public QObject {
   Q_OBJECT
 
@@ -62,11 +71,7 @@ class PdfExportTest : public QObject {
     QCOMPARE(exportPdf(testing::examplePages(), testing::kExampleShape,
                        RenderOptions(), path),
              QString());
-    const QString info = QString::fromUtf8(
-        testing::runProgram(QStringLiteral("pdfinfo"), {path}));
-    QVERIFY2(
-        info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))),
-        qPrintable(info));
+    QCOMPARE(pageCountOf(path), 2);
 
     // One font, a CFF subset (its name tagged), embedded, with a map back
     // to Unicode.
@@ -118,11 +123,7 @@ class PdfExportTest : public QObject {
     QCOMPARE(exportPdf(testing::pagesOf(source, shape), shape, RenderOptions(),
                        path),
              QString());
-    const QString info = QString::fromUtf8(
-        testing::runProgram(QStringLiteral("pdfinfo"), {path}));
-    QVERIFY2(
-        info.contains(QRegularExpression(QStringLiteral("Pages:\\s+40000\\n"))),
-        qPrintable(info));
+    QCOMPARE(pageCountOf(path), 40000);
     const QString last = QString::fromUtf8(
         testing::runProgram(QStringLiteral("pdftotext"),
                             {"-raw", "-f", "39999", "-l", "40000", path, "-"}));
