@@ -294,7 +294,9 @@ class PageExport::SeriesOutput : public Output {
       int e = file.open();
       if (e == 0)
         e = copyOut(offset, sizes_[static_cast<std::size_t>(i)], file.fd());
-      if (e == 0) e = file.commit();
+      // Not flushed one by one: for hundreds of small pictures the flushes
+      // would take longer than the drawing.
+      if (e == 0) e = file.commit(ReplacingFile::Flush::kLeaveToTheSystem);
       if (e != 0) return failed(names[i], systemError(e));
       offset += sizes_[static_cast<std::size_t>(i)];
     }

@@ -182,7 +182,7 @@ int ReplacingFile::open() {
   return error;
 }
 
-int ReplacingFile::commit() {
+int ReplacingFile::commit(Flush flush) {
   if (direct_) {
     direct_ = false;
     const int closed = ::close(fd_);
@@ -190,7 +190,8 @@ int ReplacingFile::commit() {
     return closed == 0 ? 0 : errno;
   }
   int error = 0;
-  if (::fchmod(fd_, static_cast<mode_t>(mode_)) != 0 || ::fsync(fd_) != 0)
+  if (::fchmod(fd_, static_cast<mode_t>(mode_)) != 0 ||
+      (flush == Flush::kToDisk && ::fsync(fd_) != 0))
     error = errno;
   if (error == 0 && named_.empty()) {
     // The unnamed file takes the target's name if nothing has it, else a

@@ -43,9 +43,12 @@ class ReplacingFile {
   [[nodiscard]] bool isDirect() const { return direct_; }
 
   // Gives the new file the old one's permissions (or those a new file
-  // would get), flushes it to the disk and puts it in place; 0 or the errno
-  // value, after which nothing new is left. REQUIRES: open() succeeded.
-  [[nodiscard]] int commit();
+  // would get), flushes it to the disk unless told not to (for the many
+  // small files of a series, where a flush each would cost more than the
+  // writing) and puts it in place; 0 or the errno value, after which
+  // nothing new is left. REQUIRES: open() succeeded.
+  enum class Flush { kToDisk, kLeaveToTheSystem };
+  [[nodiscard]] int commit(Flush flush = Flush::kToDisk);
   // Discards the new content; the old file stays as it was.
   void discard();
 
