@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -62,7 +63,8 @@ void checkGrid(const calvane::GridPage& page, int32_t linesPerPage) {
     widest = std::max(widest, column);
     cells += line.cellCount;
   }
-  check(cells == static_cast<int32_t>(page.cells.size()), "every cell in a line");
+  check(cells == static_cast<int32_t>(page.cells.size()),
+        "every cell in a line");
   check(page.width == widest, "a page is as wide as its widest line");
 }
 
@@ -96,10 +98,11 @@ std::string_view object(std::string_view pdf, int64_t offset, int64_t n) {
   if (stream == std::string_view::npos || stream > endobj) return {};
   const int64_t length = entry(at, "/Length");
   const std::size_t data = stream + 10;
-  check(length >= 0 && data + static_cast<std::size_t>(length) + 10 <= at.size(),
-        "a stream fits in the file");
-  check(at.substr(data + static_cast<std::size_t>(length)).starts_with(
-            "\nendstream\n"),
+  check(
+      length >= 0 && data + static_cast<std::size_t>(length) + 10 <= at.size(),
+      "a stream fits in the file");
+  check(at.substr(data + static_cast<std::size_t>(length))
+            .starts_with("\nendstream\n"),
         "a stream's /Length ends at its endstream");
   return at.substr(data, static_cast<std::size_t>(length));
 }
@@ -197,23 +200,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                           *gFolder + QStringLiteral("/p.svg"), options, false);
   calvane::GridPage grid;
   calvane::PagePicture picture;
-  for (std::string_view page :
-       calvane::splitPages(text, shape.linesPerPage)) {
+  for (std::string_view page : calvane::splitPages(text, shape.linesPerPage)) {
     calvane::readGridPage(page, shape, &grid);
     checkGrid(grid, shape.linesPerPage);
     composer.compose(grid, &picture);
-    const calvane::PagePlacement placement = calvane::placePage(
-        QSizeF(picture.width, picture.height), composer.cellSize(),
-        calvane::Paper::kFit, false);
+    const calvane::PagePlacement placement =
+        calvane::placePage(QSizeF(picture.width, picture.height),
+                           composer.cellSize(), calvane::Paper::kFit, false);
     check(writer.addPage(picture, placement), "the PDF takes the page");
     if (formats & 1) check(png.addPage(grid), "the PNG is drawn");
     if (formats & 2) check(svg.addPage(grid), "the SVG is drawn");
   }
   check(writer.finish(), "the PDF is finished");
-  checkPdf(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+  checkPdf(
+      std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
   if (formats & 1) check(png.finish(), "the PNG files are written");
   if (formats & 2) check(svg.finish(), "the SVG files are written");
-  for (const QString& name : QDir(*gFolder).entryList(QDir::Files | QDir::Hidden))
+  for (const QString& name :
+       QDir(*gFolder).entryList(QDir::Files | QDir::Hidden))
     QFile::remove(*gFolder + u'/' + name);
   return 0;
 }

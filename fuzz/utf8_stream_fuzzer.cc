@@ -47,10 +47,11 @@ std::string decode(std::string_view text, std::string_view cuts,
   std::size_t c = 0;
   while (!text.empty()) {
     const std::size_t size =
-        cuts.empty() ? text.size()
-                     : std::min<std::size_t>(
-                           text.size(),
-                           1 + static_cast<unsigned char>(cuts[c++ % cuts.size()]) % 16);
+        cuts.empty()
+            ? text.size()
+            : std::min<std::size_t>(
+                  text.size(),
+                  1 + static_cast<unsigned char>(cuts[c++ % cuts.size()]) % 16);
     std::string block(calvane::Utf8ToGbkStream::capacityFor(size), '\0');
     char* end = stream.feed(text.substr(0, size), block.data());
     check(end >= block.data() && end <= block.data() + block.size(),
@@ -74,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const auto& builtIn = calvane::builtInBorders()[data[3] % 3];
   const std::string_view cuts(reinterpret_cast<const char*>(data) + 4,
                               cutBytes);
-  const std::string_view text(reinterpret_cast<const char*>(data) + 4 + cutBytes,
-                              size - 4 - cutBytes);
+  const std::string_view text(
+      reinterpret_cast<const char*>(data) + 4 + cutBytes, size - 4 - cutBytes);
 
   int64_t wholeReplaced = 0, cutReplaced = 0;
   const std::string whole = decode(text, {}, &wholeReplaced);
@@ -86,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const calvane::BorderSet border = *calvane::parseBorderSet(builtIn.text);
   const calvane::Utf8Pages utf8(shape, border);
   Utf8Sink sink(utf8);
-  calvane::ConversionStream stream(shape, border, calvane::TraditionalMode::kOff,
-                                   sink);
+  calvane::ConversionStream stream(shape, border,
+                                   calvane::TraditionalMode::kOff, sink);
   check(stream.feed(whole) && stream.finish(), "the conversion runs");
   return 0;
 }

@@ -532,6 +532,9 @@ TEST_F(ConvertCliTest, RefusedInputLeavesTheOutputFileUntouched) {
        "中",
        "页面太大，请减少竖行数或每竖行字数！"},
       {{"--columns", "0"}, "", "竖行数不能小于1！"},
+      // NaN and the infinities, as the page shape reads them.
+      {{"--columns", "nan"}, "中", "竖行数不能小于1！"},
+      {{"--chars", "1e999"}, "中", "页面太大，请减少竖行数或每竖行字数！"},
       {{"--chars", "0.5"}, "中", "每竖行字数不能小于1！"},
       // Said as a command line says it, not as the window does.
       {{}, "", "输入中没有要转换的文本！"},
