@@ -52,6 +52,7 @@
 #include "convert/utf8_pages.h"
 #include "settings/custom_borders.h"
 #include "text/gbk_codec.h"
+#include "text/replacing_file.h"
 #include "version.h"
 
 namespace calvane {
@@ -192,18 +193,34 @@ int runRenderProgram(char** argv, const std::vector<std::string>& extra) {
   return kExitFileError;
 }
 
+// name with its control characters shown as "\x1b", so that a stored name
+// cannot drive the terminal it is listed on nor break its line.
+std::string printableName(std::string_view name) {
+  std::string shown;
+  for (const char c : name) {
+    if (c >= 0 && (c < 0x20 || c == 0x7F)) {
+      constexpr char kHex[] = "0123456789abcdef";
+      ((shown += "\\x") += kHex[c >> 4]) += kHex[c & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 // Prints the names of the built-in and the custom borders, one a line.
 int listBorders() {
   std::string names;
   for (const NamedBorder& builtIn : builtInBorders())
     (names += gbkToUtf8(builtIn.name)) += '\n';
   for (const GbkText& name : listCustomBorders(customBordersFile()))
-    (names += gbkToUtf8(name)) += '\n';
+    (names += printableName(gbkToUtf8(name))) += '\n';
   OutputFile out;
   return out.write(names) ? kExitFileError : kExitDone;
 }
 
 int run(int argc, char** argv) {
+  removeTemporaryFilesOnSignals();
   auto parsed = parseArguments(argc, argv);
   if (auto* problem = std::get_if<std::string>(&parsed)) {
     return usageError(*problem);
@@ -227,10 +244,7 @@ int run(int argc, char** argv) {
     if (!o.borderText) {
       int64_t replaced = 0;
       const std::optional<BorderChoice> chosen = chooseBorder(o, &replaced);
-      if (!chosen) {
-        return usageError("没有名为" + quoted(o.border) +
-                          "的边框，可以用 --list-borders 列出所有边框");
-      }
+      if (!chosen) return refuseUnknownBorder(o);
       if (chosen->position >= static_cast<int32_t>(builtInBorders().size()))
         borderText = {"--border-text", gbkToUtf8(chosen->text)};
     }

@@ -31,6 +31,7 @@
 #include "render/render_options.h"
 #include "text/carried_characters.h"
 #include "text/gbk_codec.h"
+#include "text/replacing_file.h"
 
 namespace calvane {
 namespace {
@@ -54,11 +55,10 @@ std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
     r.fontFamily = text(*o.font);
   }
   if (o.fontSize) {
-    bool ok = false;
-    const double size = text(*o.fontSize).toDouble(&ok);
-    if (!ok || size < kMinFontSize || size > kMaxFontSize)
+    const std::optional<double> size = parseFontSize(text(*o.fontSize));
+    if (!size)
       return "字号" + quoted(*o.fontSize) + "不对，请用 4 到 144 之间的磅数";
-    r.fontSize = size;
+    r.fontSize = *size;
   }
   if (o.paper) {
     r.paper = parsePaper(text(*o.paper));
@@ -184,6 +184,7 @@ class PictureTarget : public PageTarget {
 };
 
 int run(int argc, char** argv) {
+  removeTemporaryFilesOnSignals();
   auto parsed = parseArguments(argc, argv);
   if (auto* problem = std::get_if<std::string>(&parsed))
     return usageError(*problem);

@@ -1,9 +1,12 @@
 #include "cli/conversion_run.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,12 +85,40 @@ std::optional<BorderChoice> chooseBorder(const Options& o, int64_t* replaced) {
   return BorderChoice{custom, std::move(*stored)};
 }
 
+int refuseUnknownBorder(const Options& o) {
+  // A file that is there but cannot be read hides every custom border: say
+  // so, rather than that the border does not exist.
+  const std::string path = gbkToUtf8(customBordersFile());
+  int error = 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno == ENOENT ? 0 : errno;
+  } else {
+    char byte;
+    if (::read(fd, &byte, 1) < 0) error = errno;
+    ::close(fd);
+  }
+  if (error != 0) {
+    printError("calvane-convert：无法读取自定义边框的文件" + quoted(path) +
+               "：" + std::strerror(error) + "，找不到边框" + quoted(o.border));
+    return kExitFileError;
+  }
+  return usageError("没有名为" + quoted(o.border) +
+                    "的边框，可以用 --list-borders 列出所有边框");
+}
+
 int runConversion(const Options& o, PageTarget& target) {
   int64_t replacedInArguments = 0;
   std::optional<BorderChoice> chosen = chooseBorder(o, &replacedInArguments);
-  if (!chosen) {
-    return usageError("没有名为" + quoted(o.border) +
-                      "的边框，可以用 --list-borders 列出所有边框");
+  if (!chosen) return refuseUnknownBorder(o);
+  // A line break would end a line of the page in the middle of its frame,
+  // an escape would drive the terminal the pages are shown on: the border
+  // editor takes neither. (Trail bytes of GBK are 0x40 or above, so a byte
+  // below 0x20 is a character of its own.)
+  if (std::any_of(chosen->text.view().begin(), chosen->text.view().end(),
+                  [](char c) { return c >= 0 && (c < 0x20 || c == 0x7F); })) {
+    printError("边框的符号中不能有控制字符（换行、制表符、Esc 等）！");
+    return kExitRefused;
   }
   const int32_t borderPosition = chosen->position;
   const GbkText& borderText = chosen->text;

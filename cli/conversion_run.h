@@ -75,6 +75,11 @@ struct BorderChoice {
 [[nodiscard]] std::optional<BorderChoice> chooseBorder(const Options& o,
                                                        int64_t* replaced);
 
+// Refuses the border o names when chooseBorder found none: there is no
+// border of that name, or the custom border file cannot be read (which the
+// message says, with why). Returns the exit status.
+[[nodiscard]] int refuseUnknownBorder(const Options& o);
+
 // Runs the conversion of o's input into target; returns the exit status.
 [[nodiscard]] int runConversion(const Options& o, PageTarget& target);
 

@@ -173,7 +173,9 @@ constexpr std::string_view kUsage =
     "多大的输入都只占很少的内存。\n"
     "\n"
     "  --columns TEXT      每页竖行数（默认 10；刻本为每半叶的行数，默认 8）\n"
-    "  --chars TEXT        每竖行字数（默认 10；刻本默认 21）\n"
+    "  --chars TEXT        每竖行字数（默认 10；刻本默认 21）；每页最多\n"
+    "                      25 万个字格（竖行数×每竖行字数，SVG 约 2 万个字），\n"
+    "                      一页最多占约 250 MB 内存\n"
     "  --border NAME       边框：默认1、默认2、默认3（默认 默认1），\n"
     "                      或在窗口里设计并保存的自定义边框的名称\n"
     "  --border-text TEXT  边框的十一个符号，以单个空格分隔；优先于 --border\n"
@@ -185,8 +187,11 @@ constexpr std::string_view kUsage =
     "                      一起移到下一行）\n"
     "  --encoding ENC      输入和输出的编码：utf-8（默认）、gb18030 或 gbk\n"
     "                      utf-8、gb18030：换行统一为 CR LF，每个字符都保留；\n"
+    "                      带字节顺序标记的 UTF-16 也按 UTF-16 读入；\n"
     "                      gbk：按原样读写字节，含零字节的输入被拒绝\n"
-    "  -o FILE             输出文件；失败时原有文件保持不变\n"
+    "  -o FILE             输出文件；失败或被中断时原有文件保持不变，\n"
+    "                      也不留下临时文件。FILE 为符号链接时写入它指向的\n"
+    "                      文件；为 - 时写标准输出（名为 - 的文件请写 ./-）\n"
     "\n"
     "页面也可以画成 PDF、PNG 或 SVG，字形、边框在哪里看都一样：\n"
     "  --format FORMAT     text（默认）、pdf、png 或 svg；不给时按 -o 文件的\n"
@@ -361,7 +366,9 @@ std::variant<Options, std::string> parseArguments(int argc, char** argv) {
         o.borderText = std::string(*value);
       } else if (name == "-o") {
         if (value->empty()) return "输出文件名不能为空";
-        o.outputPath = std::string(*value);
+        // "-" is standard output, as for the input, whatever the format.
+        o.outputPath =
+            *value == "-" ? std::nullopt : std::optional<std::string>(*value);
       } else if (*value == "utf-8" || *value == "UTF-8") {
         o.encoding = Encoding::kUtf8;
       } else if (*value == "gbk" || *value == "GBK") {

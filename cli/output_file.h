@@ -1,10 +1,10 @@
 // OutputFile: where calvane-convert writes its pages. Standard output is
-// written as the pages come; a named file is written through a temporary
-// file beside it that replaces it only when everything has been written
-// (commit), so an existing file keeps its old content on any refusal or
-// failure, also one found late, and no temporary file is left behind. A
-// path that names a device, a named pipe or a socket is written directly,
-// as standard output is (what was written stays written).
+// written as the pages come; a named file is written as a ReplacingFile
+// (text/replacing_file.h: links followed, a device or pipe written
+// directly, an unnamed temporary file put in place only when everything
+// has been written), so an existing file keeps its old content on any
+// refusal, failure or signal, also one found late, and no temporary file
+// is left behind.
 //
 // Messages are UTF-8, for standard error. Not thread-safe.
 #ifndef CALVANE_CLI_OUTPUT_FILE_H_
@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/replacing_file.h"
+
 namespace calvane {
 
 class OutputFile {
@@ -22,16 +24,13 @@ class OutputFile {
   // Standard output.
   OutputFile() = default;
   // The temporary file is made by open().
-  explicit OutputFile(std::string path) : path_(std::move(path)) {}
-  // Removes the temporary file unless commit() succeeded.
-  ~OutputFile();
+  explicit OutputFile(std::string path)
+      : path_(std::move(path)), file_(path_) {}
 
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Makes the temporary file (nothing for standard output). A symbolic
-  // link at the path keeps pointing where it did: its target is replaced.
-  // Refuses a folder and a file that may not be written. On failure
+  // Makes the temporary file (nothing for standard output). On failure
   // returns the message.
   [[nodiscard]] std::optional<std::string> open();
 
@@ -48,12 +47,10 @@ class OutputFile {
  private:
   [[nodiscard]] std::string failure(int error) const;
 
-  std::string path_;    // empty for standard output
-  std::string target_;  // the file renamed over: the link's target
-  std::string temp_;    // the temporary file while one exists
-  unsigned mode_ = 0;
+  std::string path_;  // empty for standard output
+  ReplacingFile file_{std::string()};
   int fd_ = 1;
-  bool direct_ = false;        // writing to a device, a pipe or a socket itself
+  bool replacing_ = false;     // writing a temporary file
   int64_t written_ = 0;        // bytes written so far
   int64_t startedToDisk_ = 0;  // of those, handed to the disk already
 };

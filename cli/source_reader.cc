@@ -26,8 +26,10 @@ SourceReader::SourceReader(const Options& o)
       buffer_(new char[kReadBlock]) {
   static_assert(Utf8ToGbkStream::capacityFor(kReadBlock) ==
                 Gb18030ToGbkStream::capacityFor(kReadBlock));
+  // UTF-16 becomes at most 1.5 times as many bytes of UTF-8, and the head
+  // held until the form is known is at most one byte more than a block.
   if (encoding_ != Encoding::kGbk)
-    decoded_.reset(new char[Utf8ToGbkStream::capacityFor(kReadBlock)]);
+    decoded_.reset(new char[3 * Utf8ToGbkStream::capacityFor(kReadBlock)]);
   utf8_.carryInto(&carried_);
 }
 
@@ -64,17 +66,94 @@ std::optional<std::string> SourceReader::next(std::string_view& text) {
     text = bytes;
     return std::nullopt;
   }
-  char* end;
   if (encoding_ == Encoding::kGb18030) {
-    end = ended_ ? gb18030_.finish(decoded_.get())
-                 : gb18030_.feed(bytes, decoded_.get());
-  } else {
-    end = ended_ ? utf8_.finish(decoded_.get())
-                 : utf8_.feed(bytes, decoded_.get());
+    char* const end = ended_ ? gb18030_.finish(decoded_.get())
+                             : gb18030_.feed(bytes, decoded_.get());
+    text = std::string_view(decoded_.get(),
+                            static_cast<std::size_t>(end - decoded_.get()));
+    return std::nullopt;
   }
+  std::string_view utf8 = bytes;
+  if (form_ == Form::kUnknown) {
+    // A pipe may hand over the first byte alone: the mark needs two.
+    head_.append(bytes);
+    if (head_.size() < 2 && !ended_) return std::nullopt;
+    const std::string_view h = head_;
+    form_ = h.starts_with("\xFF\xFE")   ? Form::kUtf16LE
+            : h.starts_with("\xFE\xFF") ? Form::kUtf16BE
+                                        : Form::kUtf8;
+    utf8 = form_ == Form::kUtf8 ? h : h.substr(2);
+    if (form_ != Form::kUtf8) utf8 = fromUtf16(utf8, ended_);
+  } else if (form_ != Form::kUtf8) {
+    utf8 = fromUtf16(bytes, ended_);
+  }
+  // Decoded in pieces the output buffer has room for.
+  char* end = decoded_.get();
+  while (utf8.size() > kReadBlock) {
+    end = utf8_.feed(utf8.substr(0, kReadBlock), end);
+    utf8.remove_prefix(kReadBlock);
+  }
+  end = utf8_.feed(utf8, end);
+  if (ended_) end = utf8_.finish(end);
+  if (!head_.empty()) std::string().swap(head_);
   text = std::string_view(decoded_.get(),
                           static_cast<std::size_t>(end - decoded_.get()));
   return std::nullopt;
+}
+
+std::string_view SourceReader::fromUtf16(std::string_view bytes, bool last) {
+  utf16Out_.clear();
+  const bool little = form_ == Form::kUtf16LE;
+  const auto unit = [little](char a, char b) {
+    const auto lo = static_cast<unsigned char>(little ? a : b);
+    const auto hi = static_cast<unsigned char>(little ? b : a);
+    return static_cast<char16_t>(hi << 8 | lo);
+  };
+  // "〓" itself, counted here: a U+FFFD would be carried as a character.
+  const auto replace = [this] {
+    appendUtf8(utf16Out_, U'\u3013');
+    ++utf16Replaced_;
+  };
+  const auto take = [&](char16_t u) {
+    if (highSurrogate_ != 0) {
+      if (u >= 0xDC00 && u <= 0xDFFF) {
+        appendUtf8(utf16Out_, 0x10000 +
+                                  ((char32_t{highSurrogate_} - 0xD800) << 10) +
+                                  (u - 0xDC00));
+        highSurrogate_ = 0;
+        return;
+      }
+      highSurrogate_ = 0;
+      replace();
+    }
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      highSurrogate_ = u;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      replace();
+    } else {
+      appendUtf8(utf16Out_, u);
+    }
+  };
+  if (!utf16Held_.empty() && !bytes.empty()) {
+    take(unit(utf16Held_[0], bytes[0]));
+    utf16Held_.clear();
+    bytes.remove_prefix(1);
+  }
+  for (; bytes.size() >= 2; bytes.remove_prefix(2))
+    take(unit(bytes[0], bytes[1]));
+  utf16Held_.append(bytes);
+  if (last) {
+    // The characters the last block leaves unfinished.
+    if (highSurrogate_ != 0) {
+      highSurrogate_ = 0;
+      replace();
+    }
+    if (!utf16Held_.empty()) {
+      utf16Held_.clear();
+      replace();
+    }
+  }
+  return utf16Out_;
 }
 
 }  // namespace calvane

@@ -4,7 +4,10 @@
 // with utf-8 or gb18030 decoded, one leading byte order mark dropped, every
 // line break made "\r\n", characters GBK cannot hold made stand-ins and
 // carried (text/carried_characters.h), bytes that are no character made
-// "〓" and counted.
+// "〓" and counted. With utf-8, an input that begins with the byte order
+// mark of UTF-16 ("FF FE" or "FE FF") is read as UTF-16 in that byte order,
+// as the window reads such a file; an unpaired surrogate or a lone last
+// byte becomes "〓" too.
 //
 // Messages are UTF-8, for standard error. Not thread-safe.
 #ifndef CALVANE_CLI_SOURCE_READER_H_
@@ -47,7 +50,7 @@ class SourceReader {
   // The 1-based position of the first 0x00 byte read so far (GBK only).
   [[nodiscard]] std::optional<int64_t> nulAt() const { return nulAt_; }
   [[nodiscard]] int64_t replaced() const {
-    return utf8_.replaced() + gb18030_.replaced();
+    return utf8_.replaced() + gb18030_.replaced() + utf16Replaced_;
   }
   // The characters behind the stand-ins of the text handed out so far and
   // not yet taken, in order; the caller moves them on (appendFrom).
@@ -67,6 +70,19 @@ class SourceReader {
   bool ended_ = false;
   int64_t offset_ = 0;
   std::optional<int64_t> nulAt_;
+
+  // What the UTF-8 reading found at the start of the input.
+  enum class Form { kUnknown, kUtf8, kUtf16LE, kUtf16BE };
+  // bytes of UTF-16 as UTF-8 in utf16Out_ (what the UTF-8 reading then
+  // counts as replaced is U+FFFD); what ends a block unfinished (an odd
+  // byte, a high surrogate) waits for the next one.
+  std::string_view fromUtf16(std::string_view bytes, bool last);
+  Form form_ = Form::kUnknown;
+  std::string head_;  // the first bytes, until the form is known
+  std::string utf16Out_;
+  std::string utf16Held_;  // at most one byte
+  int64_t utf16Replaced_ = 0;  // units that were no character, made "〓"
+  char16_t highSurrogate_ = 0;
 };
 
 }  // namespace calvane

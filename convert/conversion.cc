@@ -98,7 +98,8 @@ std::variant<BorderSet, Refusal> readBorderSet(int32_t borderPosition,
 }
 
 bool pageTooLarge(PageShape shape, const BorderSet& border) {
-  return pageTextSize(1, shape, border) > kMaxPageTextBytes;
+  return int64_t{shape.columnsPerPage} * shape.charsPerColumn > kMaxPageCells ||
+         pageTextSize(1, shape, border) > kMaxPageTextBytes;
 }
 
 ConversionResult::Outcome checkPageTextSize(

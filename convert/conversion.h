@@ -58,6 +58,13 @@ inline constexpr std::string_view kPagesTooLarge =
 // largest page any conversion builds (1 GiB).
 inline constexpr int64_t kMaxPageTextBytes = int64_t{1} << 30;
 
+// The most cells (columns times characters per column) one page may have,
+// which bounds the memory a page takes: some 5 MB as text and 100 MB as a
+// PDF, PNG or SVG picture (the page's grid, picture and drawing; a PNG's
+// image is bounded apart, render/page_export.cc). 500 by 500 is far beyond
+// any book's page.
+inline constexpr int64_t kMaxPageCells = 250'000;
+
 // Which input a refusal names, so the caller can move the focus to it.
 enum class InputField { kColumns, kChars, kSource, kBorder, kNone };
 
@@ -95,7 +102,8 @@ struct ConversionResult {
   GbkText pages;
 };
 
-// Whether a single page of this shape and border exceeds kMaxPageTextBytes;
+// Whether a single page of this shape and border has more than
+// kMaxPageCells cells or exceeds kMaxPageTextBytes;
 // a conversion of any text with them is refused before it starts (even a
 // streaming one, which holds one page at a time).
 // REQUIRES: both fields of shape >= 1.

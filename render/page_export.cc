@@ -1,16 +1,15 @@
 #include "render/page_export.h"
 
-#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cassert>
@@ -24,6 +23,7 @@
 #include "render/pdf_writer.h"
 #include "render/picture_painter.h"
 #include "text/gbk_codec.h"
+#include "text/replacing_file.h"
 
 namespace calvane {
 namespace {
@@ -35,14 +35,78 @@ namespace {
 // at the same level.
 constexpr int kPngCompression = 50;
 
+// The largest image a PNG page is drawn in (16384 by 8192 pixels of grey),
+// so that a page with its image stays within the memory bound of
+// kMaxPageCells and this.
+constexpr double kMaxPictureBytes = 128.0 * (1 << 20);
+
+// The most characters an SVG page may have (about half of a grid page's
+// cells of 40,000): Qt's SVG writer holds the whole drawing, some 8 KB a
+// character, until the page ends.
+constexpr std::size_t kMaxSvgGlyphs = 20'000;
+
 [[nodiscard]] QString cannotWrite(const QString& path, const QString& why) {
   return QStringLiteral("无法写入文件“%1”：%2")
       .arg(QDir::toNativeSeparators(path), why);
 }
 
 [[nodiscard]] QString systemError(int error) {
+  if (error == EISDIR) return QStringLiteral("它是一个文件夹");
+  if (error == ELOOP) return QStringLiteral("符号链接绕成了圈，没有指向文件");
   return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// All of bytes to fd; 0 or the errno value.
+int writeAll(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// A descriptor as a device to write to, gathering small writes into large
+// ones; its errors are the system's own ("No space left on device"), where
+// Qt's file devices may say only "Unknown error".
+class FdDevice : public QIODevice {
+ public:
+  explicit FdDevice(int fd) : fd_(fd) {
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  }
+  bool isSequential() const override { return true; }
+  // Writes what is gathered; false when this or any write before failed,
+  // with errorString().
+  bool flushAll() {
+    if (error_ == 0) error_ = writeAll(fd_, gathered_.data(), gathered_.size());
+    gathered_.clear();
+    if (error_ == 0) return true;
+    setErrorString(systemError(error_));
+    return false;
+  }
+  // The bytes taken so far.
+  [[nodiscard]] int64_t taken() const { return taken_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    gathered_.append(data, static_cast<std::size_t>(size));
+    taken_ += size;
+    if (gathered_.size() >= kGathered && !flushAll()) return -1;
+    return size;
+  }
+
+ private:
+  static constexpr std::size_t kGathered = std::size_t{1} << 16;
+  int fd_;
+  int error_ = 0;
+  int64_t taken_ = 0;
+  std::string gathered_;
+};
 
 // The greys-only pictures (black on white, say) are drawn in 8 bits.
 [[nodiscard]] bool isGrey(const QColor& c) {
@@ -69,18 +133,6 @@ QString seriesFileName(const QString& path, PictureFormat format, int64_t index,
          suffix;
 }
 
-namespace {
-
-// Whether path names something that exists and is neither a regular file
-// nor a folder (a device, a named pipe, a socket), after symbolic links.
-bool isStream(const QString& path) {
-  struct stat st {};
-  return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
-         !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
 // Where pictures go.
 class PageExport::Output {
  public:
@@ -99,37 +151,16 @@ class PageExport::PdfOutput : public Output {
       : path_(path), glyphs_(glyphs), options_(options) {}
 
   bool open() {
-    if (path_ == u"-") {
-      if (!stdout_.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error =
-            QStringLiteral("无法写入标准输出：%1").arg(stdout_.errorString());
+    if (path_ != u"-") {
+      file_ = std::make_unique<ReplacingFile>(
+          QFile::encodeName(path_).toStdString());
+      if (const int e = file_->open()) {
+        error = cannotWrite(path_, systemError(e));
         return false;
       }
-      writer_ = newWriter(&stdout_);
-      return true;
     }
-    file_.setFileName(path_);
-    if (QFileInfo(path_).isDir()) {
-      error = cannotWrite(path_, QStringLiteral("它是一个文件夹"));
-      return false;
-    }
-    if (isStream(path_)) {
-      // Written as standard output is: replacing a device or a pipe would
-      // put a plain file in the place of /dev/null or of a pipe another
-      // program reads.
-      direct_.setFileName(path_);
-      if (!direct_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = cannotWrite(path_, direct_.errorString());
-        return false;
-      }
-      writer_ = newWriter(&direct_);
-      return true;
-    }
-    if (!file_.open(QIODevice::WriteOnly)) {
-      error = cannotWrite(path_, file_.errorString());
-      return false;
-    }
-    writer_ = newWriter(&file_);
+    device_ = std::make_unique<FdDevice>(file_ ? file_->fd() : STDOUT_FILENO);
+    writer_ = newWriter(device_.get());
     return true;
   }
 
@@ -143,27 +174,16 @@ class PageExport::PdfOutput : public Output {
 
   bool finish(QStringList* files) override {
     if (!writer_->finish()) return failed(writer_->error());
-    if (path_ == u"-") {
-      if (!stdout_.flush()) return failed(stdout_.errorString());
-      return true;
-    }
-    if (direct_.isOpen()) {
-      if (!direct_.flush()) return failed(direct_.errorString());
-      direct_.close();
-      files->push_back(path_);
-      return true;
-    }
-    if (!file_.commit()) return failed(file_.errorString());
+    if (!device_->flushAll()) return failed(device_->errorString());
+    if (!file_) return true;
+    if (const int e = file_->commit()) return failed(systemError(e));
     files->push_back(path_);
     return true;
   }
 
+  // What went into standard output, a device or a pipe stays there.
   void cancel() override {
-    if (direct_.isOpen()) {
-      direct_.close();  // what went into the stream stays there
-    } else if (path_ != u"-") {
-      file_.cancelWriting();
-    }
+    if (file_) file_->discard();
   }
 
  private:
@@ -187,14 +207,15 @@ class PageExport::PdfOutput : public Output {
   QString path_;
   const GlyphLookup& glyphs_;
   RenderOptions options_;
-  QSaveFile file_;
-  QFile stdout_;
-  QFile direct_;  // a device, pipe or socket at the path
+  std::unique_ptr<ReplacingFile> file_;  // none for standard output
+  std::unique_ptr<FdDevice> device_;
   std::unique_ptr<PdfWriter> writer_;
 };
 
-// One PNG or SVG file per page, each first written to a temporary file of
-// its own and renamed into place at the end.
+// One PNG or SVG file per page. The pictures are gathered in one unnamed
+// file beside the target (nothing to leave behind, however the process
+// ends) and copied into their own files at the end, once the page count
+// gives the names, each put in place as a ReplacingFile.
 class PageExport::SeriesOutput : public Output {
  public:
   SeriesOutput(PictureFormat format, const QString& path,
@@ -206,118 +227,155 @@ class PageExport::SeriesOutput : public Output {
                  format == PictureFormat::kSvg
                      ? PicturePainter::Glyphs::kOutlines
                      : PicturePainter::Glyphs::kRuns,
-                 format == PictureFormat::kPng) {
-    const QFileInfo info(path);
-    folder_ = info.absolutePath();
-    stem_ = QStringLiteral(".") + info.fileName() + QStringLiteral(".calvane-");
-  }
+                 format == PictureFormat::kPng) {}
 
   ~SeriesOutput() override { cancel(); }
 
   bool add(const PagePicture& picture, int64_t pageNumber) override {
-    QFile file;
-    if (!openTemporary(&file)) return false;
-    temporaries_.push_back(file.fileName());
+    if (gathered_ < 0) {
+      int e = 0;
+      gathered_ = openUnnamedFile(
+          QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString(), &e);
+      if (gathered_ < 0) return failed(path_, systemError(e));
+    }
     const PagePlacement placement =
         pageStyleClass(options_.style).place(picture, format_, options_);
-    const bool written = format_ == PictureFormat::kPng
-                             ? writePng(picture, placement, pageNumber, &file)
-                             : writeSvg(picture, placement, &file);
-    if (written && file.error() == QFileDevice::NoError) {
-      file.close();
-      if (file.error() == QFileDevice::NoError) return true;
+    FdDevice out(gathered_);
+    bool written = false;
+    if (format_ == PictureFormat::kPng) {
+      // Encoded in memory (a PNG is small), so that the encoder never meets
+      // a failing disk: libpng would print its own "Write Error" first.
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      written = writePng(picture, placement, pageNumber, &buffer);
+      if (written) out.write(bytes);
+    } else {
+      // Streamed: the outlines of a large page come to gigabytes.
+      written = writeSvg(picture, placement, &out);
     }
-    if (error.isEmpty()) error = cannotWrite(path_, file.errorString());
-    cancel();
-    return false;
+    if (!out.flushAll()) return failed(path_, out.errorString());
+    if (!written) {
+      if (error.isEmpty())
+        error = cannotWrite(path_,
+                            QStringLiteral("无法画出第%1页").arg(pageNumber));
+      cancel();
+      return false;
+    }
+    sizes_.push_back(out.taken());
+    return true;
   }
 
   bool finish(QStringList* files) override {
-    const auto count = static_cast<int64_t>(temporaries_.size());
+    const auto count = static_cast<int64_t>(sizes_.size());
     QStringList names;
     for (int64_t i = 1; i <= count; ++i)
       names.push_back(seriesFileName(path_, format_, i, count));
     // Every target is checked before the first is replaced.
     for (const QString& name : names) {
-      const QFileInfo target(name);
-      if (!target.exists()) continue;
-      if (target.isDir()) {
-        error = cannotWrite(name, QStringLiteral("它是一个文件夹"));
-        cancel();
-        return false;
+      int e = 0;
+      const std::string target =
+          followLinks(QFile::encodeName(name).toStdString(), &e);
+      struct stat st {};
+      if (e == 0 && ::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+          e = EISDIR;
+        } else if (!S_ISREG(st.st_mode)) {
+          return failed(name, QStringLiteral("它不是普通文件"));
+        } else if (::access(target.c_str(), W_OK) != 0) {
+          e = errno;
+        }
       }
-      if (isStream(name)) {
-        error = cannotWrite(name, QStringLiteral("它不是普通文件"));
-        cancel();
-        return false;
-      }
-      if (!target.isWritable()) {
-        error = cannotWrite(name, systemError(EACCES));
-        cancel();
-        return false;
-      }
+      if (e != 0) return failed(name, systemError(e));
     }
+    off_t offset = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
-      const QString& temporary = temporaries_[static_cast<std::size_t>(i)];
-      // A symbolic link keeps pointing where it did: its target is replaced.
-      const QFileInfo target(names[i]);
-      const QString into = target.isSymLink() && target.exists()
-                               ? target.canonicalFilePath()
-                               : names[i];
-      if (target.exists())
-        QFile::setPermissions(temporary, QFile::permissions(into));
-      if (::rename(QFile::encodeName(temporary).constData(),
-                   QFile::encodeName(into).constData()) != 0) {
-        error = cannotWrite(names[i], systemError(errno));
-        temporaries_.erase(temporaries_.begin(), temporaries_.begin() + i);
-        cancel();
-        return false;
-      }
+      ReplacingFile file(QFile::encodeName(names[i]).toStdString());
+      int e = file.open();
+      if (e == 0)
+        e = copyOut(offset, sizes_[static_cast<std::size_t>(i)], file.fd());
+      // Not flushed one by one: for hundreds of small pictures the flushes
+      // would take longer than the drawing.
+      if (e == 0) e = file.commit(ReplacingFile::Flush::kLeaveToTheSystem);
+      if (e != 0) return failed(names[i], systemError(e));
+      offset += sizes_[static_cast<std::size_t>(i)];
     }
-    temporaries_.clear();
+    cancel();
     *files = names;
     return true;
   }
 
   void cancel() override {
-    for (const QString& temporary : temporaries_) QFile::remove(temporary);
-    temporaries_.clear();
+    if (gathered_ >= 0) ::close(gathered_);
+    gathered_ = -1;
+    sizes_.clear();
   }
 
  private:
-  bool openTemporary(QFile* file) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const QString suffix =
-          QString::number(QRandomGenerator::global()->generate(), 36);
-      file->setFileName(folder_ + u'/' + stem_ + suffix);
-      if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
-      if (file->error() != QFileDevice::OpenError ||
-          !QFileInfo::exists(file->fileName()))
-        break;
-    }
-    error = cannotWrite(path_, file->errorString());
+  bool failed(const QString& name, const QString& why) {
+    error = cannotWrite(name, why);
     cancel();
     return false;
   }
 
+  // size bytes of the gathered pictures from offset on, to fd; 0 or the
+  // errno value.
+  int copyOut(off_t offset, int64_t size, int fd) {
+    while (size > 0) {
+      const ssize_t n = ::copy_file_range(gathered_, &offset, fd, nullptr,
+                                          static_cast<std::size_t>(size), 0);
+      if (n > 0) {
+        size -= n;
+        continue;
+      }
+      if (n == 0) return EIO;
+      if (errno == EINTR) continue;
+      if (errno != EXDEV && errno != EINVAL && errno != ENOSYS &&
+          errno != EOPNOTSUPP)
+        return errno;
+      // Where the kernel cannot copy between these files, a copy by hand.
+      char block[1 << 16];
+      while (size > 0) {
+        const ssize_t r = ::pread(
+            gathered_, block,
+            static_cast<std::size_t>(std::min<int64_t>(size, sizeof block)),
+            offset);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return r < 0 ? errno : EIO;
+        if (const int e = writeAll(fd, block, static_cast<std::size_t>(r)))
+          return e;
+        offset += r;
+        size -= r;
+      }
+    }
+    return 0;
+  }
+
   bool writePng(const PagePicture& picture, const PagePlacement& placement,
-                int64_t pageNumber, QFile* file) {
+                int64_t pageNumber, QIODevice* file) {
     const double scale = options_.dpi / 72.0;
-    const QSize size(
-        static_cast<int>(std::ceil(placement.paper.width() * scale)),
-        static_cast<int>(std::ceil(placement.paper.height() * scale)));
+    const double width = std::ceil(placement.paper.width() * scale);
+    const double height = std::ceil(placement.paper.height() * scale);
     bool grey = isGrey(options_.paperColour);
     for (const ColourRole role : {ColourRole::kText, ColourRole::kFrame,
                                   ColourRole::kNote, ColourRole::kJudou}) {
       grey = grey && isGrey(roleColour(options_, role));
     }
-    QImage image(size, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    // Checked in doubles: the sizes of a large page at a high resolution
+    // do not fit an int.
+    const bool tooLarge =
+        !(width * height * (grey ? 1 : 4) <= kMaxPictureBytes);
+    QImage image;
+    if (!tooLarge) {
+      image = QImage(QSize(static_cast<int>(width), static_cast<int>(height)),
+                     grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    }
     if (image.isNull()) {
       error =
           QStringLiteral("第%1页的图片太大（%2×%3像素），请减小字号或分辨率！")
               .arg(pageNumber)
-              .arg(size.width())
-              .arg(size.height());
+              .arg(width, 0, 'f', 0)
+              .arg(height, 0, 'f', 0);
       return false;
     }
     const int dotsPerMetre =
@@ -345,7 +403,7 @@ class PageExport::SeriesOutput : public Output {
   }
 
   bool writeSvg(const PagePicture& picture, const PagePlacement& placement,
-                QFile* file) {
+                QIODevice* file) {
     QSvgGenerator svg;
     svg.setOutputDevice(file);
     svg.setResolution(72);  // one unit to the point
@@ -362,11 +420,10 @@ class PageExport::SeriesOutput : public Output {
 
   PictureFormat format_;
   QString path_;
-  QString folder_;
-  QString stem_;
   RenderOptions options_;
   PicturePainter painter_;
-  std::vector<QString> temporaries_;  // in page order
+  int gathered_ = -1;           // the pictures so far, one after another
+  std::vector<int64_t> sizes_;  // of each picture, in page order
 };
 
 PageExport::PageExport(PictureFormat format, QString path,
@@ -436,6 +493,12 @@ bool PageExport::addPage(const GridPage& page, CarriedCharacters* carried) {
 bool PageExport::takePicture(const PagePicture& picture) {
   if (!error_.isEmpty()) return false;
   assert(!done_);
+  if (format_ == PictureFormat::kSvg &&
+      picture.glyphs.size() > kMaxSvgGlyphs) {
+    return fail(QStringLiteral(
+        "页面太大，SVG 每页最多画约两万个字，请减少竖行数或每竖行字数，"
+        "或改用 PDF、PNG！"));
+  }
   if (!open()) return false;
   if (!output_->add(picture, pages_ + 1)) return fail(output_->error);
   ++pages_;

@@ -2,13 +2,14 @@
 // standard output), or to a series of PNG or SVG files, one per page.
 //
 // Nothing the user has is touched before the export is complete: a PDF goes
-// to a temporary file (QSaveFile) that replaces the target only at finish();
-// every picture of a series goes to a temporary file of its own beside the
-// target, and all are renamed into place at finish(), once the page count
-// (and so the width of the numbers) is known and every target has been
-// checked. A failure or cancel() removes the temporary files and leaves
-// existing files as they were. Only pictures are held in memory, one page
-// at a time.
+// to an unnamed temporary file that replaces the target only at finish()
+// (text/replacing_file.h, which also says how links, devices and pipes are
+// written); the pictures of a series are gathered in one unnamed file and
+// copied into their own files at finish(), once the page count (and so the
+// width of the numbers) is known and every target has been checked. A
+// failure, cancel() or the end of the process, however it comes, leaves
+// nothing behind and existing files as they were. Only pictures are held
+// in memory, one page at a time.
 //
 // Series are named after the given path: "pages.png" becomes
 // "pages-001.png", "pages-002.png", ..., with at least three digits and more

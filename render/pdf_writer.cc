@@ -25,6 +25,22 @@ constexpr int kFirstFreeObject = 4;
 // time; the higher levels gain a few per cent at several times the cost.
 constexpr int kCompression = 6;
 constexpr int kToUnicodeEntriesPerBlock = 100;
+constexpr int kPagesPerLeaf = 256;
+// A cross-reference section is written once this many objects wait for
+// one (some 700 KB of entries before compression).
+constexpr std::size_t kObjectsPerSection = 65536;
+// A cross-reference stream entry: type, offset, generation.
+constexpr int kOffsetBytes = 8;
+constexpr int kEntryBytes = 1 + kOffsetBytes + 2;
+
+// A cross-reference stream entry of type (0 free, 1 in use).
+void appendEntry(std::string* s, int type, int64_t offset, int generation) {
+  s->push_back(static_cast<char>(type));
+  for (int shift = 8 * (kOffsetBytes - 1); shift >= 0; shift -= 8)
+    s->push_back(static_cast<char>((offset >> shift) & 0xFF));
+  s->push_back(static_cast<char>(generation >> 8));
+  s->push_back(static_cast<char>(generation & 0xFF));
+}
 
 // v with at most three decimals and no trailing zeros.
 void appendNumber(std::string* s, double v) {
@@ -190,9 +206,10 @@ PdfWriter::PdfWriter(QIODevice* out, const GlyphLookup& glyphs,
     : out_(out),
       glyphs_(glyphs),
       options_(options),
+      objects_(kFirstFreeObject),
+      sectionFirst_(kFirstFreeObject),
       deflater_(std::make_unique<Deflater>()) {
   assert(out_ != nullptr && out_->isWritable());
-  offsets_.assign(kFirstFreeObject, -1);
   // The binary comment line tells transfer programs that the file is binary.
   write("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
 }
@@ -200,8 +217,8 @@ PdfWriter::PdfWriter(QIODevice* out, const GlyphLookup& glyphs,
 PdfWriter::~PdfWriter() = default;
 
 int PdfWriter::newObject() {
-  offsets_.push_back(-1);
-  return static_cast<int>(offsets_.size()) - 1;
+  sectionOffsets_.push_back(-1);
+  return objects_++;
 }
 
 void PdfWriter::write(std::string_view bytes) {
@@ -216,7 +233,12 @@ void PdfWriter::write(std::string_view bytes) {
 }
 
 void PdfWriter::beginObject(int object) {
-  offsets_[static_cast<std::size_t>(object)] = written_;
+  if (object >= sectionFirst_) {
+    sectionOffsets_[static_cast<std::size_t>(object - sectionFirst_)] =
+        written_;
+  } else {
+    late_.emplace_back(object, written_);
+  }
   std::string head;
   appendInt(&head, object);
   head.append(" 0 obj\n");
@@ -342,10 +364,11 @@ bool PdfWriter::addPage(const PagePicture& picture,
   }
   c.append("Q\n");
 
+  if (leafPages_ == 0) leaf_ = newObject();
   const int page = newObject();
   const int contents = newObject();
   std::string dict = "<< /Type /Page /Parent ";
-  appendRef(&dict, kPageTree);
+  appendRef(&dict, leaf_);
   dict.append(" /MediaBox [0 0 ");
   appendNumbers(&dict, {placement.paper.width(), paperHeight});
   dict.append("] /Resources << /ProcSet [/PDF /Text]");
@@ -365,13 +388,98 @@ bool PdfWriter::addPage(const PagePicture& picture,
   beginObject(page);
   write(dict);
   writeStream(contents, "", c, true);
-  pages_.push_back(page);
   for (const PictureBookmark& b : picture.bookmarks) {
     bookmarks_.push_back(
         Bookmark{b.level, b.title, page,
                  paperHeight - (placement.origin.y() + b.y * placement.scale)});
   }
+  leafKids_.push_back(leafPages_ % 10 == 0 ? '\n' : ' ');
+  appendRef(&leafKids_, page);
+  ++leafPages_;
+  ++pageCount_;
+  if (leafPages_ == kPagesPerLeaf) {
+    writeLeaf();
+    // Every object of the section is written now, but the fonts.
+    if (sectionOffsets_.size() >= kObjectsPerSection) writeSection(false);
+  }
   return error_.isEmpty();
+}
+
+void PdfWriter::writeLeaf() {
+  std::string d = "<< /Type /Pages /Parent ";
+  appendRef(&d, kPageTree);
+  d.append(" /Count ");
+  appendInt(&d, leafPages_);
+  d.append(" /Kids [");
+  d.append(leafKids_);
+  d.append("] >>\nendobj\n");
+  beginObject(leaf_);
+  write(d);
+  leaves_.push_back(leaf_);
+  leafKids_.clear();
+  leafPages_ = 0;
+}
+
+int64_t PdfWriter::writeSection(bool last) {
+  const int self = newObject();
+  const int64_t offset = written_;
+  sectionOffsets_.back() = offset;
+  // (number, offset) in ascending numbers: the objects written late all
+  // come before the open section.
+  std::sort(late_.begin(), late_.end());
+  std::vector<std::pair<int, int64_t>> entries;
+  if (last) {
+    entries.emplace_back(0, -1);
+    entries.insert(entries.end(), late_.begin(), late_.end());
+  }
+  for (std::size_t i = 0; i < sectionOffsets_.size(); ++i) {
+    if (sectionOffsets_[i] >= 0)
+      entries.emplace_back(sectionFirst_ + static_cast<int>(i),
+                           sectionOffsets_[i]);
+  }
+  std::string data;
+  data.reserve(entries.size() * kEntryBytes);
+  std::string index;
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t end = i + 1;
+    while (end < entries.size() &&
+           entries[end].first == entries[end - 1].first + 1)
+      ++end;
+    appendInt(&index, entries[i].first);
+    index.push_back(' ');
+    appendInt(&index, static_cast<int64_t>(end - i));
+    index.push_back(' ');
+    for (; i < end; ++i) {
+      if (entries[i].first == 0) {
+        appendEntry(&data, 0, 0, 65535);
+      } else {
+        appendEntry(&data, 1, entries[i].second, 0);
+      }
+    }
+  }
+  index.pop_back();
+  std::string d = "/Type /XRef /Size ";
+  appendInt(&d, objects_);
+  d.append(" /W [1 ");
+  appendInt(&d, kOffsetBytes);
+  d.append(" 2] /Index [");
+  d.append(index);
+  d.push_back(']');
+  if (previousSection_ >= 0) {
+    d.append(" /Prev ");
+    appendInt(&d, previousSection_);
+  }
+  if (last) {
+    d.append(" /Root ");
+    appendRef(&d, kCatalog);
+    d.append(" /Info ");
+    appendRef(&d, kInfo);
+  }
+  writeStream(self, d, data, true);
+  previousSection_ = offset;
+  sectionFirst_ = objects_;
+  sectionOffsets_.clear();
+  return offset;
 }
 
 void PdfWriter::writeFont(Subset& subset) {
@@ -554,15 +662,21 @@ bool PdfWriter::finish() {
   for (const std::unique_ptr<Subset>& subset : subsets_) {
     if (subset) writeFont(*subset);
   }
+  if (leafPages_ > 0) writeLeaf();
+  // The root of the page tree, its kids written a piece at a time.
   std::string d = "<< /Type /Pages /Count ";
-  appendInt(&d, static_cast<int64_t>(pages_.size()));
+  appendInt(&d, pageCount_);
   d.append(" /Kids [");
-  for (std::size_t i = 0; i < pages_.size(); ++i) {
+  beginObject(kPageTree);
+  for (std::size_t i = 0; i < leaves_.size(); ++i) {
     d.push_back(i % 10 == 0 ? '\n' : ' ');
-    appendRef(&d, pages_[i]);
+    appendRef(&d, leaves_[i]);
+    if (d.size() >= 4096) {
+      write(d);
+      d.clear();
+    }
   }
   d.append("] >>\nendobj\n");
-  beginObject(kPageTree);
   write(d);
 
   const int outline = writeOutline();
@@ -592,23 +706,8 @@ bool PdfWriter::finish() {
   beginObject(kInfo);
   write(d);
 
-  const int64_t xref = written_;
-  d = "xref\n0 ";
-  appendInt(&d, static_cast<int64_t>(offsets_.size()));
-  d.append("\n0000000000 65535 f \n");
-  for (std::size_t i = 1; i < offsets_.size(); ++i) {
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%010lld 00000 n \n",
-                  static_cast<long long>(std::max<int64_t>(offsets_[i], 0)));
-    d.append(entry);
-  }
-  d.append("trailer\n<< /Size ");
-  appendInt(&d, static_cast<int64_t>(offsets_.size()));
-  d.append(" /Root ");
-  appendRef(&d, kCatalog);
-  d.append(" /Info ");
-  appendRef(&d, kInfo);
-  d.append(" >>\nstartxref\n");
+  const int64_t xref = writeSection(/*last=*/true);
+  d = "startxref\n";
   appendInt(&d, xref);
   d.append("\n%%EOF\n");
   write(d);

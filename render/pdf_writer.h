@@ -8,6 +8,12 @@
 // draws it). Each font is embedded as a subset: a CFF font made of the
 // outlines of the glyphs the document uses, named with a subset tag.
 //
+// The bookkeeping stays small however many pages come: the page tree is a
+// root over leaves of up to 256 pages, each leaf written when full, and the
+// cross-reference is a chain of cross-reference streams, one written after
+// every few tens of thousands of objects, with 8-byte offsets, so that
+// files beyond 10 GB stay readable.
+//
 // Qt's own PDF engine is not used for this: it maps each glyph back to the
 // lowest code point the font gives it, and Noto CJK gives the glyphs of 一,
 // 人, 月, 水 and some two hundred other common characters to the Kangxi
@@ -53,15 +59,13 @@ class PdfWriter {
   // The document's title and author (empty: none).
   void setDocumentInfo(const QString& title, const QString& author);
 
-  // Writes the fonts, the outline, the page tree and the cross-reference table.
-  // False when the device did not take the bytes. Nothing may be added after
-  // it.
+  // Writes the fonts, the rest of the page tree, the outline and the last
+  // cross-reference section. False when the device did not take the bytes.
+  // Nothing may be added after it.
   bool finish();
 
   [[nodiscard]] const QString& error() const { return error_; }
-  [[nodiscard]] int64_t pageCount() const {
-    return static_cast<int64_t>(pages_.size());
-  }
+  [[nodiscard]] int64_t pageCount() const { return pageCount_; }
 
  private:
   struct Subset;
@@ -75,6 +79,12 @@ class PdfWriter {
 
   int newObject();
   void beginObject(int object);
+  // Writes the leaf of the page tree being filled.
+  void writeLeaf();
+  // Writes the cross-reference section of the objects since the last one
+  // (and, when last, of those written out of order), with the trailer's
+  // entries; returns its offset.
+  int64_t writeSection(bool last);
   void write(std::string_view bytes);
   void writeStream(int object, std::string_view dictionary,
                    std::string_view data, bool compress);
@@ -86,9 +96,19 @@ class PdfWriter {
   QIODevice* out_;
   const GlyphLookup& glyphs_;
   RenderOptions options_;
-  std::vector<int64_t> offsets_;  // by object number; [0] unused
+  int objects_;       // the next object number
+  int sectionFirst_;  // the first object of the open section
+  // The offsets of the open section's objects, -1 while not written.
+  std::vector<int64_t> sectionOffsets_;
+  // Objects written after their section was: fonts, the tree's root, ...
+  std::vector<std::pair<int, int64_t>> late_;
+  int64_t previousSection_ = -1;
   int64_t written_ = 0;
-  std::vector<int> pages_;                        // page object numbers
+  int64_t pageCount_ = 0;
+  int leaf_ = 0;             // the leaf of the page tree being filled
+  int leafPages_ = 0;        // its pages so far
+  std::string leafKids_;     // and their references
+  std::vector<int> leaves_;  // every leaf written, in page order
   std::vector<std::unique_ptr<Subset>> subsets_;  // by font index
   std::string content_;  // the page being written, reused
   std::string packed_;   // a stream compressed, reused

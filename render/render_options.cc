@@ -61,8 +61,19 @@ QString punctuationName(Punctuation punctuation) {
   return QStringLiteral("corner");
 }
 
+std::optional<double> parseFontSize(const QString& text) {
+  bool ok = false;
+  const double size = text.toDouble(&ok);
+  // Written so that NaN, which every comparison fails, fails it too.
+  if (!ok || !(size >= kMinFontSize && size <= kMaxFontSize))
+    return std::nullopt;
+  return size;
+}
+
 std::optional<QColor> parseColour(const QString& text) {
-  static const QRegularExpression kHex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+  // "$" would also match before a final line break.
+  static const QRegularExpression kHex(
+      QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
   if (!kHex.match(text).hasMatch()) return std::nullopt;
   return QColor::fromString(text);
 }

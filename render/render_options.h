@@ -75,7 +75,12 @@ struct RenderOptions {
 [[nodiscard]] std::optional<Punctuation> parsePunctuation(const QString& text);
 [[nodiscard]] QString punctuationName(Punctuation punctuation);
 
-// "#rrggbb", six hexadecimal digits in either case; nothing else.
+// A font size in points from kMinFontSize to kMaxFontSize, as a decimal
+// number; nothing for anything else (NaN and the infinities included).
+[[nodiscard]] std::optional<double> parseFontSize(const QString& text);
+
+// "#rrggbb", six hexadecimal digits in either case; nothing else (not even
+// a line break after them).
 [[nodiscard]] std::optional<QColor> parseColour(const QString& text);
 // The colour as "#rrggbb", lower case.
 [[nodiscard]] QString colourName(const QColor& colour);

@@ -62,9 +62,7 @@ ExportSettings readExportSettings(std::string_view mainPath) {
   ExportSettings s;
   RenderOptions& o = s.options;
   o.fontFamily = read(mainPath, kFamilyKey);
-  bool ok = false;
-  const double size = read(mainPath, kSizeKey).toDouble(&ok);
-  if (ok && size >= kMinFontSize && size <= kMaxFontSize) o.fontSize = size;
+  o.fontSize = parseFontSize(read(mainPath, kSizeKey)).value_or(o.fontSize);
   o.paper = parsePaper(read(mainPath, kPaperKey));
   o.landscape =
       readValue(mainPath, kSection, kLandscapeKey) == boolToText(true);
@@ -76,6 +74,7 @@ ExportSettings readExportSettings(std::string_view mainPath) {
       parseColour(read(mainPath, kFrameColourKey)).value_or(o.frameColour);
   o.paperColour =
       parseColour(read(mainPath, kPaperColourKey)).value_or(o.paperColour);
+  bool ok = false;
   const int dpi = read(mainPath, kDpiKey).toInt(&ok);
   if (ok && dpi >= kMinDpi && dpi <= kMaxDpi) o.dpi = dpi;
   s.lastFile = read(mainPath, kFileKey);

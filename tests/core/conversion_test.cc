@@ -137,6 +137,9 @@ TEST(ConversionTest, HugeLayoutIsRefusedBeforeAnythingIsBuilt) {
       {"a\r\n\r\n\r\nb", {1, INT32_MAX}},
       {"a", {INT32_MAX, INT32_MAX}},
       {"a", {134217728, 1}},  // one line of 1 GiB plus the frame
+      // Within the page text's limit, beyond the cells a page may have.
+      {"a", {1, 250001}},
+      {"a", {501, 500}},
   };
   for (const Case& c : cases) {
     const ConversionResult result = convertToPages(
@@ -144,6 +147,10 @@ TEST(ConversionTest, HugeLayoutIsRefusedBeforeAnythingIsBuilt) {
     EXPECT_EQ(result.outcome, ConversionResult::Outcome::kTooLarge);
     EXPECT_TRUE(result.pages.empty());
   }
+  EXPECT_EQ(convertToPages("a", TraditionalMode::kOff, {500, 500}, doubleLine(),
+                           keepGoing)
+                .outcome,
+            ConversionResult::Outcome::kDone);
 }
 
 // The keep-going check is asked once a batch of pages is complete; once it

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -52,6 +53,18 @@ std::string lines(std::initializer_list<std::string_view> ls) {
   return s;
 }
 
+// text as UTF-16 with its byte order mark, little or big endian.
+std::string utf16(std::u16string_view text, bool little) {
+  std::string bytes;
+  for (const char16_t u : std::u16string(u"\uFEFF") + std::u16string(text)) {
+    const char lo = static_cast<char>(u & 0xFF);
+    const char hi = static_cast<char>(u >> 8);
+    bytes += little ? lo : hi;
+    bytes += little ? hi : lo;
+  }
+  return bytes;
+}
+
 // The names in a folder, to see that a failed run left nothing behind.
 std::vector<std::string> listFolder(const fs::path& folder) {
   std::vector<std::string> names;
@@ -60,6 +73,17 @@ std::vector<std::string> listFolder(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Whether process pid has a file in folder open.
+bool holdsFileIn(pid_t pid, const fs::path& folder) {
+  std::error_code error;
+  for (const auto& e :
+       fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = fs::read_symlink(e.path(), error).string();
+    if (target.starts_with(folder.string() + "/")) return true;
+  }
+  return false;
 }
 
 // Sets (or, for nullptr, removes) environment variables for its lifetime.
@@ -121,7 +145,7 @@ class ConvertCliTest : public ::testing::Test {
         [&](posix_spawn_file_actions_t* actions) {
           posix_spawn_file_actions_addopen(actions, 0, in.c_str(), O_RDONLY, 0);
         },
-        [] {});
+        [](pid_t) {});
   }
 
   // Runs the converter with its standard input a pipe into which input is
@@ -143,7 +167,7 @@ class ConvertCliTest : public ::testing::Test {
           posix_spawn_file_actions_addclose(actions, fds[0]);
           posix_spawn_file_actions_addclose(actions, fds[1]);
         },
-        [&] {
+        [&](pid_t) {
           ::close(fds[0]);
           std::mt19937 rng(seed);
           while (!input.empty()) {
@@ -164,7 +188,8 @@ class ConvertCliTest : public ::testing::Test {
 
   // Starts the converter with args, standard input as setUpInput arranges,
   // standard output to stdoutPath (or a file of the test's) and standard
-  // error to a file; runs feed meanwhile, then waits for it to end.
+  // error to a file; runs feed(its process id) meanwhile, then waits for it
+  // to end.
   template <typename SetUpInput, typename Feed>
   CliResult spawn(const std::vector<std::string>& args,
                   const fs::path& stdoutPath, SetUpInput&& setUpInput,
@@ -190,14 +215,16 @@ class ConvertCliTest : public ::testing::Test {
     const int spawned =
         posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    feed();
+    feed(pid);
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << argv[0];
       return r;
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exitCode = WIFEXITED(status)     ? WEXITSTATUS(status)
+                 : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                       : -1;
     if (stdoutPath.empty()) r.out = readFile(out);
     r.err = readFile(err);
     return r;
@@ -227,12 +254,15 @@ TEST_F(ConvertCliTest, EveryLineBreakFormEndsAParagraph) {
   const std::vector<std::string> shape = {"--columns", "2", "--chars", "3"};
   const struct {
     const char* name;
-    std::string_view input;
+    std::string input;
   } cases[] = {
       {"LF", "一二三四五\n六"},
       {"CR LF, trailing line break", "一二三四五\r\n六\r\n"},
       {"lone CR", "一二三四五\r六"},
       {"byte order mark dropped", "\xEF\xBB\xBF一二三四五\n六\n"},
+      // Read as the window reads such a file.
+      {"UTF-16 LE with its mark", utf16(u"一二三四五\n六", true)},
+      {"UTF-16 BE with its mark", utf16(u"一二三四五\r\n六", false)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,7 +270,17 @@ TEST_F(ConvertCliTest, EveryLineBreakFormEndsAParagraph) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, kTwoParagraphPages);
     EXPECT_EQ(r.err, "");
+    // A pipe hands the mark and the units over in pieces of any size.
+    const CliResult piped = runThroughPipe(shape, c.input, 7);
+    EXPECT_EQ(piped.out, kTwoParagraphPages);
   }
+  // A lone surrogate and a lone last byte are characters lost, not text.
+  const CliResult broken =
+      run(shape, utf16(u"一\xD800二", true) + std::string("\x41", 1));
+  EXPECT_EQ(broken.exitCode, 0);
+  EXPECT_EQ(broken.out,
+            lines({"╔═╤═╗", "║〓│一║", "║　│〓║", "║　│二║", "╚═╧═╝"}));
+  EXPECT_EQ(broken.err, "警告：有2个字符无法用GBK表示，已换成〓。\n");
 
   // GBK in, GBK out: the same pages, byte for byte.
   std::vector<std::string> args = shape;
@@ -600,6 +640,9 @@ TEST_F(ConvertCliTest, RefusedInputLeavesTheOutputFileUntouched) {
        "中",
        "页面太大，请减少竖行数或每竖行字数！"},
       {{"--columns", "0"}, "", "竖行数不能小于1！"},
+      // NaN and the infinities, as the page shape reads them.
+      {{"--columns", "nan"}, "中", "竖行数不能小于1！"},
+      {{"--chars", "1e999"}, "中", "页面太大，请减少竖行数或每竖行字数！"},
       {{"--chars", "0.5"}, "中", "每竖行字数不能小于1！"},
       // Said as a command line says it, not as the window does.
       {{}, "", "输入中没有要转换的文本！"},
@@ -609,7 +652,21 @@ TEST_F(ConvertCliTest, RefusedInputLeavesTheOutputFileUntouched) {
        "中",
        "所选边框的设置不完整，请重新选择边框！"},
       {{"--border-text", ""}, "中", "所选边框的设置不完整，请重新选择边框！"},
+      // A line break or an escape in a symbol would break every page.
+      {{"--border-text", "╔ ═ ╗ ║ │ ║ ╚ ═ ╝ ╤ ╧\r\n"},
+       "中",
+       "边框的符号中不能有控制字符（换行、制表符、Esc 等）！"},
+      {{"--border-text", "╔ ═ ╗ ║ │ ║ ╚ ═ \x1b[2J ╤ ╧"},
+       "中",
+       "边框的符号中不能有控制字符（换行、制表符、Esc 等）！"},
       {{"--columns", "100000", "--chars", "100000"},
+       "中",
+       "页面太大，请减少竖行数或每竖行字数！"},
+      // The memory one page may take: 3 bytes of input made 3.5 GB.
+      {{"--columns", "16000", "--chars", "16000"},
+       "中",
+       "页面太大，请减少竖行数或每竖行字数！"},
+      {{"--columns", "501", "--chars", "500"},
        "中",
        "页面太大，请减少竖行数或每竖行字数！"},
       {{"--encoding", "gbk"},
@@ -670,7 +727,8 @@ TEST_F(ConvertCliTest, UsageErrors) {
 // drawer lives elsewhere.
 TEST_F(ConvertCliTest, CustomBordersFromTheWindowsSettingsFolder) {
   const std::string stored = gbk("[星框]\r\n自定义=★ ━ ★ ┃ │ ┃ ★ ━ ★ ┯ ┷\r\n"
-                                 "[半]\r\n自定义=╔ ═ ╗\r\n")
+                                 "[半]\r\n自定义=╔ ═ ╗\r\n"
+                                 "[\x1b[2J清]\r\n自定义=╔ ═ ╗\r\n")
                                  .bytes();
   const fs::path own = root_ / "program";
   const fs::path installed = root_ / "prefix" / "bin";
@@ -694,7 +752,8 @@ TEST_F(ConvertCliTest, CustomBordersFromTheWindowsSettingsFolder) {
 
     const CliResult list = run({"--list-borders"});
     EXPECT_EQ(list.exitCode, 0) << list.err;
-    EXPECT_EQ(list.out, "默认1\n默认2\n默认3\n星框\n半\n");
+    // A name's escape is shown, not sent to the terminal.
+    EXPECT_EQ(list.out, "默认1\n默认2\n默认3\n星框\n半\n\\x1b[2J清\n");
 
     const CliResult framed =
         run({"--columns", "2", "--chars", "1", "--border", "星框"}, "甲乙");
@@ -713,6 +772,23 @@ TEST_F(ConvertCliTest, CustomBordersFromTheWindowsSettingsFolder) {
       EXPECT_EQ(unknown.exitCode, 2);
       EXPECT_NE(unknown.err.find("--list-borders"), std::string::npos)
           << unknown.err;
+    }
+  }
+  // A file that cannot be read is said to be so, not that no such border
+  // exists.
+  {
+    const fs::path blocked = root_ / "blocked";
+    fs::create_directories(blocked / "自定义配置.ini");
+    fs::copy_file(CALVANE_CONVERT_BINARY, blocked / "calvane-convert");
+    program_ = (blocked / "calvane-convert").string();
+    for (const char* format : {"text", "pdf"}) {
+      const CliResult r = run({"--border", "星框", "--format", format}, "甲");
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_TRUE(
+          r.err.starts_with("calvane-convert：无法读取自定义边框的文件“" +
+                            (blocked / "自定义配置.ini").string() +
+                            "”：Is a directory，找不到边框“星框”"))
+          << r.err;
     }
   }
   // Nothing was made beside either program: the converter only reads.
@@ -816,6 +892,19 @@ TEST_F(ConvertCliTest, FilesInAndOut) {
   const CliResult full = run({input.string()}, {}, "/dev/full");
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_NE(full.err.find("标准输出"), std::string::npos) << full.err;
+
+  // A full disk is said to be one, in every format.
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages"))
+    return;
+  for (const char* format : {"text", "pdf"}) {
+    const CliResult r =
+        run({input.string(), "--format", format, "-o", "/dev/full"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "calvane-convert：无法写入文件“/dev/full”：No space left on "
+              "device\n");
+  }
 }
 
 // The width of a PNG file's image, from its header.
@@ -971,6 +1060,17 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
       {{"--font-size", "200", "-o", pdf.string()},
        "中",
        "calvane-convert：字号“200”不对，请用 4 到 144 之间的磅数"},
+      // NaN fails every comparison, so a range check must be written for it.
+      {{"--font-size", "nan", "-o", pdf.string()},
+       "中",
+       "calvane-convert：字号“nan”不对，请用 4 到 144 之间的磅数"},
+      {{"--font-size", "-inf", "-o", png.string()},
+       "中",
+       "calvane-convert：字号“-inf”不对，请用 4 到 144 之间的磅数"},
+      // "$" of a pattern also matches before a last line break.
+      {{"--text-colour", "#ffffff\n", "-o", pdf.string()},
+       "中",
+       "calvane-convert：颜色“#ffffff"},
       {{"--paper", "A3", "-o", pdf.string()},
        "中",
        "calvane-convert：未知的纸张“A3”，请用 A4、A5、B5、letter 或 fit"},
@@ -1062,6 +1162,167 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
     EXPECT_EQ(readFile(png), "earlier png");
     EXPECT_EQ(listFolder(work()),
               (std::vector<std::string>{"pages-001.png", "pages.pdf"}));
+  }
+}
+
+// Pages beyond the memory a page may take are refused before any file is
+// touched, also where the bound is the picture's own.
+TEST_F(ConvertCliTest, PicturesBeyondTheMemoryBoundAreRefused) {
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages")) {
+    GTEST_SKIP() << "built without the render layer";
+  }
+  std::string full;  // a page of 150 by 150 characters, each drawn
+  for (int i = 0; i < 150 * 150; ++i) full += "中";
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+    std::string input = "中";
+  } cases[] = {
+      {{"--columns", "4000", "--chars", "4000", "--format", "pdf"},
+       2,
+       "页面太大，请减少竖行数或每竖行字数！\n"},
+      {{"--columns", "150", "--chars", "150", "-o",
+        (work() / "p.svg").string()},
+       1,
+       "calvane-convert：页面太大，SVG "
+       "每页最多画约两万个字，请减少竖行数或每竖行"
+       "字数，或改用 PDF、PNG！\n",
+       full},
+      // Once an int's overflow, now plainly too large.
+      {{"--columns", "500", "--chars", "500", "--font-size", "144", "--dpi",
+        "1200", "-o", (work() / "p.png").string()},
+       1,
+       "calvane-convert：第1页的图片太大（3009000×1512000像素），请减小字号或分"
+       "辨率！\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliResult r = run(c.args, c.input);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(listFolder(work()).empty());
+  }
+}
+
+// One rule for the name after -o, whatever the format: "-" is standard
+// output; a symbolic link keeps pointing where it did and its target is
+// written, made when missing; a loop of links is refused.
+TEST_F(ConvertCliTest, OneRuleForOutputNamesInEveryFormat) {
+  const bool pictures = fs::exists(
+      fs::path(CALVANE_CONVERT_BINARY).parent_path() / "calvane-render-pages");
+  for (const char* format : {"text", "pdf", "png"}) {
+    if (std::string_view(format) != "text" && !pictures) continue;
+    SCOPED_TRACE(format);
+    fs::remove_all(work());
+    fs::create_directory(work());
+    const std::vector<std::string> args = {"--format", format, "--dpi", "72"};
+    const auto with = [&](const std::string& output) {
+      std::vector<std::string> a = args;
+      if (std::string_view(format) == "text") a.resize(2);
+      a.insert(a.end(), {"-o", output});
+      return a;
+    };
+    // The page names of a series follow the link of the first one too.
+    const std::string ext = std::string_view(format) == "png" ? "-001.png" : "";
+    fs::create_symlink("made" + ext, work() / ("dangling" + ext));
+    fs::create_symlink("b" + ext, work() / ("a" + ext));
+    fs::create_symlink("a" + ext, work() / ("b" + ext));
+
+    CliResult r = run(with((work() / "dangling").string()), "甲");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(work() / ("dangling" + ext)));
+    EXPECT_FALSE(readFile(work() / ("made" + ext)).empty());
+
+    r = run(with((work() / "a").string()), "甲");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("符号链接绕成了圈"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(work() / ("a" + ext)));
+
+    r = run(with("-"), "甲");
+    if (std::string_view(format) == "png") {
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_TRUE(r.err.starts_with("calvane-convert：PNG 和 SVG 每页一个文件"))
+          << r.err;
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_FALSE(r.out.empty());
+    }
+    EXPECT_EQ(listFolder(work()),
+              (std::vector<std::string>{"a" + ext, "b" + ext, "dangling" + ext,
+                                        "made" + ext}));
+  }
+}
+
+// A converter ended by a signal in the middle of its output leaves the old
+// file as it was and nothing beside it, SIGKILL included.
+TEST_F(ConvertCliTest, KilledMidwayLeavesOnlyTheOldFile) {
+  const bool pictures = fs::exists(
+      fs::path(CALVANE_CONVERT_BINARY).parent_path() / "calvane-render-pages");
+  std::string poem;
+  while (poem.size() < (std::size_t{1} << 20))
+    poem += "春江潮水连海平，海上明月共潮生。\n";
+  // A page of one column for every four bytes: the first batch of pages
+  // comes soon.
+  std::string lines;
+  while (lines.size() < (std::size_t{8} << 10)) lines += "甲\n";
+  const std::vector<std::string> tall = {"--columns", "1", "--chars", "40"};
+  const struct {
+    const char* name;
+    const char* target;
+    std::vector<std::string> args;
+    const std::string& input;  // written before the signal
+  } cases[] = {
+      {"text", "pages.txt", {}, poem},
+      {"pdf", "pages.pdf", tall, lines},
+      {"png", "pages-001.png", tall, lines},
+  };
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const auto& c : cases) {
+    if (std::string_view(c.name) != "text" && !pictures) continue;
+    for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+      SCOPED_TRACE(std::string(c.name) + " " + strsignal(signal));
+      const fs::path target = work() / c.target;
+      writeFile(target, "earlier pages");
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"-o", (work() / c.target).string()});
+      if (std::string_view(c.name) == "png") {
+        args.back() = (work() / "pages.png").string();
+        args.insert(args.end(), {"--dpi", "36"});
+      }
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      // The input never ends: the converter is surely in the middle.
+      const CliResult r = spawn(
+          args, {},
+          [&](posix_spawn_file_actions_t* actions) {
+            posix_spawn_file_actions_adddup2(actions, fds[0], 0);
+            posix_spawn_file_actions_addclose(actions, fds[0]);
+            posix_spawn_file_actions_addclose(actions, fds[1]);
+          },
+          [&](pid_t pid) {
+            ::close(fds[0]);
+            std::string_view rest = c.input;
+            while (!rest.empty()) {
+              const ssize_t n = ::write(fds[1], rest.data(), rest.size());
+              if (n <= 0) break;
+              rest.remove_prefix(static_cast<std::size_t>(n));
+            }
+            // Pages are being written once it holds a file in the folder
+            // (unnamed, or a temporary one).
+            for (int i = 0; i < 1000 && !holdsFileIn(pid, work()); ++i)
+              ::usleep(10'000);
+            ::usleep(50'000);
+            ::kill(pid, signal);
+            ::close(fds[1]);
+          });
+      EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
+      EXPECT_EQ(readFile(target), "earlier pages");
+      EXPECT_EQ(listFolder(work()), std::vector<std::string>{c.target});
+      fs::remove(target);
+    }
   }
 }
 

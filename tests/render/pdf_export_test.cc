@@ -2,6 +2,7 @@
 // page count, the embedded subset fonts, the text in reading order with
 // every character as it stands in the page text, the paper, and a page too
 // wide for its paper scaled down onto it.
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -47,6 +48,15 @@ QSizeF pageSizeOf(const QString& path) {
              : QSizeF();
 }
 
+// The page count pdfinfo finds; -1 when it finds none.
+int pageCountOf(const QString& path) {
+  const QString info =
+      QString::fromUtf8(testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)\\n")).match(info);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
 class PdfExportTest : public QObject {
   Q_OBJECT
 
@@ -64,11 +74,7 @@ class PdfExportTest : public QObject {
     QCOMPARE(exportPdf(testing::examplePages(), testing::kExampleShape,
                        RenderOptions(), path),
              QString());
-    const QString info = QString::fromUtf8(
-        testing::runProgram(QStringLiteral("pdfinfo"), {path}));
-    QVERIFY2(
-        info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))),
-        qPrintable(info));
+    QCOMPARE(pageCountOf(path), 2);
 
     // One font, a CFF subset (its name tagged), embedded, with a map back
     // to Unicode.
@@ -138,6 +144,30 @@ class PdfExportTest : public QObject {
                  "[A-Z]{6}\\+BabelStoneHan\\S*\\s+CID Type 0C\\s+"
                  "Identity-H\\s+yes yes yes"))),
              qPrintable(fonts));
+  }
+
+  // Enough pages for the page tree's leaves and a chain of cross-reference
+  // sections: the reader finds every page, the last as well as the first.
+  void manyPagesInSeveralSections() {
+    const PageShape shape{1, 1};
+    std::string source;
+    for (int i = 0; i < 40000; ++i) source += i % 2 == 0 ? "甲\n" : "乙\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.pdf");
+    QCOMPARE(exportPdf(testing::pagesOf(source, shape), shape, RenderOptions(),
+                       path),
+             QString());
+    QCOMPARE(pageCountOf(path), 40000);
+    const QString last = QString::fromUtf8(
+        testing::runProgram(QStringLiteral("pdftotext"),
+                            {"-raw", "-f", "39999", "-l", "40000", path, "-"}));
+    QCOMPARE(withoutBlanks(last), QStringLiteral("甲乙"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.count("/Type /XRef") >= 2);
+    QVERIFY(bytes.contains("/Prev "));
+    QVERIFY(!bytes.contains("\nxref\n"));
   }
 
   void paper_data() {

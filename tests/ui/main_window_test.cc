@@ -814,6 +814,8 @@ void MainWindowTest::refusalsAfterTheChecks_data() {
       << 4 << u("2") << kBorderIncomplete << u("borderList");
   QTest::newRow("pages too large")
       << 0 << u("99999999") << kTooLarge << u("columnsBox");
+  QTest::newRow("more cells than a page may have")
+      << 0 << u("1") << kTooLarge << u("columnsBox");
   QTest::newRow("columns of 2^31 or more")
       << 0 << u("2147483648") << kTooLarge << u("columnsBox");
 }
