@@ -80,7 +80,7 @@ class SourceReader {
   Form form_ = Form::kUnknown;
   std::string head_;  // the first bytes, until the form is known
   std::string utf16Out_;
-  std::string utf16Held_;  // at most one byte
+  std::string utf16Held_;      // at most one byte
   int64_t utf16Replaced_ = 0;  // units that were no character, made "〓"
   char16_t highSurrogate_ = 0;
 };

@@ -186,10 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int64_t p = 1; p <= count; ++p) {
       for (int32_t c = 1; c <= cols; ++c) {
         for (int32_t r = 1; r <= chars; ++r) {
-          const std::string_view cell = pageText.substr(
-              static_cast<std::size_t>(
-                  calvane::cellPosition(p, c, r, shape) - 1),
-              2);
+          const std::string_view cell =
+              pageText.substr(static_cast<std::size_t>(
+                                  calvane::cellPosition(p, c, r, shape) - 1),
+                              2);
           if (cell != "\xA1\xA1") read += cell;
         }
       }

@@ -493,8 +493,7 @@ bool PageExport::addPage(const GridPage& page, CarriedCharacters* carried) {
 bool PageExport::takePicture(const PagePicture& picture) {
   if (!error_.isEmpty()) return false;
   assert(!done_);
-  if (format_ == PictureFormat::kSvg &&
-      picture.glyphs.size() > kMaxSvgGlyphs) {
+  if (format_ == PictureFormat::kSvg && picture.glyphs.size() > kMaxSvgGlyphs) {
     return fail(QStringLiteral(
         "页面太大，SVG 每页最多画约两万个字，请减少竖行数或每竖行字数，"
         "或改用 PDF、PNG！"));

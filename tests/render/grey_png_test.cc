@@ -1,12 +1,13 @@
 // The grey PNG writer: what Qt's reader makes of its files is the image
 // written, pixel for pixel, with its resolution, for sizes that end rows
 // anywhere and pictures of every kind of row.
+#include "render/grey_png.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "render/grey_png.h"
 #include "tests/ui/ui_test_registry.h"
 
 namespace calvane {
