@@ -1,6 +1,7 @@
 #include "ui/border_panel.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -92,6 +93,12 @@ constexpr std::string_view kDeleteFailed =
 constexpr std::string_view kStoredIncomplete =
     "\xD5\xE2\xB8\xF6\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2\xB5\xC4\xB7\xFB"
     "\xBA\xC5\xB2\xBB\xC8\xAB\xA3\xA1";  // 这个自定义边框的符号不全！
+
+constexpr std::string_view kAskCloseUnstored =
+    "\xB1\xDF\xBF\xF2\xBB\xB9\xC3\xBB\xD3\xD0\xCC\xED\xBC\xD3\xA3\xAC"
+    "\xB9\xD8\xB1\xD5\xBA\xF3\xCB\xFC\xBE\xCD\xC3\xBB\xD3\xD0\xC1\xCB"
+    "\xA3\xAC\xD2\xAA\xB9\xD8\xB1\xD5\xC2\xF0\xA3\xBF";
+// 边框还没有添加，关闭后它就没有了，要关闭吗？
 
 // Button captions.
 constexpr std::string_view kCloseCaption = "\xB9\xD8\xB1\xD5";    // 关闭
@@ -380,6 +387,31 @@ void BorderPanel::deleteCustomBorder() {
   customNameBox_->setEditText(QString());
   clearSymbolsAndPreview();
   showMessage(kDeleted);
+}
+
+void BorderPanel::keyPressEvent(QKeyEvent* event) {
+  // The boxes pass on the keys they do not use; Esc would reach the window
+  // and close it, taking the design with it.
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+    QFrame::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (holdsUnstoredDesign() && !askQuestion(kAskCloseUnstored, kCloseCaption)) {
+    return;
+  }
+  closeBorderPanel();
+}
+
+bool BorderPanel::holdsUnstoredDesign() const {
+  const bool filled = std::any_of(
+      symbolBoxes_.begin(), symbolBoxes_.end(),
+      [](const ByteLimitedEdit* box) { return !box->text().isEmpty(); });
+  if (!filled) return false;
+  const QtToGbk name = fromQString(customNameBox_->currentText());
+  if (name.text.empty() || name.replaced > 0) return true;
+  return readCustomBorder(customBordersPath(), name.text) !=
+         formatBorderSet(symbolsFromBoxes());
 }
 
 void BorderPanel::mousePressEvent(QMouseEvent* event) {

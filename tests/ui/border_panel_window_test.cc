@@ -32,6 +32,7 @@ class BorderPanelWindowTest : public QObject {
   void init();
   void cleanup();
   void customBorderUsedByAConversion();
+  void escClosesThePanelNotTheWindow();
 
  private:
   template <typename T>
@@ -54,12 +55,18 @@ class BorderPanelWindowTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<MainWindow> window_;
   QStringList messages_;
+  QStringList questions_;
+  bool answer_ = true;
 };
 
 void BorderPanelWindowTest::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   setMessageSink([this](const QString& m) { messages_ << m; });
+  setQuestionSink([this](const QString& q) {
+    questions_ << q;
+    return answer_;
+  });
   // A page shape of two columns of five characters and "默认2" picked, as
   // an earlier run would have left them.
   const GbkText folder = fromQString(dir_->path()).text;
@@ -92,8 +99,11 @@ void BorderPanelWindowTest::init() {
 void BorderPanelWindowTest::cleanup() {
   window_.reset();
   setMessageSink({});
+  setQuestionSink({});
   dir_.reset();
   messages_.clear();
+  questions_.clear();
+  answer_ = true;
 }
 
 void BorderPanelWindowTest::customBorderUsedByAConversion() {
@@ -158,6 +168,71 @@ void BorderPanelWindowTest::customBorderUsedByAConversion() {
       PageShape{2, 5}, *set, [] { return true; });
   QCOMPARE(resultBox->toPlainText(),
            toQString(expected.pages).replace("\r\n", "\n"));
+}
+
+// Esc in the panel closes the panel and keeps the window; a design not yet
+// stored is asked about first. Esc elsewhere still closes the window.
+void BorderPanelWindowTest::escClosesThePanelNotTheWindow() {
+  auto* panel = control<BorderPanel>("borderPanel");
+  auto* topLeft = panel->findChild<QLineEdit*>("symbolBox_topLeft");
+  auto* name = panel->findChild<QComboBox*>("customNameBox");
+  const auto openWithCtrlB = [&] {
+    QTest::keyClick(control<QPlainTextEdit>("sourceBox"), Qt::Key_B,
+                    Qt::ControlModifier);
+    QVERIFY(panel->isVisible());
+  };
+
+  // Nothing typed: closed at once.
+  openWithCtrlB();
+  QTest::keyClick(topLeft, Qt::Key_Escape);
+  QVERIFY(panel->isHidden());
+  QVERIFY(window_->isVisible());
+  QVERIFY(questions_.isEmpty());
+
+  // A symbol typed: asked; "cancel" keeps the panel and the symbol, from
+  // whichever control of the panel has the focus.
+  openWithCtrlB();
+  type(topLeft, u("卍"));
+  answer_ = false;
+  for (QWidget* focused :
+       {static_cast<QWidget*>(topLeft), static_cast<QWidget*>(name),
+        static_cast<QWidget*>(
+            panel->findChild<QPlainTextEdit*>("previewBox"))}) {
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Escape);
+  }
+  QCOMPARE(questions_.size(), 3);
+  QVERIFY(questions_[0].contains(u("关闭")));
+  QVERIFY(panel->isVisible());
+  QCOMPARE(topLeft->text(), u("卍"));
+  answer_ = true;
+  QTest::keyClick(topLeft, Qt::Key_Escape);
+  QCOMPARE(questions_.size(), 4);
+  QVERIFY(panel->isHidden());
+  QVERIFY(window_->isVisible());
+  QVERIFY(messages_.isEmpty());
+
+  // The symbols of a stored border under its own name: nothing to lose.
+  QVERIFY(writeValue(customBordersPath(), fromQString(u("星框")).text,
+                     keys::kCustomKey, builtInBorders()[1].text));
+  openWithCtrlB();
+  const std::optional<BorderSet> set = parseBorderSet(builtInBorders()[1].text);
+  const char* const fields[] = {
+      "topLeft",    "top",    "topRight",    "left",    "divider",   "right",
+      "bottomLeft", "bottom", "bottomRight", "topJoin", "bottomJoin"};
+  for (std::size_t i = 0; i < BorderSet::kSymbolCount; ++i) {
+    panel->findChild<QLineEdit*>(QStringLiteral("symbolBox_") + fields[i])
+        ->setText(toQString(set->symbol(i)));
+  }
+  name->setEditText(u("星框"));
+  QTest::keyClick(name, Qt::Key_Escape);
+  QCOMPARE(questions_.size(), 4);
+  QVERIFY(panel->isHidden());
+
+  // Esc outside the panel closes the window, open panel or not.
+  openWithCtrlB();
+  QTest::keyClick(control<QPlainTextEdit>("sourceBox"), Qt::Key_Escape);
+  QVERIFY(!window_->isVisible());
 }
 
 }  // namespace calvane
