@@ -52,20 +52,33 @@ constexpr int kPngCompression = 50;
   return c.red() == c.green() && c.green() == c.blue();
 }
 
+// path cut into what comes before its extension and the extension as the
+// user wrote it (the format's when it has none).
+void splitExtension(const QString& path, PictureFormat format, QString* base,
+                    QString* suffix) {
+  *base = path;
+  *suffix = QStringLiteral(".") + formatExtension(format);
+  if (base->endsWith(*suffix, Qt::CaseInsensitive) &&
+      base->size() > suffix->size() &&
+      !base->endsWith(u'/' + *suffix, Qt::CaseInsensitive)) {
+    *suffix = base->right(suffix->size());
+    base->chop(suffix->size());
+  }
+}
+
 }  // namespace
+
+QString withExtension(const QString& path, PictureFormat format) {
+  QString base, suffix;
+  splitExtension(path, format, &base, &suffix);
+  return base + suffix;
+}
 
 QString seriesFileName(const QString& path, PictureFormat format, int64_t index,
                        int64_t count) {
   assert(index >= 1 && index <= count);
-  const QString extension = formatExtension(format);
-  QString base = path;
-  QString suffix = QStringLiteral(".") + extension;
-  if (base.endsWith(suffix, Qt::CaseInsensitive) &&
-      base.size() > suffix.size() &&
-      !base.endsWith(u'/' + suffix, Qt::CaseInsensitive)) {
-    suffix = base.right(suffix.size());  // as the user wrote it
-    base.chop(suffix.size());
-  }
+  QString base, suffix;
+  splitExtension(path, format, &base, &suffix);
   const int digits =
       std::max(3, static_cast<int>(QString::number(count).size()));
   return base + u'-' + QString::number(index).rightJustified(digits, u'0') +
@@ -195,9 +208,11 @@ class PageExport::PdfOutput : public Output {
 class PageExport::SeriesOutput : public Output {
  public:
   SeriesOutput(PictureFormat format, const QString& path,
-               const PageComposer& composer, const RenderOptions& options)
+               const PageComposer& composer, const RenderOptions& options,
+               bool onePageKeepsName)
       : format_(format),
         path_(path),
+        onePageKeepsName_(onePageKeepsName),
         composer_(composer),
         options_(options),
         paper_(paperFor(format, options)),
@@ -235,8 +250,12 @@ class PageExport::SeriesOutput : public Output {
   bool finish(QStringList* files) override {
     const auto count = static_cast<int64_t>(temporaries_.size());
     QStringList names;
-    for (int64_t i = 1; i <= count; ++i)
-      names.push_back(seriesFileName(path_, format_, i, count));
+    if (count == 1 && onePageKeepsName_) {
+      names.push_back(withExtension(path_, format_));
+    } else {
+      for (int64_t i = 1; i <= count; ++i)
+        names.push_back(seriesFileName(path_, format_, i, count));
+    }
     // Every target is checked before the first is replaced.
     for (const QString& name : names) {
       const QFileInfo target(name);
@@ -353,6 +372,7 @@ class PageExport::SeriesOutput : public Output {
 
   PictureFormat format_;
   QString path_;
+  bool onePageKeepsName_;
   QString folder_;
   QString stem_;
   const PageComposer& composer_;
@@ -389,8 +409,8 @@ bool PageExport::open() {
     if (!pdf->open()) return fail(pdf->error);
     output_ = std::move(pdf);
   } else {
-    output_ =
-        std::make_unique<SeriesOutput>(format_, path_, *composer_, options_);
+    output_ = std::make_unique<SeriesOutput>(format_, path_, *composer_,
+                                             options_, onePageKeepsName_);
   }
   return true;
 }

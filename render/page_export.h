@@ -13,6 +13,8 @@
 // Series are named after the given path: "pages.png" becomes
 // "pages-001.png", "pages-002.png", ..., with at least three digits and more
 // when there are more pages; a path without the format's extension gets it.
+// On request (setOnePageKeepsName) a series of one page is written under the
+// path itself, with the format's extension when it has none.
 //
 // Errors are values: each step returns false and error() gives a message
 // in Chinese naming the file. Not thread-safe; use one export on one
@@ -37,6 +39,9 @@ namespace calvane {
 [[nodiscard]] QString seriesFileName(const QString& path, PictureFormat format,
                                      int64_t index, int64_t count);
 
+// The path itself, with the format's extension added when it has none.
+[[nodiscard]] QString withExtension(const QString& path, PictureFormat format);
+
 class PageExport {
  public:
   // path: the file (PDF) or the name the series is made from; "-" is
@@ -48,6 +53,11 @@ class PageExport {
 
   PageExport(const PageExport&) = delete;
   PageExport& operator=(const PageExport&) = delete;
+
+  // Whether a PNG or SVG series of one page is written under the path
+  // itself rather than numbered (default: numbered, as scripts expect).
+  // Set before the first page.
+  void setOnePageKeepsName(bool keep) { onePageKeepsName_ = keep; }
 
   // Adds one page of vertical page text (GBK, whole lines) laid out as
   // shape says (gridShape of the conversion's shape and border). False on
@@ -88,6 +98,7 @@ class PageExport {
   QString error_;
   QStringList files_;
   bool done_ = false;
+  bool onePageKeepsName_ = false;
 };
 
 }  // namespace calvane

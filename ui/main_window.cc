@@ -498,7 +498,9 @@ void MainWindow::buildControls() {
   connect(copyPictureButton_, &QPushButton::clicked, pageActions_,
           &PageActions::copyPicture);
   connect(pageActions_, &PageActions::status, this,
-          [this](const QString& text) { setStatus(text); });
+          [this](const QString& text, const QString& tip) {
+            setStatus(text, tip);
+          });
   connect(sourceBox_, &SourceBox::fileDropped, this,
           &MainWindow::loadSourceFile);
   connect(siteLink, &SiteLink::openFailed, this,

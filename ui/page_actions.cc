@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -149,6 +150,10 @@ struct PageActions::Job {
   QString error;
   QStringList files;
   bool cancelled = false;
+  // What the status row says when the work was cancelled, and before the
+  // error when it failed.
+  QString cancelledStatus;
+  QString failedStatus;
   // Ended on the GUI thread.
   std::unique_ptr<QPrinter> printer;
   QThread* thread = nullptr;
@@ -234,6 +239,8 @@ void PageActions::exportPages() {
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
+  job->cancelledStatus = QStringLiteral("已取消导出，没有写入任何文件");
+  job->failedStatus = QStringLiteral("导出失败：");
   const GridShape& grid = shown.grid;
   job->total =
       static_cast<int64_t>(splitPages(pages, grid.linesPerPage).size());
@@ -241,6 +248,7 @@ void PageActions::exportPages() {
                options = settings.options,
                traditional = shown.traditional](Job& j) {
     PageExport out(format, path, options, traditional);
+    out.setOnePageKeepsName(true);  // a picture of one page: the name given
     for (std::string_view page : splitPages(pages, grid.linesPerPage)) {
       if (j.cancel) break;
       if (!out.addPageText(page, grid)) {
@@ -286,6 +294,7 @@ void PageActions::printPages() {
   for (int page = 1; page <= pageCount; ++page) job->total += wanted(page);
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
   job->label = kPrinting;
+  job->cancelledStatus = QStringLiteral("已取消打印");
   job->work = [pages = std::move(pages), grid, options, wanted,
                traditional = shown.traditional](Job& j) {
     QPrinter& printer = *j.printer;
@@ -365,10 +374,27 @@ void PageActions::jobDone() {
   job->progress->deleteLater();
   job->progress->hide();
   const bool ok = job->error.isEmpty() && !job->cancelled;
-  if (!job->error.isEmpty()) refuse(job->error);
-  // Short enough to end before the buttons of the status row.
-  if (ok && !job->files.isEmpty())
-    emit status(q(kExported) + QString::number(job->done) + q(kPages));
+  // Whatever the status row said before (an earlier export's "已导出…") is
+  // no longer true.
+  if (!job->error.isEmpty()) {
+    emit status(job->failedStatus + job->error, QString());
+    refuse(job->error);
+  } else if (job->cancelled) {
+    emit status(job->cancelledStatus, QString());
+  } else if (!job->files.isEmpty()) {
+    const auto name = [](const QString& path) {
+      return u'\u201C' + QFileInfo(path).fileName() + u'\u201D';
+    };
+    const QString count = q(kExported) + QString::number(job->done) + q(kPages);
+    const QString text =
+        job->files.size() == 1
+            ? count + QStringLiteral("到") + name(job->files.front())
+            : count + QStringLiteral("：") + name(job->files.front()) +
+                  QStringLiteral("至") + name(job->files.back());
+    emit status(text, text + u'\n' +
+                          QDir::toNativeSeparators(
+                              QFileInfo(job->files.front()).absolutePath()));
+  }
   emit finished(ok);
 }
 
@@ -425,7 +451,8 @@ void PageActions::copyPicture() {
   }
   if (QClipboard* clipboard = QGuiApplication::clipboard())
     clipboard->setImage(image);
-  emit status(q(kCopied) + QString::number(split.size()) + q(kPagesOfPicture));
+  emit status(q(kCopied) + QString::number(split.size()) + q(kPagesOfPicture),
+              QString());
 }
 
 }  // namespace calvane

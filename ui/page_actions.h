@@ -79,8 +79,11 @@ class PageActions : public QObject {
   void printPages();
 
  signals:
-  // A short line for the status row after an export or a copy ("已导出3页").
-  void status(const QString& text);
+  // A line for the status row after an export, a print or a copy: what was
+  // done and where it went ("已导出3页：“页面-001.png”至“页面-003.png”"), or
+  // that it was cancelled or failed; tip, when not empty, says it in full
+  // (the folder of the files).
+  void status(const QString& text, const QString& tip);
   // An export or a print has ended; ok is false when it failed or was
   // cancelled.
   void finished(bool ok);

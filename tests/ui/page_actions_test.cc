@@ -164,8 +164,7 @@ class PageActionsTest : public QObject {
                    .remove(QRegularExpression("\\s")),
                u("壹二三四五六"));
     }
-    QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(),
-             u("已导出2页"));
+    QCOMPARE(status(), u("已导出2页到“pages.pdf”"));
     QCOMPARE(stored("字号"), u("20"));
     QCOMPARE(stored("纸张"), u("A5"));
     QCOMPARE(stored("横向"), u("真"));
@@ -187,6 +186,52 @@ class PageActionsTest : public QObject {
     QCOMPARE(suggestions_.last(), out_->filePath("pages.pdf"));
     QVERIFY(!QImage(out_->filePath("pages-001.png")).isNull());
     QVERIFY(!QImage(out_->filePath("pages-002.png")).isNull());
+    QCOMPARE(status(), u("已导出2页：“pages-001.png”至“pages-002.png”"));
+    QVERIFY(child<QLabel>(window_.get(), "statusLabel")
+                ->toolTip()
+                .endsWith(QDir::toNativeSeparators(out_->path())));
+  }
+
+  // A picture of one page is written under the name given, with the
+  // format's extension when the name has none.
+  void onePageTakesTheNameGiven_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("png") << "poem.png"
+                         << "poem.png";
+    QTest::newRow("svg, capitals") << "poem.SVG"
+                                   << "poem.SVG";
+  }
+  void onePageTakesTheNameGiven() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    convert(u("一二三"));
+    chosen_ = out_->filePath(chosen);
+    onExportDialog([](ExportDialog* d) {
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    QCOMPARE(QDir(out_->path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(status(), u("已导出1页到“%1”").arg(written));
+  }
+
+  // An export that cannot write says so, in the message and in the status
+  // row, which no longer claims the earlier export.
+  void failedExportSaysWhatFailed() {
+    chosen_ = out_->filePath("pages.pdf");
+    onExportDialog([](ExportDialog* d) {
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    chosen_ = out_->filePath("missing/pages.pdf");
+    onExportDialog([](ExportDialog* d) {
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(!exportAndWait());
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY2(messages_[0].contains(u("无法写入文件")),
+             qPrintable(messages_[0]));
+    QCOMPARE(status(), u("导出失败：") + messages_[0]);
   }
 
   // Pages of traditional characters are drawn in the TC face unless the
@@ -315,6 +360,7 @@ class PageActionsTest : public QObject {
         QStringList({"long-001.png"}));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(status(), u("已取消导出，没有写入任何文件"));
   }
 
  private:
@@ -330,6 +376,14 @@ class PageActionsTest : public QObject {
     QSignalSpy finished(pageActions(), &PageActions::finished);
     QTest::mouseClick(button("exportButton"), Qt::LeftButton);
     return finished.wait(30000) && finished.first().first().toBool();
+  }
+
+  // The status row's whole text: its tooltip's first line when it was cut
+  // short or has more to say.
+  QString status() {
+    const auto* label = child<QLabel>(window_.get(), "statusLabel");
+    return label->toolTip().isEmpty() ? label->text()
+                                      : label->toolTip().section(u'\n', 0, 0);
   }
 
   QString stored(const char* key) const {
