@@ -8,7 +8,9 @@
 // character a glyph, upright, centred in its cell (its advance centred
 // across, its em square centred down), except "。，、：；！？", which use
 // their vertical forms (U+FE10..U+FE19) where the font has them and stand
-// in the upper right or the centre as the options say. Blanks (the
+// in the upper right or the centre as the options say. "┇" in a text cell
+// (not in the frame) is the ellipsis the character table writes for "…":
+// it is drawn as the vertical ellipsis "︙", centred. Blanks (the
 // ideographic space, spaces, control characters) draw nothing.
 //
 // A PageComposer owns its fonts (QRawFont) and caches, for every GBK
@@ -22,6 +24,8 @@
 #include <QRectF>
 #include <QString>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/page_grid.h"
@@ -82,6 +86,26 @@ class PageComposer {
 
   const Placed& placed(uint16_t code, uint8_t width);
   [[nodiscard]] Placed place(char32_t c);
+  // The glyph of shown from fonts_[font] (glyph 0 of the first font when
+  // font is -1), standing for text, upright in the centre of its cell.
+  [[nodiscard]] Placed placeGlyph(char32_t text, char32_t shown, int font);
+  // Where p's ink lies from the cell's centre, in ems.
+  [[nodiscard]] QRectF inkOf(const Placed& p) const;
+  // What a text cell of "┇" shows.
+  const Placed& ellipsis();
+  // The symbol of a frame cell when it is a solid box-drawing line, else
+  // nullptr.
+  const BoxDrawing* frameLineAt(const GridCell& cell);
+  // For the frame glyph at page.cells[index] (on line `line`, in cellRect)
+  // that lines lead into at a right angle (a corner or a join drawn with a
+  // character such as 卐): the lines, drawn on into its cell up to its ink.
+  void joinLinesTo(const GridPage& page, int32_t line, int32_t index,
+                   const QRectF& cellRect, std::vector<QRectF>* rects);
+  // How far from the centre of cellRect a line of weight coming in from
+  // direction (0 up, 1 right, 2 down, 3 left) stops at cell's glyph, in
+  // points.
+  double inkReach(const GridCell& cell, int direction, uint8_t weight,
+                  const QRectF& cellRect);
   // The font (index into fonts_) with a glyph for c, or -1.
   int fontFor(char32_t c);
 
@@ -92,6 +116,9 @@ class PageComposer {
   std::vector<FontFace> fonts_;
   std::vector<QString> fallbackFamilies_;  // not yet loaded, in order
   std::vector<Placed> byCode_;             // by GBK code, 65,536 entries
+  std::unique_ptr<Placed> ellipsis_;
+  // inkReach by character, cell width, direction and weight.
+  std::unordered_map<uint32_t, double> inkReach_;
 };
 
 }  // namespace calvane
