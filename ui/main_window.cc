@@ -26,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWindow>
 #include <algorithm>
 #include <cassert>
 #include <optional>
@@ -209,11 +210,42 @@ constexpr int kStatusGap = 4;
 using Band = GrowingLayout::Band;
 using Grow = GrowingLayout::Grow;
 
+// How often, and how long apart, a window to be maximised looks whether it
+// is on the screen yet.
+constexpr int kExposeTries = 100;
+constexpr int kExposeRetryMs = 20;
+
 // A conversion that has run this long says in the status line how far it
 // has got.
 constexpr int kProgressAfterMs = 300;
 
 QString q(std::string_view gbk) { return toQString(gbk); }
+
+// Which stored page-shape texts the conversion would refuse; a value never
+// stored is refused by nothing. Both are refused when each passes alone but
+// together they make a page too large.
+struct StoredShapeCheck {
+  bool columnsRefused = false;
+  bool charsRefused = false;
+};
+StoredShapeCheck checkStoredShape(const std::optional<QString>& columns,
+                                  const std::optional<QString>& chars) {
+  const GbkText columnsText = fromQString(columns.value_or(q(kTen))).text;
+  const GbkText charsText = fromQString(chars.value_or(q(kTen))).text;
+  StoredShapeCheck check;
+  check.columnsRefused =
+      std::holds_alternative<Refusal>(readPageShape(columnsText, kTen));
+  check.charsRefused =
+      std::holds_alternative<Refusal>(readPageShape(kTen, charsText));
+  if (check.columnsRefused || check.charsRefused) return check;
+  const PageShape shape =
+      std::get<PageShape>(readPageShape(columnsText, charsText));
+  if (pageTooLarge(shape, *parseBorderSet(builtInBorders().front().text))) {
+    check.columnsRefused = columns.has_value();
+    check.charsRefused = chars.has_value();
+  }
+  return check;
+}
 
 // A label that fills itself with a top-to-bottom shading through stops.
 QLabel* makeShadedLabel(QWidget* parent, const char* name,
@@ -569,9 +601,14 @@ void MainWindow::placeWindow() {
       QRect rect = stored->normal;
       rect.setSize(rect.size().expandedTo(start).boundedTo(
           area.size().expandedTo(start)));
+      // Made smaller to fit, it may still stand out past the screen's
+      // right or bottom edge: moved back in, its top left kept on it.
+      rect.moveLeft(std::max(
+          area.left(), std::min(rect.left(), area.right() + 1 - rect.width())));
+      rect.moveTop(std::max(
+          area.top(), std::min(rect.top(), area.bottom() + 1 - rect.height())));
       setGeometry(rect);
-      if (stored->maximised)
-        setWindowState(windowState() | Qt::WindowMaximized);
+      maximiseWhenShown_ = stored->maximised;
       placementRestored_ = true;
       return;
     }
@@ -612,7 +649,24 @@ void MainWindow::adaptToFrame() {
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (std::exchange(maximiseWhenShown_, false))
+    maximiseOnceExposed(kExposeTries);
   adaptToFrame();
+}
+
+void MainWindow::maximiseOnceExposed(int triesLeft) {
+  // Maximised before it is shown, the window is taken by some window
+  // managers (openbox, say) at its normal size, and Qt then reports it so:
+  // the wish is sent once the window is on the screen, as a click on the
+  // maximise box would send it. Its normal size stays for restoring down.
+  if (isMaximized() || isFullScreen() || !isVisible()) return;
+  const QWindow* handle = windowHandle();
+  if ((handle != nullptr && handle->isExposed()) || triesLeft <= 0) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  QTimer::singleShot(kExposeRetryMs, this,
+                     [this, triesLeft] { maximiseOnceExposed(triesLeft - 1); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -647,11 +701,30 @@ void MainWindow::startUp() {
   startedUp_ = true;
 
   // A value never stored leaves the window's own first value, so a first
-  // start converts the sample; one stored empty stays empty.
-  if (const std::optional<QString> columns = settings_.columnsText())
-    columnsBox_->setText(*columns);
-  if (const std::optional<QString> chars = settings_.charsText())
-    charsBox_->setText(*chars);
+  // start converts the sample. So does a stored one that the conversion
+  // would refuse (empty, below 1, no number, a page too large): the start
+  // is not greeted by a refusal of something the user did not just type;
+  // the status line says what was reset once the start-up conversion ends.
+  const std::optional<QString> columns = settings_.columnsText();
+  const std::optional<QString> chars = settings_.charsText();
+  QStringList reset;
+  const auto restore = [&reset](NumberBox* box,
+                                const std::optional<QString>& stored,
+                                bool refused, const QString& what) {
+    if (!stored) return;
+    if (refused) {
+      reset << what + u'\u201C' + *stored + u'\u201D';
+    } else {
+      box->setText(*stored);
+    }
+  };
+  const StoredShapeCheck check = checkStoredShape(columns, chars);
+  restore(columnsBox_, columns, check.columnsRefused, QStringLiteral("竖行数"));
+  restore(charsBox_, chars, check.charsRefused, QStringLiteral("每竖行字数"));
+  if (!reset.isEmpty()) {
+    startUpNote_ = QStringLiteral("配置中的") + reset.join(u'\u3001') +
+                   QStringLiteral("无法使用，已改为") + q(kTen);
+  }
 
   settings_.writeBuiltInBorders();
   borderList_->addItems(settings_.customBorderNames());
@@ -983,9 +1056,12 @@ void MainWindow::finishConversion(quint64 id) {
   resultBox_->show();
   if (done.replaced > 0) {
     showReplaced(done.source, done.replaced);
+  } else if (!startUpNote_.isEmpty()) {
+    setStatus(startUpNote_);
   } else {
     setStatus(q(kIdleStatus));
   }
+  startUpNote_.clear();
   const double seconds = static_cast<double>(done.clock.elapsed()) / 1000.0;
   setWindowTitle(q(numberToText(seconds)) + q(kSeconds));
 }

@@ -176,6 +176,9 @@ class MainWindow : public QWidget {
   // again.
   void adaptToFrame();
   void centre();
+  // Maximises the shown window as soon as it is on the screen, looking
+  // triesLeft more times.
+  void maximiseOnceExposed(int triesLeft);
   // Shows the start page: the program's guide while the publisher is a
   // placeholder, otherwise a page drawn at random from the page list.
   void showStartPage();
@@ -247,6 +250,11 @@ class MainWindow : public QWidget {
   bool closing_ = false;
   QSize appliedFrame_{-1, -1};
   bool placementRestored_ = false;
+  // The window was closed maximised: it is maximised once shown.
+  bool maximiseWhenShown_ = false;
+  // What start-up had to reset in the stored settings; the status line says
+  // it when the start-up conversion ends.
+  QString startUpNote_;
   // How far the result band had moved down at the last placing, so an open
   // border panel moves with it.
   int resultOffset_ = 0;

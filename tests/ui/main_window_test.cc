@@ -212,7 +212,8 @@ class MainWindowTest : public QObject {
   void copyPutsThePagesOnTheClipboard();
   void copyDuringTheFirstConversionSaysItRuns();
   void firstStartInAnEmptyFolder();
-  void storedEmptyPageShapeStaysEmpty();
+  void damagedPageShapeIsResetQuietly_data();
+  void damagedPageShapeIsResetQuietly();
   void draftKeptAcrossARestart();
   void draftSavedWhileTheTextChanges();
   void unreadableDraftIsLeftAndTheSampleShown();
@@ -1085,12 +1086,48 @@ void MainWindowTest::firstStartInAnEmptyFolder() {
 
 // A key that is there with an empty value is what the user left: it stays
 // empty (and the start-up conversion says so), unlike a key never stored.
-void MainWindowTest::storedEmptyPageShapeStaysEmpty() {
-  writeGbkFile(mainPath(), u("[行列]\n行=\n[边框]\n所选=0\n"));
+void MainWindowTest::damagedPageShapeIsResetQuietly_data() {
+  QTest::addColumn<QString>("settings");  // section 行列
+  QTest::addColumn<QString>("columns");   // in the boxes after start-up
+  QTest::addColumn<QString>("chars");
+  QTest::addColumn<QString>("status");  // the whole text; empty: idle
+  QTest::newRow("below 1 and no number")
+      << u("行=-3\n字=abc") << u("10") << u("10")
+      << u("配置中的竖行数“-3”、每竖行字数“abc”无法使用，已改为10");
+  QTest::newRow("stored empty") << u("行=\n字=4") << u("10") << u("4")
+                                << u("配置中的竖行数“”无法使用，已改为10");
+  QTest::newRow("zero, one value stored")
+      << u("字=0") << u("10") << u("10")
+      << u("配置中的每竖行字数“0”无法使用，已改为10");
+  QTest::newRow("a page too large")
+      << u("行=99999\n字=99999") << u("10") << u("10")
+      << u("配置中的竖行数“99999”、每竖行字数“99999”无法使用，已改为10");
+  QTest::newRow("sound values stay")
+      << u("行=3\n字=4") << u("3") << u("4") << QString();
+}
+
+// A stored page shape the conversion would refuse (a file edited by hand,
+// or closed with an empty box) is replaced by the window's own first value:
+// the start-up conversion goes ahead without a message, and the status line
+// names what was reset.
+void MainWindowTest::damagedPageShapeIsResetQuietly() {
+  QFETCH(QString, settings);
+  QFETCH(QString, columns);
+  QFETCH(QString, chars);
+  QFETCH(QString, status);
+  writeGbkFile(mainPath(), u("[行列]\n") + settings + u("\n[边框]\n所选=0\n"));
   auto window = makeWindow();
   startUpAndWait(window.get());
-  QCOMPARE(columns(window.get())->text(), QString());
-  QCOMPARE(chars(window.get())->text(), u("10"));
+  QCOMPARE(messages_, QStringList());
+  QCOMPARE(MainWindowTest::columns(window.get())->text(), columns);
+  QCOMPARE(MainWindowTest::chars(window.get())->text(), chars);
+  QVERIFY(kSecondsTitle.match(window->windowTitle()).hasMatch());
+  const QLabel* line = MainWindowTest::status(window.get());
+  QCOMPARE(line->toolTip().isEmpty() ? line->text() : line->toolTip(),
+           status.isEmpty() ? kIdle : status);
+  // What the user types is refused as before.
+  MainWindowTest::columns(window.get())->setText(u("-3"));
+  convertAndWait(window.get());
   QCOMPARE(messages_, QStringList{kColumnsBelowOne});
 }
 
@@ -1441,7 +1478,9 @@ void MainWindowTest::placementIsRemembered() {
 
   auto again = makeWindow();
   again->show();
-  QCOMPARE(again->isMaximized(), maximised);
+  // Maximised once it is on the screen (some window managers ignore a
+  // window maximised before it is shown).
+  QTRY_COMPARE(again->isMaximized(), maximised);
   QCOMPARE(again->normalGeometry(), closedAt);
   if (!maximised) QCOMPARE(again->geometry(), closedAt);
 }
@@ -1462,6 +1501,14 @@ void MainWindowTest::unusablePlacementIsNotTaken() {
   writeGbkFile(mainPath(), u("[窗口]\n左=10\n上=20\n宽=300\n高=200\n"));
   auto small = makeWindow();
   QCOMPARE(small->geometry(), QRect(10, 20, 826, 583));
+  small.reset();
+  // Too wide for the screen: made as wide as the screen and moved onto it.
+  writeGbkFile(mainPath(), u("[窗口]\n左=%1\n上=%2\n宽=99999\n高=600\n")
+                               .arg(screen.left() + 500)
+                               .arg(screen.top() + 40));
+  auto wide = makeWindow();
+  QCOMPARE(wide->geometry(),
+           QRect(screen.left(), screen.top() + 40, screen.width(), 600));
 }
 
 void MainWindowTest::keysWorkFromEveryControl_data() {
