@@ -1,11 +1,12 @@
 // ExportDialog: the options of an export, shown after the file has been
 // chosen: font and size, paper and orientation, where punctuation stands,
 // the colours of text, frame and paper, and the resolution of PNG pictures
-// (enabled for PNG only). "导出" accepts, "取消" or Esc rejects.
+// (enabled for PNG only), and the width of the picture "复制图片" makes.
+// "导出" accepts, "取消" or Esc rejects.
 //
 // Controls by objectName: fontBox, fontSizeBox, paperBox, landscapeCheck,
 // punctuationBox, textColourButton, frameColourButton, paperColourButton,
-// dpiBox. A Qt widget: GUI thread only.
+// dpiBox, pictureWidthBox. A Qt widget: GUI thread only.
 #ifndef CALVANE_UI_EXPORT_DIALOG_H_
 #define CALVANE_UI_EXPORT_DIALOG_H_
 
@@ -37,6 +38,10 @@ class ExportDialog : public QDialog {
   // getting the TC face.
   [[nodiscard]] RenderOptions options() const;
 
+  // The width of the clipboard's picture, in pixels.
+  void setPictureWidth(int pixels);
+  [[nodiscard]] int pictureWidth() const;
+
   // Sets the colour of one of the three colour buttons, as picking it in the
   // colour dialog does. name: textColourButton, frameColourButton or
   // paperColourButton.
@@ -56,6 +61,7 @@ class ExportDialog : public QDialog {
   QPushButton* frameColourButton_ = nullptr;
   QPushButton* paperColourButton_ = nullptr;
   QSpinBox* dpiBox_ = nullptr;
+  QSpinBox* pictureWidthBox_ = nullptr;
 };
 
 }  // namespace calvane

@@ -23,6 +23,8 @@ constexpr std::string_view kPaperColourKey =
     "\xD6\xBD\xD5\xC5\xD1\xD5\xC9\xAB";  // 纸张颜色
 constexpr std::string_view kDpiKey = "\xB7\xD6\xB1\xE6\xC2\xCA";  // 分辨率
 constexpr std::string_view kFileKey = "\xCE\xC4\xBC\xFE";         // 文件
+constexpr std::string_view kPictureWidthKey =
+    "\xCD\xBC\xC6\xAC\xBF\xED\xB6\xC8";  // 图片宽度
 
 QString read(std::string_view path, std::string_view key) {
   return toQString(readValue(path, kSection, key));
@@ -54,6 +56,9 @@ ExportSettings readExportSettings(std::string_view mainPath) {
       parseColour(read(mainPath, kPaperColourKey)).value_or(o.paperColour);
   const int dpi = read(mainPath, kDpiKey).toInt(&ok);
   if (ok && dpi >= kMinDpi && dpi <= kMaxDpi) o.dpi = dpi;
+  const int width = read(mainPath, kPictureWidthKey).toInt(&ok);
+  if (ok && width >= kMinPictureWidth && width <= kMaxPictureWidth)
+    s.pictureWidth = width;
   s.lastFile = read(mainPath, kFileKey);
   return s;
 }
@@ -69,6 +74,7 @@ void writeExportSettings(std::string_view mainPath, const ExportSettings& s) {
   write(mainPath, kFrameColourKey, colourName(o.frameColour));
   write(mainPath, kPaperColourKey, colourName(o.paperColour));
   write(mainPath, kDpiKey, QString::number(o.dpi));
+  write(mainPath, kPictureWidthKey, QString::number(s.pictureWidth));
   write(mainPath, kFileKey, s.lastFile);
 }
 

@@ -232,8 +232,10 @@ void PageActions::exportPages() {
   const PictureFormat format =
       formatOfFileName(path).value_or(PictureFormat::kPdf);
   ExportDialog dialog(format, settings.options, shown.traditional, window_);
+  dialog.setPictureWidth(settings.pictureWidth);
   if (dialog.exec() != QDialog::Accepted) return;
   settings.options = dialog.options();
+  settings.pictureWidth = dialog.pictureWidth();
   settings.lastFile = path;
   writeExportSettings(mainPath, settings);
 
@@ -409,7 +411,8 @@ void PageActions::copyPicture() {
            q(kTooManyAfter));
     return;
   }
-  const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  const ExportSettings settings = readExportSettings(mainSettingsPath());
+  const RenderOptions& options = settings.options;
   PageComposer composer(pageFamily(options, shown.traditional),
                         options.fontSize, options.punctuation);
   std::vector<PagePicture> pictures(split.size());
@@ -426,9 +429,9 @@ void PageActions::copyPicture() {
     size.rheight() += placements.back().paper.height();
   }
   // Each page on its own "fit" paper, centred across, the pages one under
-  // the other.
-  const double scale = kClipboardDpi / 72.0;
-  QImage image(static_cast<int>(std::ceil(size.width() * scale)),
+  // the other, the widest as wide as the picture is to be.
+  const double scale = settings.pictureWidth / size.width();
+  QImage image(settings.pictureWidth,
                static_cast<int>(std::ceil(size.height() * scale)),
                QImage::Format_RGB32);
   if (image.isNull()) {  // more memory than can be had

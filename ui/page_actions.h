@@ -2,8 +2,9 @@
 // PDF, PNG or SVG (a file dialog, then the export options, then the export
 // on a worker thread behind a progress dialog that can cancel it), copy as
 // picture (the pages stacked top to bottom as one image on the clipboard,
-// up to kMaxPicturePages pages), and print (Qt's print dialog, the same
-// pictures on the printer's pages, also on the worker thread).
+// up to kMaxPicturePages pages, as wide as the export options say), and print
+// (Qt's print dialog, the same pictures on the printer's pages, also on the
+// worker thread).
 //
 // The pages are what the result box shows, edits included, read with the
 // page shape of the conversion that made them (PagesSource). The export
@@ -44,8 +45,6 @@ class PageActions : public QObject {
  public:
   // Copy as picture refuses more pages than this.
   static constexpr int kMaxPicturePages = 20;
-  // The resolution of the picture on the clipboard.
-  static constexpr int kClipboardDpi = 144;
 
   using PagesSource = std::function<ShownPages()>;
   // REQUIRES: window and source not null.

@@ -260,16 +260,35 @@ class PageActionsTest : public QObject {
     QCOMPARE(suggestions_, QStringList());  // no file was asked for
   }
 
-  // Two pages, each on its "fit" paper (the frame and a cell round it, 122.5
-  // points square at 14 points), one under the other at 144 dpi.
+  void copyPicturePutsThePagesOnTheClipboard_data() {
+    QTest::addColumn<QString>("stored");  // in section 导出
+    QTest::addColumn<int>("width");
+    QTest::newRow("first time") << QString() << 1080;
+    QTest::newRow("a width of its own, whatever the font size")
+        << u("字号=28\r\n图片宽度=720") << 720;
+    QTest::newRow("a width out of range") << u("图片宽度=5") << 1080;
+  }
+
+  // Two square pages, each on its "fit" paper, one under the other, the
+  // picture as wide as the export options say (phones and chat programs
+  // show 1080 pixels at full resolution).
   void copyPicturePutsThePagesOnTheClipboard() {
+    QFETCH(QString, stored);
+    QFETCH(int, width);
+    if (!stored.isEmpty()) {
+      QFile main(QDir(dir_->path()).filePath(u("Calvane配置.ini")));
+      QVERIFY(main.open(QIODevice::Append));
+      main.write(fromQString(u("\r\n[导出]\r\n") + stored + u("\r\n"))
+                     .text.bytes()
+                     .c_str());
+    }
     QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
     QCOMPARE(messages_, QStringList());
     const QImage image = QGuiApplication::clipboard()->image();
-    QCOMPARE(image.size(), QSize(245, 490));
+    QCOMPARE(image.size(), QSize(width, 2 * width));
     // Each page drawn in its half: ink on the paper, and not the same page.
-    const QImage first = image.copy(0, 0, 245, 245);
-    const QImage second = image.copy(0, 245, 245, 245);
+    const QImage first = image.copy(0, 0, width, width);
+    const QImage second = image.copy(0, width, width, width);
     const auto ink = [](const QImage& page) {
       int dark = 0;
       for (int y = 0; y < page.height(); ++y)
@@ -277,11 +296,28 @@ class PageActionsTest : public QObject {
           dark += qGray(page.pixel(x, y)) < 128;
       return dark;
     };
-    QVERIFY(ink(first) > 1000);
-    QVERIFY(ink(second) > 1000);
+    QVERIFY(ink(first) > width * 4);
+    QVERIFY(ink(second) > width * 4);
     QVERIFY(first != second);
     QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(),
              u("已复制2页图片"));
+  }
+
+  // The width is an export option: set in the dialog, kept for the next
+  // copy.
+  void pictureWidthIsSetWithTheExportOptions() {
+    chosen_ = out_->filePath("pages.pdf");
+    onExportDialog([](ExportDialog* d) {
+      QCOMPARE(child<QSpinBox>(d, "pictureWidthBox")->value(), 1080);
+      QCOMPARE(child<QComboBox>(d, "paperBox")->itemText(4),
+               u("信纸（Letter）"));
+      child<QSpinBox>(d, "pictureWidthBox")->setValue(640);
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    QCOMPARE(stored("图片宽度"), u("640"));
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->image().width(), 640);
   }
 
   void copyPictureRefusesManyPages() {
