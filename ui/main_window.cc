@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -98,9 +99,6 @@ constexpr std::string_view kSaveFailed =
     "\xA3\xAC\xC7\xEB\xBC\xEC\xB2\xE9\xCE\xC4\xBC\xFE\xBC\xD0\xCA\xC7"
     "\xB7\xF1\xBF\xC9\xD2\xD4\xD0\xB4\xC8\xEB\xA3\xA1";
 // 没有可以打开网址的浏览器！
-constexpr std::string_view kNoBrowser =
-    "\xC3\xBB\xD3\xD0\xBF\xC9\xD2\xD4\xB4\xF2\xBF\xAA\xCD\xF8\xD6\xB7"
-    "\xB5\xC4\xE4\xAF\xC0\xC0\xC6\xF7\xA3\xA1";
 // 已打开
 constexpr std::string_view kOpened = "\xD2\xD1\xB4\xF2\xBF\xAA";
 // 已保存到
@@ -475,6 +473,7 @@ void MainWindow::buildControls() {
   statusLabel_->setObjectName("statusLabel");
   place(statusLabel_, {18, 158, 788, 24}, Band::kStatusRow, Grow::kWidth);
   statusLabel_->setText(q(kIdleStatus));
+  statusText_ = statusLabel_->text();
 
   convertButton_ =
       makeButton(this, "convertButton", kConvertCaption, kConvertTip);
@@ -537,6 +536,16 @@ void MainWindow::buildControls() {
           &MainWindow::loadSourceFile);
   connect(siteLink, &SiteLink::openFailed, this,
           &MainWindow::reportSiteNotOpened);
+  // The status line's whole text (a file's place, the site's address) can
+  // be copied from its menu.
+  auto* copyStatus = new QAction(QStringLiteral("复制这条消息"), statusLabel_);
+  copyStatus->setObjectName("copyStatusAction");
+  statusLabel_->addAction(copyStatus);
+  statusLabel_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(copyStatus, &QAction::triggered, this, [this] {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+      clipboard->setText(statusText_);
+  });
 
   setTabOrder(columnsBox_, charsBox_);
   setTabOrder(charsBox_, borderList_);
@@ -564,9 +573,9 @@ void MainWindow::addShortcuts() {
            &MainWindow::copyResult);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::openTextFile);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::savePages);
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this),
-          &QShortcut::activated, pageActions_, &PageActions::exportPages);
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), this),
+  connect(new QShortcut(PageActions::kExportKeys, this), &QShortcut::activated,
+          pageActions_, &PageActions::exportPages);
+  connect(new QShortcut(PageActions::kCopyPictureKeys, this),
           &QShortcut::activated, pageActions_, &PageActions::copyPicture);
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this),
           &QShortcut::activated, borderPanel_, &BorderPanel::openBorderPanel);
@@ -886,6 +895,7 @@ void MainWindow::setStatus(const QString& text, const QString& tip) {
   statusLabel_->setToolTip(!tip.isEmpty()  ? tip
                            : shown != text ? text
                                            : QString());
+  statusText_ = tip.isEmpty() ? text : tip;
 }
 
 void MainWindow::showReplaced(const QString& source, int64_t replaced) {
@@ -913,7 +923,12 @@ void MainWindow::showReplaced(const QString& source, int64_t replaced) {
             tip);
 }
 
-void MainWindow::reportSiteNotOpened() { setStatus(q(kNoBrowser)); }
+void MainWindow::reportSiteNotOpened(const QUrl& site) {
+  // The address in full, so that it can be copied (the status line's menu)
+  // into a browser by hand.
+  setStatus(QStringLiteral("没有可以打开网址的浏览器！网址：") +
+            site.toString());
+}
 
 QWidget* MainWindow::controlFor(InputField field) const {
   switch (field) {
@@ -990,7 +1005,7 @@ void MainWindow::convertText() {
 
   // The converting state until the first pages come; the result box keeps
   // its text until then.
-  statusLabel_->setText(q(kConvertingStatus));
+  setStatus(q(kConvertingStatus));
   resultBox_->hide();
   Conversion& c = conversion_;
   c.id = ++conversionsStarted_;

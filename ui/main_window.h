@@ -201,12 +201,13 @@ class MainWindow : public QWidget {
   // conversion sets *converting.
   [[nodiscard]] QString completedPages(bool* converting) const;
   // The status line shows text, cut to the room before the buttons; the
-  // whole text (or tip, when given) is its tooltip.
+  // whole text (or tip, when given) is its tooltip, and what its menu's
+  // "复制这条消息" copies.
   void setStatus(const QString& text, const QString& tip = QString());
   // The status text for characters GBK cannot hold in source: the first few
   // of them, then how many there were.
   void showReplaced(const QString& source, int64_t replaced);
-  void reportSiteNotOpened();
+  void reportSiteNotOpened(const QUrl& site);
   // Shows a refusal's message and moves the focus to control.
   void refuse(std::string_view message, QWidget* control);
   [[nodiscard]] QWidget* controlFor(InputField field) const;
@@ -252,6 +253,8 @@ class MainWindow : public QWidget {
   bool placementRestored_ = false;
   // The window was closed maximised: it is maximised once shown.
   bool maximiseWhenShown_ = false;
+  // The status line's whole text, as its menu copies it.
+  QString statusText_;
   // What start-up had to reset in the stored settings; the status line says
   // it when the start-up conversion ends.
   QString startUpNote_;

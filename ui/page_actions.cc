@@ -191,17 +191,18 @@ PageActions::~PageActions() {
 
 void PageActions::extendContextMenu(QPlainTextEdit* box) {
   box->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(box, &QWidget::customContextMenuRequested, this,
-          [this, box](QPoint at) {
-            std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
-            menu->addSeparator();
-            menu->addAction(q(kCopyPictureCaption), this,
-                            &PageActions::copyPicture);
-            menu->addAction(q(kExportCaption), this, &PageActions::exportPages);
-            menu->addAction(q(kPrintCaption), QKeySequence::Print, this,
-                            &PageActions::printPages);
-            menu->exec(box->viewport()->mapToGlobal(at));
-          });
+  connect(
+      box, &QWidget::customContextMenuRequested, this, [this, box](QPoint at) {
+        std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+        menu->addSeparator();
+        menu->addAction(q(kCopyPictureCaption), QKeySequence(kCopyPictureKeys),
+                        this, &PageActions::copyPicture);
+        menu->addAction(q(kExportCaption), QKeySequence(kExportKeys), this,
+                        &PageActions::exportPages);
+        menu->addAction(q(kPrintCaption), QKeySequence::Print, this,
+                        &PageActions::printPages);
+        menu->exec(box->viewport()->mapToGlobal(at));
+      });
 }
 
 bool PageActions::isBusy() const { return job_ != nullptr; }

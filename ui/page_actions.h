@@ -17,6 +17,7 @@
 #ifndef CALVANE_UI_PAGE_ACTIONS_H_
 #define CALVANE_UI_PAGE_ACTIONS_H_
 
+#include <QKeyCombination>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -43,6 +44,12 @@ class PageActions : public QObject {
   Q_OBJECT
 
  public:
+  // The window's keys for export and copy as picture, shown beside them in
+  // the result box's menu.
+  static constexpr QKeyCombination kExportKeys{Qt::CTRL | Qt::SHIFT, Qt::Key_S};
+  static constexpr QKeyCombination kCopyPictureKeys{Qt::CTRL | Qt::ALT,
+                                                    Qt::Key_C};
+
   // Copy as picture refuses more pages than this.
   static constexpr int kMaxPicturePages = 20;
 

@@ -4,6 +4,7 @@
 // shown, the web view is a plain widget and its navigation a recorder.
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -1222,8 +1223,17 @@ void MainWindowTest::siteLinkWithoutABrowserSaysSo() {
   auto* link = child<SiteLink>(window.get(), "siteLink");
   link->setOpener([](const QUrl&) { return false; });
   QTest::mouseClick(link, Qt::LeftButton);
-  QCOMPARE(status(window.get())->text(), u("没有可以打开网址的浏览器！"));
+  // The address, whole in the tooltip, and copied from the status line's
+  // menu to be opened by hand.
+  const QString said =
+      u("没有可以打开网址的浏览器！网址：http://") + toQString(link->address());
+  QCOMPARE(status(window.get())->toolTip(), said);
   QVERIFY(messages_.isEmpty());
+  QApplication::clipboard()->clear();
+  auto* copy = child<QAction>(window.get(), "copyStatusAction");
+  QVERIFY(status(window.get())->actions().contains(copy));
+  copy->trigger();
+  QCOMPARE(QApplication::clipboard()->text(), said);
 }
 
 void MainWindowTest::restoresTheLastRun() {

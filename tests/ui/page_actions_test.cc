@@ -15,6 +15,7 @@
 #include <QFontComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPageRanges>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -249,6 +250,26 @@ class PageActionsTest : public QObject {
     QTest::mouseClick(button("exportButton"), Qt::LeftButton);
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(!QFile::exists(chosen_));
+  }
+
+  // The result box's menu offers the pictures with the keys that do the
+  // same from anywhere in the window.
+  void contextMenuShowsTheKeys() {
+    QStringList shown;
+    QTimer::singleShot(50, [&shown] {
+      if (auto* menu =
+              qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (const QAction* a : menu->actions()) {
+          if (!a->shortcut().isEmpty())
+            shown << a->text() + u'\t' + a->shortcut().toString();
+        }
+        menu->close();
+      }
+    });
+    emit result()->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(shown.contains(u("复制图片\tCtrl+Alt+C")));
+    QVERIFY(shown.contains(u("导出…\tCtrl+Shift+S")));
+    QVERIFY(shown.contains(u("打印…\tCtrl+P")));
   }
 
   void emptyResultBoxIsRefused() {
