@@ -48,6 +48,7 @@
 #include "ui/show_message.h"
 #include "ui/site_link.h"
 #include "ui/source_box.h"
+#include "ui/split_handle.h"
 #include "ui/text_files.h"
 #include "version.h"
 
@@ -213,6 +214,10 @@ using Grow = GrowingLayout::Grow;
 constexpr int kExposeTries = 100;
 constexpr int kExposeRetryMs = 20;
 
+// The result box at the start size, and the least height a split leaves it.
+constexpr QRect kResultStart(16, 185, 788, 218);
+constexpr int kLeastResultHeight = 60;
+
 // A conversion that has run this long says in the status line how far it
 // has got.
 constexpr int kProgressAfterMs = 300;
@@ -374,7 +379,11 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
   connect(&progressTimer_, &QTimer::timeout, this,
           &MainWindow::showProgressNow);
 
+  const WindowSettings::WebPanel web = settings_.webPanel();
+  webSplit_ = web.split;
+  webFolded_ = web.folded;
   placeWindow();
+  placeControls();
   QMetaObject::invokeMethod(this, &MainWindow::startUp, Qt::QueuedConnection);
 }
 
@@ -425,7 +434,7 @@ void MainWindow::buildControls() {
 
   resultBox_ = new QPlainTextEdit(this);
   setUpTextBox(resultBox_, "resultBox", 14, /*wrap=*/false);
-  place(resultBox_, {16, 185, 788, 218}, Band::kResult, Grow::kBoth);
+  place(resultBox_, kResultStart, Band::kResult, Grow::kBoth);
 
   columnsBox_ = new NumberBox(this);
   columnsBox_->setObjectName("columnsBox");
@@ -511,7 +520,29 @@ void MainWindow::buildControls() {
   assert(webView_ != nullptr && webView_->parentWidget() == this);
   layout_.add(webView_, webView_->geometry(), Band::kWeb, Grow::kBoth);
   webView_->raise();
+  webStartTop_ = webView_->geometry().top();
   navigate_ = options_.navigatorFor(webView_, offlinePage_);
+  // The bar the user drags to share the room between the pages and the web
+  // view, over the web view's top edge.
+  webSplitter_ = new SplitHandle(this);
+  webSplitter_->setObjectName("webSplitter");
+  webSplitter_->raise();
+  connect(webSplitter_, &SplitHandle::dragStarted, this, [this] {
+    dragStartSplit_ = shownSplit_;
+    webFolded_ = false;
+  });
+  connect(webSplitter_, &SplitHandle::dragged, this, [this](int dy) {
+    webSplit_ = dragStartSplit_ + dy;
+    placeControls();
+    // Dragged all the way down, the web view is put away.
+    webFolded_ = shownSplit_ >= foldedSplit_;
+    if (!webFolded_) webSplit_ = shownSplit_;
+  });
+  connect(webSplitter_, &SplitHandle::doubleClicked, this, [this] {
+    webFolded_ = !webFolded_;
+    if (!webFolded_ && webSplit_ >= foldedSplit_) webSplit_ = 0;
+    placeControls();
+  });
   // Esc closes the window from the web view too: the browser inside takes
   // the keys its page does not use for itself, so they never reach
   // keyPressEvent.
@@ -582,7 +613,21 @@ void MainWindow::addShortcuts() {
 }
 
 void MainWindow::placeControls() {
+  // The split's range at this size: up to a result box of the least height,
+  // down to the web view folded away under the bar at the bottom edge.
+  layout_.setSplit(0);
+  const int resultHeight =
+      kResultStart.height() + layout_.extraHeightOf(Band::kResult, size());
+  const int webTop = webStartTop_ + layout_.offsetOf(Band::kWeb, size());
+  foldedSplit_ = std::max(0, height() - SplitHandle::kHeight - webTop);
+  const int leastSplit = std::min(0, kLeastResultHeight - resultHeight);
+  shownSplit_ = webFolded_ ? foldedSplit_
+                           : std::clamp(webSplit_, leastSplit, foldedSplit_);
+  layout_.setSplit(shownSplit_);
   layout_.apply(size());
+  webSplitter_->setGeometry(webView_->x(), webView_->y(), webView_->width(),
+                            SplitHandle::kHeight);
+  webView_->setVisible(!webFolded_);
   const int offset = layout_.offsetOf(Band::kResult, size());
   borderPanel_->setOpenPlace(BorderPanel::kOpenPlace + QPoint(0, offset));
   if (offset != resultOffset_ && borderPanel_->isVisible()) {
@@ -806,7 +851,8 @@ void MainWindow::shutDown() {
                   traditionalCheck_->isChecked(),
                   static_cast<TraditionalMode>(
                       traditionalModeList_->currentData().toInt()),
-                  {normalGeometry(), isMaximized()}});
+                  {normalGeometry(), isMaximized()},
+                  {webSplit_, webFolded_}});
   saveDraft();
 }
 

@@ -71,6 +71,7 @@ class BorderPanel;
 class ConversionRunner;
 class NumberBox;
 class SourceBox;
+class SplitHandle;
 
 struct MainWindowOptions {
   // The folder whose settings files the window reads and writes (GBK, no
@@ -240,6 +241,17 @@ class MainWindow : public QWidget {
   BorderPanel* borderPanel_ = nullptr;
   QWidget* siteLink_ = nullptr;
   QWidget* webView_ = nullptr;
+  SplitHandle* webSplitter_ = nullptr;
+  // Where the web view starts at the start size.
+  int webStartTop_ = 0;
+  // The split the user set (GrowingLayout::setSplit), kept while the window
+  // is too small to show it; the split shown now; the one that folds the web
+  // view away at this size; and the split when a drag began.
+  int webSplit_ = 0;
+  int shownSplit_ = 0;
+  int foldedSplit_ = 0;
+  int dragStartSplit_ = 0;
+  bool webFolded_ = false;
 
   // How the conversion whose pages the result box shows laid them out, and
   // its traditional option: exports and pictures read its text with them.

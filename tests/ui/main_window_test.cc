@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "convert/border_set.h"
 #include "convert/conversion.h"
@@ -228,6 +229,7 @@ class MainWindowTest : public QObject {
   void shutDownSavesWhatTheUserSet();
   void everyLineOfEveryPageIsEquallyWide();
   void growsWithTheWindow();
+  void webViewCanBeMadeSmallerOrFolded();
   void placementIsRemembered_data();
   void placementIsRemembered();
   void unusablePlacementIsNotTaken();
@@ -419,6 +421,8 @@ void MainWindowTest::windowFrameAndControls() {
       {"borderPanel", "calvane::BorderPanel", {396, 218, 348, 144}},
       {"siteLink", "calvane::SiteLink", {544, 16, 256, 16}},
       {"webView", "QWidget", {8, 404, 808, 232}},
+      // Over the web view's top edge: the bar that shares the room.
+      {"webSplitter", "calvane::SplitHandle", {8, 404, 808, 6}},
   };
   QStringList order;
   for (QObject* o : window->children()) {
@@ -1457,6 +1461,74 @@ void MainWindowTest::growsWithTheWindow() {
   QTRY_VERIFY(window->size().width() > 826);
   QCOMPARE(result(window.get())->width(),
            788 + window->width() - start.width());
+}
+
+// The bar between the pages and the web view moves the line between them
+// and, double-clicked, folds the web view away; both are there again after
+// a restart.
+void MainWindowTest::webViewCanBeMadeSmallerOrFolded() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  window->resize(window->size() + QSize(0, 200));
+  const auto parts = [](MainWindow* w) {
+    return std::tuple{child<QWidget>(w, "webSplitter"),
+                      child<QWidget>(w, "webView"), result(w)};
+  };
+  auto [bar, web, box] = parts(window.get());
+  const int boxHeight = box->height();
+  const int webTop = web->y();
+  QCOMPARE(bar->y(), webTop);
+  // The bar moves under the mouse: each move is given from where the bar
+  // is by then.
+  const auto drag = [](QWidget* handle, int dy) {
+    QWidget* w = handle->window();
+    const QPoint at = handle->mapTo(w, QPoint(30, 3));
+    const auto on = [&](int down) {
+      return handle->mapFrom(w, at + QPoint(0, down));
+    };
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(30, 3));
+    QTest::mouseMove(handle, on(dy / 2));
+    QTest::mouseMove(handle, on(dy));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, on(dy));
+  };
+  drag(bar, -100);
+  QCOMPARE(box->height(), boxHeight - 100);
+  QCOMPARE(web->y(), webTop - 100);
+  QCOMPARE(bar->y(), web->y());
+  // Not past the least height of the result box.
+  drag(bar, -1000);
+  QCOMPARE(box->height(), 60);
+  drag(bar, boxHeight - 100 - 60);
+  QCOMPARE(box->height(), boxHeight - 100);
+  // Closed, and started again with what it saved.
+  const auto restart = [&] {
+    window->close();
+    window = makeWindow();
+    window->show();
+    startUpAndWait(window.get());
+    std::tie(bar, web, box) = parts(window.get());
+  };
+  restart();
+  QCOMPARE(stored(keys::kWindowSection, gbk(u("分隔"))), u("-100"));
+  QCOMPARE(box->height(), boxHeight - 100);
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(30, 3));
+  QVERIFY(!web->isVisible());
+  QCOMPARE(bar->geometry().bottom(), window->height() - 1);
+  QVERIFY(box->geometry().bottom() < bar->y());
+  QVERIFY(box->geometry().bottom() >= bar->y() - 2);
+  restart();
+  QCOMPARE(stored(keys::kWindowSection, gbk(u("网页收起"))), u("真"));
+  QVERIFY(!web->isVisible());
+  QCOMPARE(bar->geometry().bottom(), window->height() - 1);
+  // Unfolded, the web view is back where it was before.
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(30, 3));
+  QVERIFY(web->isVisible());
+  QCOMPARE(box->height(), boxHeight - 100);
+  // Dragged down to the bottom edge, it is folded too.
+  drag(bar, 2000);
+  QVERIFY(!web->isVisible());
+  window->close();
+  QCOMPARE(stored(keys::kWindowSection, gbk(u("网页收起"))), u("真"));
 }
 
 void MainWindowTest::placementIsRemembered_data() {
