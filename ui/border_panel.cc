@@ -9,6 +9,7 @@
 #include <QString>
 #include <algorithm>
 #include <cassert>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -119,21 +120,23 @@ struct SymbolBoxPlace {
   const char* field;
   int x, y, width;
   Qt::Alignment alignment;
+  const char* name;  // the position, as the user calls it (UTF-8)
 };
 
 // Nine boxes mirror a frame; the two joins sit below them.
 constexpr SymbolBoxPlace kSymbolBoxPlaces[BorderSet::kSymbolCount] = {
-    {"topLeft", 16, 16, 24, Qt::AlignLeft},
-    {"top", 47, 16, 24, Qt::AlignHCenter},
-    {"topRight", 77, 16, 24, Qt::AlignRight},
-    {"left", 16, 37, 24, Qt::AlignLeft},
-    {"divider", 47, 37, 24, Qt::AlignHCenter},
-    {"right", 77, 37, 24, Qt::AlignRight},
-    {"bottomLeft", 16, 57, 24, Qt::AlignLeft},
-    {"bottom", 47, 57, 24, Qt::AlignHCenter},
-    {"bottomRight", 77, 57, 24, Qt::AlignRight},
-    {"topJoin", 20, 80, 32, Qt::AlignHCenter},
-    {"bottomJoin", 66, 80, 32, Qt::AlignHCenter},
+    {"topLeft", 16, 16, 24, Qt::AlignLeft, "左上角"},
+    {"top", 47, 16, 24, Qt::AlignHCenter, "上边"},
+    {"topRight", 77, 16, 24, Qt::AlignRight, "右上角"},
+    {"left", 16, 37, 24, Qt::AlignLeft, "左边"},
+    {"divider", 47, 37, 24, Qt::AlignHCenter, "竖行之间的分隔线"},
+    {"right", 77, 37, 24, Qt::AlignRight, "右边"},
+    {"bottomLeft", 16, 57, 24, Qt::AlignLeft, "左下角"},
+    {"bottom", 47, 57, 24, Qt::AlignHCenter, "下边"},
+    {"bottomRight", 77, 57, 24, Qt::AlignRight, "右下角"},
+    {"topJoin", 20, 80, 32, Qt::AlignHCenter, "上连接（上边与分隔线相接处）"},
+    {"bottomJoin", 66, 80, 32, Qt::AlignHCenter,
+     "下连接（下边与分隔线相接处）"},
 };
 constexpr int kSymbolBoxHeight = 16;
 constexpr int kPreviewFontPixels = 11;
@@ -199,8 +202,20 @@ BorderPanel::BorderPanel(QComboBox* borderList, QWidget* parent)
                        QString::fromLatin1(place.field));
     box->setGeometry(place.x, place.y, place.width, kSymbolBoxHeight);
     box->setAlignment(place.alignment | Qt::AlignVCenter);
+    // Eleven boxes of one symbol each say nothing by themselves.
+    const QString name = QString::fromUtf8(place.name);
+    box->setToolTip(name);
+    box->setAccessibleName(name);
     symbolBoxes_[i] = box;
   }
+
+  // The panel's own surface can be taken and moved aside; its controls
+  // keep their own pointers.
+  setCursor(Qt::OpenHandCursor);
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           closePanelButton_, previewButton_, deleteButton_, addButton_,
+           customNameBox_})
+    control->setCursor(Qt::ArrowCursor);
 
   connect(closePanelButton_, &QPushButton::clicked, this,
           &BorderPanel::closeBorderPanel);
@@ -444,6 +459,7 @@ void BorderPanel::mouseMoveEvent(QMouseEvent* event) {
 void BorderPanel::mouseReleaseEvent(QMouseEvent* event) {
   if (dragMouseStart_ && event->button() == Qt::LeftButton) {
     dragMouseStart_.reset();
+    setCursor(Qt::OpenHandCursor);
     event->accept();
     return;
   }
@@ -453,6 +469,7 @@ void BorderPanel::mouseReleaseEvent(QMouseEvent* event) {
 void BorderPanel::dragBorderPanel(const QPoint& pressGlobal) {
   dragMouseStart_ = pressGlobal;
   dragPanelStart_ = pos();
+  setCursor(Qt::ClosedHandCursor);
 }
 
 BorderSet BorderPanel::symbolsFromBoxes() const {

@@ -553,8 +553,8 @@ void MainWindow::buildControls() {
   connect(convertButton_, &QPushButton::clicked, this,
           &MainWindow::convertText);
   connect(copyButton_, &QPushButton::clicked, this, &MainWindow::copyResult);
-  connect(customBorderButton_, &QPushButton::clicked, borderPanel_,
-          &BorderPanel::openBorderPanel);
+  connect(customBorderButton_, &QPushButton::clicked, this,
+          &MainWindow::openBorderPanel);
   connect(exportButton_, &QPushButton::clicked, pageActions_,
           &PageActions::exportPages);
   connect(copyPictureButton_, &QPushButton::clicked, pageActions_,
@@ -608,8 +608,39 @@ void MainWindow::addShortcuts() {
           pageActions_, &PageActions::exportPages);
   connect(new QShortcut(PageActions::kCopyPictureKeys, this),
           &QShortcut::activated, pageActions_, &PageActions::copyPicture);
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this),
-          &QShortcut::activated, borderPanel_, &BorderPanel::openBorderPanel);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_B), &MainWindow::openBorderPanel);
+}
+
+void MainWindow::openBorderPanel() {
+  borderPanel_->setOpenPlace(borderPanelPlace());
+  borderPanel_->openBorderPanel();
+}
+
+QPoint MainWindow::borderPanelPlace() const {
+  const QPoint usual = BorderPanel::kOpenPlace +
+                       QPoint(0, layout_.offsetOf(Band::kResult, size()));
+  const QSize panel = borderPanel_->size();
+  constexpr int kGap = 8;
+  // Where the pages shown end on the right (all lines are equally wide):
+  // the end of the first line, in the window.
+  int pagesRight = resultBox_->x();
+  if (!resultBox_->document()->isEmpty()) {
+    QTextCursor lineEnd(resultBox_->document());
+    lineEnd.movePosition(QTextCursor::EndOfLine);
+    pagesRight = resultBox_->viewport()
+                     ->mapTo(this, resultBox_->cursorRect(lineEnd).topRight())
+                     .x();
+  }
+  // Beside the pages, over the empty part of the result box.
+  const int beside = std::max(usual.x(), pagesRight + kGap);
+  if (beside + panel.width() <= resultBox_->geometry().right())
+    return {beside, usual.y()};
+  // Over the web view, when enough of it shows.
+  if (webView_->isVisible() &&
+      height() - webView_->y() >= panel.height() + kGap) {
+    return {usual.x(), webView_->y() + kGap};
+  }
+  return usual;
 }
 
 void MainWindow::placeControls() {

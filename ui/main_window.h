@@ -168,6 +168,11 @@ class MainWindow : public QWidget {
              GrowingLayout::Grow grow = GrowingLayout::Grow::kNone);
   // Puts every control where it belongs at the present size.
   void placeControls();
+  // Opens the border panel where it covers no page shown, when there is
+  // such a place: beside the pages over the result box, else over the web
+  // view; else where it always opened.
+  void openBorderPanel();
+  [[nodiscard]] QPoint borderPanelPlace() const;
   // Where the window is put before it is first shown: the stored placement
   // when it is usable on one of the screens, otherwise centred at its
   // start size.

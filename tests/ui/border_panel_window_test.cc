@@ -4,8 +4,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <memory>
 
 #include "convert/border_set.h"
@@ -33,6 +35,8 @@ class BorderPanelWindowTest : public QObject {
   void cleanup();
   void customBorderUsedByAConversion();
   void escClosesThePanelNotTheWindow();
+  void panelOpensBesideThePages();
+  void symbolBoxesSayWhatTheyAreFor();
 
  private:
   template <typename T>
@@ -233,6 +237,56 @@ void BorderPanelWindowTest::escClosesThePanelNotTheWindow() {
   openWithCtrlB();
   QTest::keyClick(control<QPlainTextEdit>("sourceBox"), Qt::Key_Escape);
   QVERIFY(!window_->isVisible());
+}
+
+// The panel opens where it covers none of the pages shown: beside narrow
+// pages, over the web view when the pages fill the result box.
+void BorderPanelWindowTest::panelOpensBesideThePages() {
+  auto* panel = control<BorderPanel>("borderPanel");
+  auto* resultBox = control<QPlainTextEdit>("resultBox");
+  const auto pagesShown = [&] {
+    QTextCursor lineEnd(resultBox->document());
+    lineEnd.movePosition(QTextCursor::EndOfLine);
+    const QRect viewport(resultBox->viewport()->mapTo(window_.get(), QPoint()),
+                         resultBox->viewport()->size());
+    QRect pages = viewport;
+    pages.setRight(std::min(
+        viewport.right(),
+        resultBox->viewport()
+            ->mapTo(window_.get(), resultBox->cursorRect(lineEnd).topRight())
+            .x()));
+    return pages;
+  };
+  for (const char* columns : {"8", "30"}) {
+    QTest::mouseClick(control<QPushButton>("closePanelButton"), Qt::LeftButton);
+    control<QLineEdit>("columnsBox")->setText(QString::fromLatin1(columns));
+    convertAndWait();
+    QTest::keyClick(control<QPlainTextEdit>("sourceBox"), Qt::Key_B,
+                    Qt::ControlModifier);
+    QVERIFY(panel->isVisible());
+    QVERIFY2(!panel->geometry().intersects(pagesShown()), columns);
+    QVERIFY(window_->rect().contains(panel->geometry()));
+  }
+}
+
+void BorderPanelWindowTest::symbolBoxesSayWhatTheyAreFor() {
+  auto* panel = control<BorderPanel>("borderPanel");
+  const struct {
+    const char* box;
+    const char* name;
+  } expected[] = {{"symbolBox_topLeft", "左上角"},
+                  {"symbolBox_top", "上边"},
+                  {"symbolBox_divider", "竖行之间的分隔线"},
+                  {"symbolBox_bottomRight", "右下角"},
+                  {"symbolBox_bottomJoin", "下连接（下边与分隔线相接处）"}};
+  for (const auto& [box, name] : expected) {
+    QCOMPARE(panel->findChild<QLineEdit*>(box)->toolTip(), u(name));
+    QCOMPARE(panel->findChild<QLineEdit*>(box)->accessibleName(), u(name));
+  }
+  const auto boxes = panel->findChildren<QLineEdit*>(
+      QRegularExpression(QStringLiteral("^symbolBox_")));
+  QCOMPARE(boxes.size(), 11);
+  for (const QLineEdit* box : boxes) QVERIFY(!box->toolTip().isEmpty());
 }
 
 }  // namespace calvane
