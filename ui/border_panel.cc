@@ -18,6 +18,7 @@
 #include "settings/settings_files.h"
 #include "text/text_ops.h"
 #include "ui/byte_limited_edit.h"
+#include "ui/framed_text_box.h"
 #include "ui/page_font.h"
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
@@ -162,7 +163,7 @@ BorderPanel::BorderPanel(QComboBox* borderList, QWidget* parent)
   // The panel lies over the result box and must hide it.
   setAutoFillBackground(true);
 
-  previewBox_ = new QPlainTextEdit(this);
+  previewBox_ = new FramedTextBox(this);
   previewBox_->setObjectName("previewBox");
   previewBox_->setGeometry(177, 15, 152, 120);
   previewBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

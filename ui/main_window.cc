@@ -41,6 +41,7 @@
 #include "text/numbers.h"
 #include "ui/border_panel.h"
 #include "ui/conversion_runner.h"
+#include "ui/framed_text_box.h"
 #include "ui/number_box.h"
 #include "ui/offline_page.h"
 #include "ui/publisher.h"
@@ -432,7 +433,7 @@ void MainWindow::buildControls() {
   // with "\n" between the lines.
   sourceBox_->setPlainText(q(kSampleText));
 
-  resultBox_ = new QPlainTextEdit(this);
+  resultBox_ = new FramedTextBox(this);
   setUpTextBox(resultBox_, "resultBox", 14, /*wrap=*/false);
   place(resultBox_, kResultStart, Band::kResult, Grow::kBoth);
 
