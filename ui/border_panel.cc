@@ -357,6 +357,7 @@ void BorderPanel::addCustomBorder() {
                                : toQString(name);
   rebuildLists(listCustomBorders(path));
   borderList_->setCurrentIndex(findEntry(selected));
+  emit bordersChanged();
   showMessage(outcome == StoreOutcome::kAdded ? kAdded : kReplaced);
 }
 
@@ -402,6 +403,7 @@ void BorderPanel::deleteCustomBorder() {
   customNameBox_->setCurrentIndex(-1);
   customNameBox_->setEditText(QString());
   clearSymbolsAndPreview();
+  emit bordersChanged();
   showMessage(kDeleted);
 }
 

@@ -90,6 +90,11 @@ class BorderPanel : public QFrame {
   // holds afterwards is reported and both lists stay.
   void deleteCustomBorder();
 
+ signals:
+  // A border was stored or deleted (the border list may name the same
+  // border with other symbols now).
+  void bordersChanged();
+
  protected:
   // Esc with the focus in the panel closes the panel, not the window: it
   // asks first when the boxes hold symbols that are not stored under the

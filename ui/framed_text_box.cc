@@ -46,8 +46,8 @@ void FramedTextBox::changeEvent(QEvent* event) {
 
 const FramedTextBox::Stroke& FramedTextBox::strokeOf(uint8_t weight,
                                                      qreal dpr) {
-  const quint64 key = quint64{weight} << 32 |
-                      static_cast<quint32>(std::lround(dpr * 100));
+  const quint64 key =
+      quint64{weight} << 32 | static_cast<quint32>(std::lround(dpr * 100));
   auto it = strokes_.find(key);
   if (it != strokes_.end()) return *it;
   const QChar line = weight == 3   ? QChar(0x2551)   // ║
@@ -113,9 +113,9 @@ void FramedTextBox::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   // The scale of what is painted on: the screen's, or that of a picture the
   // box is drawn into.
-  const QPaintDevice* device =
-      painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice()
-                                       : viewport();
+  const QPaintDevice* device = painter.paintEngine() != nullptr
+                                   ? painter.paintEngine()->paintDevice()
+                                   : viewport();
   const qreal dpr = device != nullptr ? device->devicePixelRatioF() : 1.0;
 
   // The lines shown, and the one after the last, whose symbols the last
@@ -146,9 +146,8 @@ void FramedTextBox::paintEvent(QPaintEvent* event) {
       if (weight == 0) continue;
       const qreal left = above.origin.x() + above.line.cursorToX(pos);
       const qreal right = above.origin.x() + above.line.cursorToX(pos + 1);
-      const int under = below.line.xToCursor((left + right) / 2 -
-                                                 below.origin.x(),
-                                             QTextLine::CursorOnCharacter);
+      const int under = below.line.xToCursor(
+          (left + right) / 2 - below.origin.x(), QTextLine::CursorOnCharacter);
       if (under < below.line.textStart() ||
           under >= below.line.textStart() + below.line.textLength() ||
           std::abs(below.origin.x() + below.line.cursorToX(under) - left) >
@@ -169,9 +168,9 @@ void FramedTextBox::paintEvent(QPaintEvent* event) {
       for (const auto& [column, cover] : from.columns) {
         QColor ink = colour;
         ink.setAlphaF(ink.alphaF() * cover / 255.0);
-        painter.fillRect(
-            QRectF((x + column) / dpr, top / dpr, 1 / dpr, (bottom - top) / dpr),
-            ink);
+        painter.fillRect(QRectF((x + column) / dpr, top / dpr, 1 / dpr,
+                                (bottom - top) / dpr),
+                         ink);
       }
     }
   }

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -30,6 +31,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cassert>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -219,6 +221,9 @@ constexpr int kExposeRetryMs = 20;
 constexpr QRect kResultStart(16, 185, 788, 218);
 constexpr int kLeastResultHeight = 60;
 
+// How long after a change of a setting the pages are converted again.
+constexpr int kFollowAfterMs = 400;
+
 // A conversion that has run this long says in the status line how far it
 // has got.
 constexpr int kProgressAfterMs = 300;
@@ -375,6 +380,20 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
           &MainWindow::showProgress);
   connect(runner_.get(), &ConversionRunner::finished, this,
           &MainWindow::finishConversion);
+  // The pages follow the settings: a change of the page shape, the border
+  // or the traditional option converts again after a short pause (typing
+  // "12" converts once).
+  followTimer_.setSingleShot(true);
+  followTimer_.setInterval(kFollowAfterMs);
+  connect(&followTimer_, &QTimer::timeout, this, &MainWindow::followSettings);
+  const auto follow = [this] { followTimer_.start(); };
+  connect(columnsBox_, &QLineEdit::textChanged, this, follow);
+  connect(charsBox_, &QLineEdit::textChanged, this, follow);
+  connect(borderList_, &QComboBox::currentIndexChanged, this, follow);
+  connect(traditionalCheck_, &QCheckBox::toggled, this, follow);
+  connect(traditionalModeList_, &QComboBox::currentIndexChanged, this, follow);
+  // A border replaced in the panel keeps its name and place in the list.
+  connect(borderPanel_, &BorderPanel::bordersChanged, this, follow);
   progressTimer_.setSingleShot(true);
   progressTimer_.setInterval(kProgressAfterMs);
   connect(&progressTimer_, &QTimer::timeout, this,
@@ -393,6 +412,13 @@ MainWindow::~MainWindow() {
   closing_ = true;
   stopConversion();
   shutDown();
+  // QWidget's destructor hides the controls, and a number box that loses
+  // the focus rewrites its text: nothing may reach this window's members,
+  // gone by then.
+  for (QObject* control : std::initializer_list<QObject*>{
+           columnsBox_, charsBox_, borderList_, traditionalCheck_,
+           traditionalModeList_, borderPanel_})
+    control->disconnect(this);
 }
 
 void MainWindow::place(QWidget* control, QRect startPlace, Band band,
@@ -1044,9 +1070,39 @@ void MainWindow::showFirstPageStart() {
   sideways->setValue(sideways->maximum());
 }
 
-void MainWindow::convertText() {
+void MainWindow::convertText() { runConversion(/*quiet=*/false); }
+
+QString MainWindow::settingsKey() const {
+  const int32_t position = borderList_->currentIndex();
+  const GbkText borderText = borderTextForPosition(
+      position, fromQString(borderList_->currentText()).text);
+  return QStringList{columnsBox_->text(), charsBox_->text(),
+                     toQString(borderText),
+                     QString::number(static_cast<int>(traditionalMode()))}
+      .join(QChar(0x1F));
+}
+
+void MainWindow::followSettings() {
+  // Only what changes the pages converts again: an added border not in
+  // use, say, does not.
+  if (!startedUp_ || closing_ || settingsKey() == convertedKey_) return;
+  runConversion(/*quiet=*/true);
+}
+
+void MainWindow::runConversion(bool quiet) {
   QElapsedTimer clock;
   clock.start();
+  followTimer_.stop();  // what is shown is converted now
+  // A conversion the user did not ask for says why it cannot run in the
+  // status line, without a message box or a move of the focus.
+  const auto refuseNow = [this, quiet](std::string_view message,
+                                       QWidget* control) {
+    if (quiet) {
+      setStatus(q(message));
+    } else {
+      refuse(message, control);
+    }
+  };
 
   // Every check runs here, before anything changes: a refused request
   // leaves the window as it was and supersedes nothing.
@@ -1054,11 +1110,11 @@ void MainWindow::convertText() {
       readPageShape(fromQString(columnsBox_->text()).text,
                     fromQString(charsBox_->text()).text);
   if (const auto* refusal = std::get_if<Refusal>(&shapeOrRefusal)) {
-    refuse(refusal->message, controlFor(refusal->field));
+    refuseNow(refusal->message, controlFor(refusal->field));
     return;
   }
   if (sourceBox_->document()->isEmpty()) {
-    refuse(messages::kSourceEmpty, sourceBox_);
+    refuseNow(messages::kSourceEmpty, sourceBox_);
     return;
   }
   const PageShape shape = std::get<PageShape>(shapeOrRefusal);
@@ -1068,7 +1124,7 @@ void MainWindow::convertText() {
   std::variant<BorderSet, Refusal> borderOrRefusal =
       readBorderSet(position, borderText);
   if (const auto* refusal = std::get_if<Refusal>(&borderOrRefusal)) {
-    refuse(refusal->message, borderList_);
+    refuseNow(refusal->message, borderList_);
     return;
   }
   const QString sourceText = sourceBox_->toPlainText();
@@ -1077,9 +1133,10 @@ void MainWindow::convertText() {
   const BorderSet& border = std::get<BorderSet>(borderOrRefusal);
   if (checkPageTextSize(source.text, traditional, shape, border) !=
       ConversionResult::Outcome::kDone) {
-    refuse(messages::kPagesTooLarge, columnsBox_);
+    refuseNow(messages::kPagesTooLarge, columnsBox_);
     return;
   }
+  convertedKey_ = settingsKey();
 
   // The converting state until the first pages come; the result box keeps
   // its text until then.

@@ -161,6 +161,14 @@ class MainWindow : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // convertText's work; quiet, a refusal is only said in the status line.
+  void runConversion(bool quiet);
+  // Converts again when a setting that makes the pages has changed since
+  // the last conversion started.
+  void followSettings();
+  // What the pages are made with, as the controls stand: page shape, border
+  // text form, traditional option.
+  [[nodiscard]] QString settingsKey() const;
   void buildControls();
   void addShortcuts();
   // Creates a control's place at the start size and how it grows.
@@ -301,6 +309,10 @@ class MainWindow : public QWidget {
   Conversion conversion_;
   // Runs out when a conversion has taken long enough to show its progress.
   QTimer progressTimer_;
+  // Runs out a moment after a setting changed (followSettings).
+  QTimer followTimer_;
+  // settingsKey of the last conversion started.
+  QString convertedKey_;
   quint64 conversionsStarted_ = 0;
   // Whether the result box holds whole pages (or what the user made of
   // them), not pages being built; while it does not, lastPages_ holds what

@@ -25,6 +25,11 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// The symbol boxes' fields, in the order of a border's text form.
+const char* const kFields[] = {"topLeft",     "top",     "topRight",   "left",
+                               "divider",     "right",   "bottomLeft", "bottom",
+                               "bottomRight", "topJoin", "bottomJoin"};
+
 }  // namespace
 
 class BorderPanelWindowTest : public QObject {
@@ -36,6 +41,7 @@ class BorderPanelWindowTest : public QObject {
   void customBorderUsedByAConversion();
   void escClosesThePanelNotTheWindow();
   void panelOpensBesideThePages();
+  void pagesFollowTheBorderInUse();
   void symbolBoxesSayWhatTheyAreFor();
 
  private:
@@ -221,11 +227,8 @@ void BorderPanelWindowTest::escClosesThePanelNotTheWindow() {
                      keys::kCustomKey, builtInBorders()[1].text));
   openWithCtrlB();
   const std::optional<BorderSet> set = parseBorderSet(builtInBorders()[1].text);
-  const char* const fields[] = {
-      "topLeft",    "top",    "topRight",    "left",    "divider",   "right",
-      "bottomLeft", "bottom", "bottomRight", "topJoin", "bottomJoin"};
   for (std::size_t i = 0; i < BorderSet::kSymbolCount; ++i) {
-    panel->findChild<QLineEdit*>(QStringLiteral("symbolBox_") + fields[i])
+    panel->findChild<QLineEdit*>(QStringLiteral("symbolBox_") + kFields[i])
         ->setText(toQString(set->symbol(i)));
   }
   name->setEditText(u("星框"));
@@ -267,6 +270,47 @@ void BorderPanelWindowTest::panelOpensBesideThePages() {
     QVERIFY2(!panel->geometry().intersects(pagesShown()), columns);
     QVERIFY(window_->rect().contains(panel->geometry()));
   }
+}
+
+// Replacing the symbols of the border in use, or deleting it (the first
+// built-in takes its place), converts the pages again by itself.
+void BorderPanelWindowTest::pagesFollowTheBorderInUse() {
+  auto* panel = control<BorderPanel>("borderPanel");
+  auto* borderList = control<QComboBox>("borderList");
+  auto* name = panel->findChild<QComboBox*>("customNameBox");
+  const auto firstLine = [&] {
+    return control<QPlainTextEdit>("resultBox")
+        ->toPlainText()
+        .section(u'\n', 0, 0);
+  };
+  // Stores the symbols (the text form of a set) under 星框.
+  const auto store = [&](const QString& symbols) {
+    const QStringList parts = symbols.split(u' ');
+    for (int i = 0; i < 11; ++i) {
+      panel->findChild<QLineEdit*>(QStringLiteral("symbolBox_") + kFields[i])
+          ->setText(parts[i]);
+    }
+    name->setEditText(u("星框"));
+    QTest::mouseClick(panel->findChild<QPushButton*>("addButton"),
+                      Qt::LeftButton);
+  };
+  QTest::mouseClick(control<QPushButton>("customBorderButton"), Qt::LeftButton);
+  store(u("★ ━ ★ ┃ || ┃ ★ ━ ★ == =="));
+  borderList->setCurrentIndex(3);
+  QTRY_COMPARE(firstLine(), u("★━==━★"));
+
+  store(u("◆ ━ ◆ ┃ || ┃ ◆ ━ ◆ == =="));
+  QCOMPARE(questions_.size(), 1);  // replace it?
+  QCOMPARE(borderList->currentIndex(), 3);
+  QTRY_COMPARE(firstLine(), u("◆━==━◆"));
+
+  name->setCurrentIndex(0);
+  QTest::mouseClick(panel->findChild<QPushButton*>("deleteButton"),
+                    Qt::LeftButton);
+  QCOMPARE(borderList->currentIndex(), 0);
+  QTRY_COMPARE(firstLine(), u("╔═╤═╗"));
+  QCOMPARE(messages_,
+           QStringList({u("添加成功！"), u("替换成功！"), u("删除成功！")}));
 }
 
 void BorderPanelWindowTest::symbolBoxesSayWhatTheyAreFor() {

@@ -20,8 +20,7 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A page of 默认2 with two columns: its upright lines are the left side
 // (┃, heavy), the divider (│, light) and the right side (┃).
-const QStringList kPage = {u("┏━┯━┓"), u("┃一│二┃"), u("┃三│四┃"),
-                           u("┗━┷━┛")};
+const QStringList kPage = {u("┏━┯━┓"), u("┃一│二┃"), u("┃三│四┃"), u("┗━┷━┛")};
 
 // The box drawn into a picture at scale (the viewport only).
 QImage picture(QPlainTextEdit* box, qreal scale) {
@@ -78,7 +77,8 @@ class FramedTextBoxTest : public QObject {
     box->setFont(pageFont(14));
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->resize(300, 200);
-    box->setPlainText(kPage.join(QChar(oneBlock ? QChar::LineSeparator : u'\n')));
+    box->setPlainText(
+        kPage.join(QChar(oneBlock ? QChar::LineSeparator : u'\n')));
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     const QImage image = picture(box.get(), scale);

@@ -202,6 +202,9 @@ class MainWindowTest : public QObject {
   void refusalsAfterTheChecks_data();
   void refusalsAfterTheChecks();
   void convertingStateWhileItRuns();
+  void pagesFollowTheSettings_data();
+  void pagesFollowTheSettings();
+  void settingsBeingTypedAreNotRefusedAloud();
   void firstPagesShowWhileTheRestComes();
   void nestedRequests_data();
   void nestedRequests();
@@ -827,6 +830,69 @@ void MainWindowTest::refusalsAfterTheChecks() {
   convertAndWait(window.get());
   QCOMPARE(result(window.get())->toPlainText(),
            pagesOf(u("六"), 2, 3, builtIn(0)));
+}
+
+void MainWindowTest::pagesFollowTheSettings_data() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<int>("columns");  // of the pages expected
+  QTest::addColumn<int>("chars");
+  QTest::addColumn<int>("border");
+  QTest::addColumn<bool>("traditional");
+  QTest::newRow("columns typed") << u("columns") << 3 << 3 << 0 << false;
+  QTest::newRow("characters typed") << u("chars") << 2 << 4 << 0 << false;
+  QTest::newRow("border picked") << u("border") << 2 << 3 << 2 << false;
+  QTest::newRow("traditional ticked")
+      << u("traditional") << 2 << 3 << 0 << true;
+}
+
+// A change of a setting that makes the pages converts again by itself a
+// moment later, as the convert button would, without a message.
+void MainWindowTest::pagesFollowTheSettings() {
+  QFETCH(QString, change);
+  QFETCH(int, columns);
+  QFETCH(int, chars);
+  QFETCH(int, border);
+  QFETCH(bool, traditional);
+  auto window = readyWindow();
+  QVERIFY(window);
+  const QString text = u("汉字一二三四五\n六");
+  source(window.get())->setPlainText(text);
+  convertAndWait(window.get());
+  const auto retype = [](QLineEdit* box, const QString& typed) {
+    box->clear();
+    type(box, typed);
+  };
+  if (change == u("columns"))
+    retype(MainWindowTest::columns(window.get()), u("3"));
+  if (change == u("chars")) retype(MainWindowTest::chars(window.get()), u("4"));
+  if (change == u("border")) borders(window.get())->setCurrentIndex(border);
+  if (change == u("traditional"))
+    QTest::mouseClick(child<QCheckBox>(window.get(), "traditionalCheck"),
+                      Qt::LeftButton);
+  const QString expected = pagesOf(
+      text, columns, chars, builtIn(border),
+      traditional ? TraditionalMode::kCharacters : TraditionalMode::kOff);
+  QTRY_COMPARE(result(window.get())->toPlainText(), expected);
+  waitForConversion(window.get());
+  QCOMPARE(messages_, QStringList());
+}
+
+// What the user is typing is not refused with a message box: the status
+// line says why the pages stay as they are, and the focus stays.
+void MainWindowTest::settingsBeingTypedAreNotRefusedAloud() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  const QString pages = result(window.get())->toPlainText();
+  auto* box = columns(window.get());
+  box->clear();
+  type(box, u("0"));
+  QTRY_COMPARE(status(window.get())->text(), kColumnsBelowOne);
+  QCOMPARE(messages_, QStringList());
+  QVERIFY(box->hasFocus());
+  QCOMPARE(result(window.get())->toPlainText(), pages);
+  // The convert button still says it aloud.
+  convertAndWait(window.get());
+  QCOMPARE(messages_, QStringList{kColumnsBelowOne});
 }
 
 void MainWindowTest::convertingStateWhileItRuns() {

@@ -341,6 +341,24 @@ class PageActionsTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->image().width(), 640);
   }
 
+  // A change of border converts again by itself; the picture copied then
+  // has the new border, the one a press of the convert button gives.
+  void copyPictureAfterAChangeOfBorder() {
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    const QImage before = QGuiApplication::clipboard()->image();
+    child<QComboBox>(window_.get(), "borderList")->setCurrentIndex(2);
+    QTRY_VERIFY(result()->toPlainText().startsWith(u("卐")));
+    QTRY_VERIFY(!window_->isConverting());
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    const QImage after = QGuiApplication::clipboard()->image();
+    QVERIFY(after != before);
+    QTest::mouseClick(button("convertButton"), Qt::LeftButton);
+    QTRY_VERIFY(!window_->isConverting());
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->image(), after);
+    QCOMPARE(messages_, QStringList());
+  }
+
   void copyPictureRefusesManyPages() {
     QGuiApplication::clipboard()->setText(u("before"));
     convert(QString(21 * 6, u'字'));
