@@ -16,9 +16,6 @@
 namespace calvane {
 namespace {
 
-// A pixel counts as ink from this much cover on.
-constexpr int kInk = 128;
-
 // The weight of the symbol's arm that goes on into the next row, or of the
 // one that comes from the row above; 0 for none. Solid lines only (a dashed
 // one keeps its gaps).

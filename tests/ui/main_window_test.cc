@@ -1540,7 +1540,11 @@ void MainWindowTest::webViewCanBeMadeSmallerOrFolded() {
     return std::tuple{child<QWidget>(w, "webSplitter"),
                       child<QWidget>(w, "webView"), result(w)};
   };
-  auto [bar, web, box] = parts(window.get());
+  // Plain variables, not a structured binding: the lambda below sets them.
+  QWidget* bar = nullptr;
+  QWidget* web = nullptr;
+  QPlainTextEdit* box = nullptr;
+  std::tie(bar, web, box) = parts(window.get());
   const int boxHeight = box->height();
   const int webTop = web->y();
   QCOMPARE(bar->y(), webTop);
