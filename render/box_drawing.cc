@@ -35,6 +35,12 @@ struct Cell {
   std::array<double, 4> edge;  // distance from the centre to each edge
 };
 
+[[nodiscard]] Cell cellOf(const QRectF& rect) {
+  return {rect.center(),
+          {rect.height() / 2, rect.width() / 2, rect.height() / 2,
+           rect.width() / 2}};
+}
+
 [[nodiscard]] double thickness(uint8_t weight, const BoxLineWidths& w) {
   return weight == kHeavy ? w.heavy : w.light;
 }
@@ -167,10 +173,7 @@ void addBoxDrawing(const BoxDrawing& box, const QRectF& cell,
     addDiagonals(box, cell, widths, strokes);
     return;
   }
-  Cell c;
-  c.centre = cell.center();
-  c.edge = {cell.height() / 2, cell.width() / 2, cell.height() / 2,
-            cell.width() / 2};
+  const Cell c = cellOf(cell);
   if (box.dashes != 0) {
     addDashes(box, c, widths, rects);
     return;
@@ -192,6 +195,25 @@ void addBoxDrawing(const BoxDrawing& box, const QRectF& cell,
                                c.edge[d], kUnit[x] * widths.doubleOffset,
                                widths.light));
     }
+  }
+}
+
+void addBoxArm(uint8_t weight, int direction, const QRectF& cell, double from,
+               const BoxLineWidths& widths, std::vector<QRectF>* rects) {
+  assert(rects != nullptr && weight >= 1 && weight <= kDouble);
+  assert(direction >= kUp && direction <= kLeft);
+  const Cell c = cellOf(cell);
+  const double outer = c.edge[static_cast<std::size_t>(direction)];
+  if (weight != kDouble) {
+    rects->push_back(armRect(c, direction, from, outer, QPointF(),
+                             thickness(weight, widths)));
+    return;
+  }
+  for (const int x : {(direction + 1) % 4, (direction + 3) % 4}) {
+    rects->push_back(
+        armRect(c, direction, from, outer,
+                kUnit[static_cast<std::size_t>(x)] * widths.doubleOffset,
+                widths.light));
   }
 }
 

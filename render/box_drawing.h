@@ -56,6 +56,14 @@ void addBoxDrawing(const BoxDrawing& box, const QRectF& cell,
                    const BoxLineWidths& widths, std::vector<QRectF>* rects,
                    std::vector<BoxStroke>* strokes);
 
+// One arm of weight (1 light, 2 heavy, 3 double) in cell, running in
+// direction (0 up, 1 right, 2 down, 3 left) from `from` points past the
+// centre to the cell's edge; appended to rects. Draws a line on into a
+// cell whose symbol is no box-drawing one.
+// REQUIRES: rects not null; 1 <= weight <= 3; 0 <= direction <= 3.
+void addBoxArm(uint8_t weight, int direction, const QRectF& cell, double from,
+               const BoxLineWidths& widths, std::vector<QRectF>* rects);
+
 // Joins rectangles that continue each other (the same top and height and
 // touching along x, or the same left and width and touching along y) into
 // one, so that a frame line across many cells is one rectangle: fewer

@@ -113,20 +113,33 @@ class FdDevice : public QIODevice {
   return c.red() == c.green() && c.green() == c.blue();
 }
 
+// path cut into what comes before its extension and the extension as the
+// user wrote it (the format's when it has none).
+void splitExtension(const QString& path, PictureFormat format, QString* base,
+                    QString* suffix) {
+  *base = path;
+  *suffix = QStringLiteral(".") + formatExtension(format);
+  if (base->endsWith(*suffix, Qt::CaseInsensitive) &&
+      base->size() > suffix->size() &&
+      !base->endsWith(u'/' + *suffix, Qt::CaseInsensitive)) {
+    *suffix = base->right(suffix->size());
+    base->chop(suffix->size());
+  }
+}
+
 }  // namespace
+
+QString withExtension(const QString& path, PictureFormat format) {
+  QString base, suffix;
+  splitExtension(path, format, &base, &suffix);
+  return base + suffix;
+}
 
 QString seriesFileName(const QString& path, PictureFormat format, int64_t index,
                        int64_t count) {
   assert(index >= 1 && index <= count);
-  const QString extension = formatExtension(format);
-  QString base = path;
-  QString suffix = QStringLiteral(".") + extension;
-  if (base.endsWith(suffix, Qt::CaseInsensitive) &&
-      base.size() > suffix.size() &&
-      !base.endsWith(u'/' + suffix, Qt::CaseInsensitive)) {
-    suffix = base.right(suffix.size());  // as the user wrote it
-    base.chop(suffix.size());
-  }
+  QString base, suffix;
+  splitExtension(path, format, &base, &suffix);
   const int digits =
       std::max(3, static_cast<int>(QString::number(count).size()));
   return base + u'-' + QString::number(index).rightJustified(digits, u'0') +
@@ -219,9 +232,11 @@ class PageExport::PdfOutput : public Output {
 class PageExport::SeriesOutput : public Output {
  public:
   SeriesOutput(PictureFormat format, const QString& path,
-               const GlyphLookup& glyphs, const RenderOptions& options)
+               const GlyphLookup& glyphs, const RenderOptions& options,
+               bool onePageKeepsName)
       : format_(format),
         path_(path),
+        onePageKeepsName_(onePageKeepsName),
         options_(options),
         painter_(glyphs, options,
                  format == PictureFormat::kSvg
@@ -269,8 +284,12 @@ class PageExport::SeriesOutput : public Output {
   bool finish(QStringList* files) override {
     const auto count = static_cast<int64_t>(sizes_.size());
     QStringList names;
-    for (int64_t i = 1; i <= count; ++i)
-      names.push_back(seriesFileName(path_, format_, i, count));
+    if (count == 1 && onePageKeepsName_) {
+      names.push_back(withExtension(path_, format_));
+    } else {
+      for (int64_t i = 1; i <= count; ++i)
+        names.push_back(seriesFileName(path_, format_, i, count));
+    }
     // Every target is checked before the first is replaced.
     for (const QString& name : names) {
       int e = 0;
@@ -420,6 +439,7 @@ class PageExport::SeriesOutput : public Output {
 
   PictureFormat format_;
   QString path_;
+  bool onePageKeepsName_;
   RenderOptions options_;
   PicturePainter painter_;
   int gathered_ = -1;           // the pictures so far, one after another
@@ -458,8 +478,8 @@ bool PageExport::open() {
     if (!pdf->open()) return fail(pdf->error);
     output_ = std::move(pdf);
   } else {
-    output_ =
-        std::make_unique<SeriesOutput>(format_, path_, glyphs(), options_);
+    output_ = std::make_unique<SeriesOutput>(format_, path_, glyphs(), options_,
+                                             onePageKeepsName_);
   }
   return true;
 }

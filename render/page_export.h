@@ -14,6 +14,8 @@
 // Series are named after the given path: "pages.png" becomes
 // "pages-001.png", "pages-002.png", ..., with at least three digits and more
 // when there are more pages; a path without the format's extension gets it.
+// On request (setOnePageKeepsName) a series of one page is written under the
+// path itself, with the format's extension when it has none.
 //
 // The pictures come in the style the options name (render/page_style.h):
 // from text pages (addPageText, the grid style) or from a source text
@@ -46,6 +48,9 @@ namespace calvane {
 [[nodiscard]] QString seriesFileName(const QString& path, PictureFormat format,
                                      int64_t index, int64_t count);
 
+// The path itself, with the format's extension added when it has none.
+[[nodiscard]] QString withExtension(const QString& path, PictureFormat format);
+
 class PageExport : public PictureSink {
  public:
   // path: the file (PDF) or the name the series is made from; "-" is
@@ -57,6 +62,11 @@ class PageExport : public PictureSink {
 
   PageExport(const PageExport&) = delete;
   PageExport& operator=(const PageExport&) = delete;
+
+  // Whether a PNG or SVG series of one page is written under the path
+  // itself rather than numbered (default: numbered, as scripts expect).
+  // Set before the first page.
+  void setOnePageKeepsName(bool keep) { onePageKeepsName_ = keep; }
 
   // Adds one page of vertical page text (GBK, whole lines) laid out as
   // shape says (gridShape of the conversion's shape and border); its
@@ -116,6 +126,7 @@ class PageExport : public PictureSink {
   QString error_;
   QStringList files_;
   bool done_ = false;
+  bool onePageKeepsName_ = false;
 };
 
 }  // namespace calvane

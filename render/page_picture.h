@@ -9,8 +9,12 @@
 // wide for a one-byte character). Box-drawing symbols become filled
 // rectangles and stroked paths from cell edge to cell edge; every other
 // character a glyph, upright, centred in its cell (its advance centred
-// across, its em square centred down), placed as GlyphLookup says. Blanks
-// (the ideographic space, spaces, control characters) draw nothing.
+// across, its em square centred down), placed as GlyphLookup says. "┇" in
+// a text cell (not in the frame) is the ellipsis the character table
+// writes for "…": it is drawn as the vertical ellipsis "︙", centred. A
+// frame symbol drawn as a character at a corner or a join (the "卐" of a
+// border) is met by the lines that lead into it. Blanks (the ideographic
+// space, spaces, control characters) draw nothing.
 //
 // A PageComposer takes its glyphs from a GlyphLookup (its own, or one it
 // borrows, which must outlive it) and caches, for every GBK character it
@@ -125,6 +129,21 @@ class PageComposer {
   const Placed& placed(uint16_t code, uint8_t width);
   const Placed& placedCarried(char32_t c);
   [[nodiscard]] Placed place(char32_t c);
+  // What a text cell of "┇" shows.
+  const Placed& ellipsis();
+  // The symbol of a frame cell when it is a solid box-drawing line, else
+  // nullptr.
+  const BoxDrawing* frameLineAt(const GridCell& cell);
+  // For the frame glyph at page.cells[index] (on line `line`, in cellRect)
+  // that lines lead into at a right angle (a corner or a join drawn with a
+  // character such as 卐): the lines, drawn on into its cell up to its ink.
+  void joinLinesTo(const GridPage& page, int32_t line, int32_t index,
+                   const QRectF& cellRect, std::vector<QRectF>* rects);
+  // How far from the centre of cellRect a line of weight coming in from
+  // direction (0 up, 1 right, 2 down, 3 left) stops at cell's glyph, in
+  // points.
+  double inkReach(const GridCell& cell, int direction, uint8_t weight,
+                  const QRectF& cellRect);
 
   std::unique_ptr<GlyphLookup> ownGlyphs_;
   GlyphLookup& glyphs_;
@@ -134,6 +153,10 @@ class PageComposer {
   std::vector<Placed> byCode_;  // by GBK code, 65,536 entries
   std::unordered_map<char32_t, Placed> byCarried_;
   std::vector<char32_t> carriedOf_;  // of compose's page, by cell
+  std::unique_ptr<GlyphPlace> ellipsisPlace_;
+  std::unique_ptr<Placed> ellipsis_;
+  // inkReach by character, cell width, direction and weight.
+  std::unordered_map<uint32_t, double> inkReach_;
 };
 
 }  // namespace calvane

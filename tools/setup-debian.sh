@@ -17,6 +17,7 @@ packages=(
   opencc                # the speed comparison in bench/
   xvfb xauth            # whole-program tests under a real X server
   xdotool               # ...which press keys in the program as a user does
+  openbox               # ...and a window manager, which maximises windows
   dpkg-dev lintian file # the Debian package: built, checked, unpacked
   desktop-file-utils appstream librsvg2-bin man-db groff-base
                         # validators of the installed files; icon sizes

@@ -1,6 +1,7 @@
 #include "ui/border_panel.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <algorithm>
 #include <cassert>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,7 @@
 #include "settings/settings_files.h"
 #include "text/text_ops.h"
 #include "ui/byte_limited_edit.h"
+#include "ui/framed_text_box.h"
 #include "ui/page_font.h"
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
@@ -93,6 +96,12 @@ constexpr std::string_view kStoredIncomplete =
     "\xD5\xE2\xB8\xF6\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2\xB5\xC4\xB7\xFB"
     "\xBA\xC5\xB2\xBB\xC8\xAB\xA3\xA1";  // 这个自定义边框的符号不全！
 
+constexpr std::string_view kAskCloseUnstored =
+    "\xB1\xDF\xBF\xF2\xBB\xB9\xC3\xBB\xD3\xD0\xCC\xED\xBC\xD3\xA3\xAC"
+    "\xB9\xD8\xB1\xD5\xBA\xF3\xCB\xFC\xBE\xCD\xC3\xBB\xD3\xD0\xC1\xCB"
+    "\xA3\xAC\xD2\xAA\xB9\xD8\xB1\xD5\xC2\xF0\xA3\xBF";
+// 边框还没有添加，关闭后它就没有了，要关闭吗？
+
 // Button captions.
 constexpr std::string_view kCloseCaption = "\xB9\xD8\xB1\xD5";    // 关闭
 constexpr std::string_view kPreviewCaption = "\xD4\xA4\xC0\xC0";  // 预览
@@ -112,21 +121,23 @@ struct SymbolBoxPlace {
   const char* field;
   int x, y, width;
   Qt::Alignment alignment;
+  const char* name;  // the position, as the user calls it (UTF-8)
 };
 
 // Nine boxes mirror a frame; the two joins sit below them.
 constexpr SymbolBoxPlace kSymbolBoxPlaces[BorderSet::kSymbolCount] = {
-    {"topLeft", 16, 16, 24, Qt::AlignLeft},
-    {"top", 47, 16, 24, Qt::AlignHCenter},
-    {"topRight", 77, 16, 24, Qt::AlignRight},
-    {"left", 16, 37, 24, Qt::AlignLeft},
-    {"divider", 47, 37, 24, Qt::AlignHCenter},
-    {"right", 77, 37, 24, Qt::AlignRight},
-    {"bottomLeft", 16, 57, 24, Qt::AlignLeft},
-    {"bottom", 47, 57, 24, Qt::AlignHCenter},
-    {"bottomRight", 77, 57, 24, Qt::AlignRight},
-    {"topJoin", 20, 80, 32, Qt::AlignHCenter},
-    {"bottomJoin", 66, 80, 32, Qt::AlignHCenter},
+    {"topLeft", 16, 16, 24, Qt::AlignLeft, "左上角"},
+    {"top", 47, 16, 24, Qt::AlignHCenter, "上边"},
+    {"topRight", 77, 16, 24, Qt::AlignRight, "右上角"},
+    {"left", 16, 37, 24, Qt::AlignLeft, "左边"},
+    {"divider", 47, 37, 24, Qt::AlignHCenter, "竖行之间的分隔线"},
+    {"right", 77, 37, 24, Qt::AlignRight, "右边"},
+    {"bottomLeft", 16, 57, 24, Qt::AlignLeft, "左下角"},
+    {"bottom", 47, 57, 24, Qt::AlignHCenter, "下边"},
+    {"bottomRight", 77, 57, 24, Qt::AlignRight, "右下角"},
+    {"topJoin", 20, 80, 32, Qt::AlignHCenter, "上连接（上边与分隔线相接处）"},
+    {"bottomJoin", 66, 80, 32, Qt::AlignHCenter,
+     "下连接（下边与分隔线相接处）"},
 };
 constexpr int kSymbolBoxHeight = 16;
 constexpr int kPreviewFontPixels = 11;
@@ -152,7 +163,7 @@ BorderPanel::BorderPanel(QComboBox* borderList, QWidget* parent)
   // The panel lies over the result box and must hide it.
   setAutoFillBackground(true);
 
-  previewBox_ = new QPlainTextEdit(this);
+  previewBox_ = new FramedTextBox(this);
   previewBox_->setObjectName("previewBox");
   previewBox_->setGeometry(177, 15, 152, 120);
   previewBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -192,8 +203,20 @@ BorderPanel::BorderPanel(QComboBox* borderList, QWidget* parent)
                        QString::fromLatin1(place.field));
     box->setGeometry(place.x, place.y, place.width, kSymbolBoxHeight);
     box->setAlignment(place.alignment | Qt::AlignVCenter);
+    // Eleven boxes of one symbol each say nothing by themselves.
+    const QString name = QString::fromUtf8(place.name);
+    box->setToolTip(name);
+    box->setAccessibleName(name);
     symbolBoxes_[i] = box;
   }
+
+  // The panel's own surface can be taken and moved aside; its controls
+  // keep their own pointers.
+  setCursor(Qt::OpenHandCursor);
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           closePanelButton_, previewButton_, deleteButton_, addButton_,
+           customNameBox_})
+    control->setCursor(Qt::ArrowCursor);
 
   connect(closePanelButton_, &QPushButton::clicked, this,
           &BorderPanel::closeBorderPanel);
@@ -334,6 +357,7 @@ void BorderPanel::addCustomBorder() {
                                : toQString(name);
   rebuildLists(listCustomBorders(path));
   borderList_->setCurrentIndex(findEntry(selected));
+  emit bordersChanged();
   showMessage(outcome == StoreOutcome::kAdded ? kAdded : kReplaced);
 }
 
@@ -379,7 +403,33 @@ void BorderPanel::deleteCustomBorder() {
   customNameBox_->setCurrentIndex(-1);
   customNameBox_->setEditText(QString());
   clearSymbolsAndPreview();
+  emit bordersChanged();
   showMessage(kDeleted);
+}
+
+void BorderPanel::keyPressEvent(QKeyEvent* event) {
+  // The boxes pass on the keys they do not use; Esc would reach the window
+  // and close it, taking the design with it.
+  if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+    QFrame::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  if (holdsUnstoredDesign() && !askQuestion(kAskCloseUnstored, kCloseCaption)) {
+    return;
+  }
+  closeBorderPanel();
+}
+
+bool BorderPanel::holdsUnstoredDesign() const {
+  const bool filled = std::any_of(
+      symbolBoxes_.begin(), symbolBoxes_.end(),
+      [](const ByteLimitedEdit* box) { return !box->text().isEmpty(); });
+  if (!filled) return false;
+  const QtToGbk name = fromQString(customNameBox_->currentText());
+  if (name.text.empty() || name.replaced > 0) return true;
+  return readCustomBorder(customBordersPath(), name.text) !=
+         formatBorderSet(symbolsFromBoxes());
 }
 
 void BorderPanel::mousePressEvent(QMouseEvent* event) {
@@ -412,6 +462,7 @@ void BorderPanel::mouseMoveEvent(QMouseEvent* event) {
 void BorderPanel::mouseReleaseEvent(QMouseEvent* event) {
   if (dragMouseStart_ && event->button() == Qt::LeftButton) {
     dragMouseStart_.reset();
+    setCursor(Qt::OpenHandCursor);
     event->accept();
     return;
   }
@@ -421,6 +472,7 @@ void BorderPanel::mouseReleaseEvent(QMouseEvent* event) {
 void BorderPanel::dragBorderPanel(const QPoint& pressGlobal) {
   dragMouseStart_ = pressGlobal;
   dragPanelStart_ = pos();
+  setCursor(Qt::ClosedHandCursor);
 }
 
 BorderSet BorderPanel::symbolsFromBoxes() const {

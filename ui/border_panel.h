@@ -27,6 +27,7 @@
 #include "text/gbk_text.h"
 
 class QComboBox;
+class QKeyEvent;
 class QMouseEvent;
 class QPlainTextEdit;
 class QPushButton;
@@ -89,7 +90,16 @@ class BorderPanel : public QFrame {
   // holds afterwards is reported and both lists stay.
   void deleteCustomBorder();
 
+ signals:
+  // A border was stored or deleted (the border list may name the same
+  // border with other symbols now).
+  void bordersChanged();
+
  protected:
+  // Esc with the focus in the panel closes the panel, not the window: it
+  // asks first when the boxes hold symbols that are not stored under the
+  // name shown (closing empties them).
+  void keyPressEvent(QKeyEvent* event) override;
   // A left press on the panel's own surface (not on one of its controls)
   // drags the panel until the button is released.
   void mousePressEvent(QMouseEvent* event) override;
@@ -103,6 +113,9 @@ class BorderPanel : public QFrame {
   // The eleven symbols as GBK, in field order.
   [[nodiscard]] BorderSet symbolsFromBoxes() const;
   void clearSymbolsAndPreview();
+  // Whether the boxes hold symbols that closing would lose: some box is
+  // filled and the set is not the one stored under the name shown.
+  [[nodiscard]] bool holdsUnstoredDesign() const;
   // Both lists rebuilt from the names: borderList gets the three built-ins
   // first. Neither list has an entry selected afterwards.
   void rebuildLists(const TextList& names);

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "render/page_style.h"
+#include "ui/export_settings.h"
 #include "ui/qt_text.h"
 #include "ui/qt_translations.h"
 
@@ -119,7 +120,10 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   paperBox_->setObjectName("paperBox");
   paperBox_->addItem(q(kAutomatic));
   for (const Paper paper : kPapers)
-    paperBox_->addItem(paper == Paper::kFit ? q(kFit) : paperName(paper));
+    paperBox_->addItem(paper == Paper::kFit ? q(kFit)
+                       : paper == Paper::kLetter
+                           ? QStringLiteral("信纸（Letter）")
+                           : paperName(paper));
   paperBox_->setItemData(
       0, q(kAutomaticTip) + QStringLiteral("；刻本每叶 A4 横放，每半叶 A5"),
       Qt::ToolTipRole);
@@ -157,6 +161,16 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   dpiBox_->setSuffix(QStringLiteral(" dpi"));
   dpiBox_->setValue(options.dpi);
   dpiBox_->setEnabled(format == PictureFormat::kPng);
+
+  pictureWidthBox_ = new QSpinBox(this);
+  pictureWidthBox_->setObjectName("pictureWidthBox");
+  pictureWidthBox_->setRange(kMinPictureWidth, kMaxPictureWidth);
+  pictureWidthBox_->setSingleStep(10);
+  pictureWidthBox_->setSuffix(QStringLiteral(" 像素"));
+  pictureWidthBox_->setValue(kDefaultPictureWidth);
+  pictureWidthBox_->setToolTip(
+      QStringLiteral("“复制图片”放到剪贴板上的图片的宽度（手机和聊天软件"
+                     "按原样显示 1080 像素宽的图片）"));
 
   styleBox_ = new QComboBox(this);
   styleBox_->setObjectName("styleBox");
@@ -265,6 +279,7 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   form->addRow(q(kPunctuationLabel), punctuationBox_);
   form->addRow(q(kColourLabel), colourRow);
   form->addRow(q(kDpiLabel), dpiBox_);
+  form->addRow(QStringLiteral("复制图片宽度："), pictureWidthBox_);
   form->addRow(bookGroup_);
   form->addRow(buttons);
   setTabOrder(styleBox_, fontBox_);
@@ -297,6 +312,12 @@ void ExportDialog::pickColour(QPushButton* button) {
   if (chosen.isValid())
     setColour(button->objectName().toLatin1().constData(), chosen);
 }
+
+void ExportDialog::setPictureWidth(int pixels) {
+  pictureWidthBox_->setValue(pixels);
+}
+
+int ExportDialog::pictureWidth() const { return pictureWidthBox_->value(); }
 
 RenderOptions ExportDialog::options() const {
   RenderOptions o;

@@ -1,14 +1,17 @@
 // ExportDialog: the options of an export, shown after the file has been
 // chosen: font and size, paper and orientation, where punctuation stands,
 // the colours of text, frame and paper, and the resolution of PNG pictures
-// (enabled for PNG only), the page style (格子 or 刻本) and, in a group of
-// their own enabled for the book style, its title, author, frame, rules,
-// fish tails, mouth and leaf output. "导出" accepts, "取消" or Esc rejects.
+// (enabled for PNG only), the width of the picture "复制图片" makes, the
+// page style (格子 or 刻本) and, in a group of their own enabled for the
+// book style, its title, author, frame, rules, fish tails, mouth, leaf
+// output, the notes' size and colour and the reading marks' colour. "导出"
+// accepts, "取消" or Esc rejects.
 //
 // Controls by objectName: fontBox, fontSizeBox, paperBox, landscapeCheck,
 // punctuationBox, textColourButton, frameColourButton, paperColourButton,
-// dpiBox, styleBox, bookGroup, titleEdit, authorEdit, frameBox, rulesCheck,
-// fishTailBox, mouthBox, leafBox. A Qt widget: GUI thread only.
+// dpiBox, pictureWidthBox, styleBox, bookGroup, titleEdit, authorEdit,
+// frameBox, rulesCheck, fishTailBox, mouthBox, leafBox, noteSizeBox,
+// noteColourButton, judouColourButton. A Qt widget: GUI thread only.
 #ifndef CALVANE_UI_EXPORT_DIALOG_H_
 #define CALVANE_UI_EXPORT_DIALOG_H_
 
@@ -42,6 +45,10 @@ class ExportDialog : public QDialog {
   // getting the TC face.
   [[nodiscard]] RenderOptions options() const;
 
+  // The width of the clipboard's picture, in pixels.
+  void setPictureWidth(int pixels);
+  [[nodiscard]] int pictureWidth() const;
+
   // Sets the colour of one of the three colour buttons, as picking it in the
   // colour dialog does. name: textColourButton, frameColourButton or
   // paperColourButton.
@@ -73,6 +80,7 @@ class ExportDialog : public QDialog {
   QDoubleSpinBox* noteSizeBox_ = nullptr;
   QPushButton* noteColourButton_ = nullptr;
   QPushButton* judouColourButton_ = nullptr;
+  QSpinBox* pictureWidthBox_ = nullptr;
 };
 
 }  // namespace calvane

@@ -25,6 +25,8 @@ constexpr std::string_view kPaperColourKey =
     "\xD6\xBD\xD5\xC5\xD1\xD5\xC9\xAB";  // 纸张颜色
 constexpr std::string_view kDpiKey = "\xB7\xD6\xB1\xE6\xC2\xCA";  // 分辨率
 constexpr std::string_view kFileKey = "\xCE\xC4\xBC\xFE";         // 文件
+constexpr std::string_view kPictureWidthKey =
+    "\xCD\xBC\xC6\xAC\xBF\xED\xB6\xC8";  // 图片宽度
 
 // The book style's section and keys, and the style's key in "导出".
 const GbkText kBookSection = utf8ToGbk("刻本").text;
@@ -77,6 +79,9 @@ ExportSettings readExportSettings(std::string_view mainPath) {
   bool ok = false;
   const int dpi = read(mainPath, kDpiKey).toInt(&ok);
   if (ok && dpi >= kMinDpi && dpi <= kMaxDpi) o.dpi = dpi;
+  const int width = read(mainPath, kPictureWidthKey).toInt(&ok);
+  if (ok && width >= kMinPictureWidth && width <= kMaxPictureWidth)
+    s.pictureWidth = width;
   s.lastFile = read(mainPath, kFileKey);
   o.style = parsePageStyle(read(mainPath, kStyleKey)).value_or(o.style);
   BookOptions& b = o.book;
@@ -114,6 +119,7 @@ void writeExportSettings(std::string_view mainPath, const ExportSettings& s) {
   write(mainPath, kFrameColourKey, colourName(o.frameColour));
   write(mainPath, kPaperColourKey, colourName(o.paperColour));
   write(mainPath, kDpiKey, QString::number(o.dpi));
+  write(mainPath, kPictureWidthKey, QString::number(s.pictureWidth));
   write(mainPath, kFileKey, s.lastFile);
   write(mainPath, kStyleKey, QString::fromLatin1(pageStyleClass(o.style).name));
   const BookOptions& b = o.book;

@@ -38,9 +38,9 @@ int GrowingLayout::extraHeightOf(Band band, QSize size) const {
     case Band::kSource:
       return source;
     case Band::kResult:
-      return result;
+      return result + split_;
     case Band::kWeb:
-      return extra - source - result;
+      return extra - source - result - split_;
   }
   return 0;
 }

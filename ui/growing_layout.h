@@ -14,6 +14,9 @@
 //   kResult       the result box (and the border panel over it)  (1/2)
 //   kWeb          the web view                                   (the rest)
 //
+// A split moves the line between the result band and the web band: the
+// result band is that much taller, the web band starts that much lower.
+//
 // A plain class; the widgets are the window's. GUI thread only.
 #ifndef CALVANE_UI_GROWING_LAYOUT_H_
 #define CALVANE_UI_GROWING_LAYOUT_H_
@@ -52,6 +55,10 @@ class GrowingLayout {
   // start places stay.
   void setStartSize(QSize startSize) { startSize_ = startSize; }
 
+  // Moves the line between the result and the web band down by pixels
+  // (negative: up); 0 at first.
+  void setSplit(int pixels) { split_ = pixels; }
+
   // How far band has moved down, and how much taller it is, in a client
   // area of size (never less than the start size is taken).
   [[nodiscard]] int offsetOf(Band band, QSize size) const;
@@ -72,6 +79,7 @@ class GrowingLayout {
     Grow grow;
   };
   QSize startSize_;
+  int split_ = 0;
   std::vector<Entry> entries_;
 };
 

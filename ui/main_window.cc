@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -26,8 +28,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWindow>
 #include <algorithm>
 #include <cassert>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +43,7 @@
 #include "text/numbers.h"
 #include "ui/border_panel.h"
 #include "ui/conversion_runner.h"
+#include "ui/framed_text_box.h"
 #include "ui/number_box.h"
 #include "ui/offline_page.h"
 #include "ui/publisher.h"
@@ -46,6 +51,7 @@
 #include "ui/show_message.h"
 #include "ui/site_link.h"
 #include "ui/source_box.h"
+#include "ui/split_handle.h"
 #include "ui/text_files.h"
 #include "version.h"
 
@@ -97,9 +103,6 @@ constexpr std::string_view kSaveFailed =
     "\xA3\xAC\xC7\xEB\xBC\xEC\xB2\xE9\xCE\xC4\xBC\xFE\xBC\xD0\xCA\xC7"
     "\xB7\xF1\xBF\xC9\xD2\xD4\xD0\xB4\xC8\xEB\xA3\xA1";
 // 没有可以打开网址的浏览器！
-constexpr std::string_view kNoBrowser =
-    "\xC3\xBB\xD3\xD0\xBF\xC9\xD2\xD4\xB4\xF2\xBF\xAA\xCD\xF8\xD6\xB7"
-    "\xB5\xC4\xE4\xAF\xC0\xC0\xC6\xF7\xA3\xA1";
 // 已打开
 constexpr std::string_view kOpened = "\xD2\xD1\xB4\xF2\xBF\xAA";
 // 已保存到
@@ -218,11 +221,49 @@ constexpr int kStatusGap = 4;
 using Band = GrowingLayout::Band;
 using Grow = GrowingLayout::Grow;
 
+// How often, and how long apart, a window to be maximised looks whether it
+// is on the screen yet.
+constexpr int kExposeTries = 100;
+constexpr int kExposeRetryMs = 20;
+
+// The result box at the start size, and the least height a split leaves it.
+constexpr QRect kResultStart(16, 185, 788, 218);
+constexpr int kLeastResultHeight = 60;
+
+// How long after a change of a setting the pages are converted again.
+constexpr int kFollowAfterMs = 400;
+
 // A conversion that has run this long says in the status line how far it
 // has got.
 constexpr int kProgressAfterMs = 300;
 
 QString q(std::string_view gbk) { return toQString(gbk); }
+
+// Which stored page-shape texts the conversion would refuse; a value never
+// stored is refused by nothing. Both are refused when each passes alone but
+// together they make a page too large.
+struct StoredShapeCheck {
+  bool columnsRefused = false;
+  bool charsRefused = false;
+};
+StoredShapeCheck checkStoredShape(const std::optional<QString>& columns,
+                                  const std::optional<QString>& chars) {
+  const GbkText columnsText = fromQString(columns.value_or(q(kTen))).text;
+  const GbkText charsText = fromQString(chars.value_or(q(kTen))).text;
+  StoredShapeCheck check;
+  check.columnsRefused =
+      std::holds_alternative<Refusal>(readPageShape(columnsText, kTen));
+  check.charsRefused =
+      std::holds_alternative<Refusal>(readPageShape(kTen, charsText));
+  if (check.columnsRefused || check.charsRefused) return check;
+  const PageShape shape =
+      std::get<PageShape>(readPageShape(columnsText, charsText));
+  if (pageTooLarge(shape, *parseBorderSet(builtInBorders().front().text))) {
+    check.columnsRefused = columns.has_value();
+    check.charsRefused = chars.has_value();
+  }
+  return check;
+}
 
 // A label that fills itself with a top-to-bottom shading through stops.
 QLabel* makeShadedLabel(QWidget* parent, const char* name,
@@ -348,12 +389,31 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
           &MainWindow::showProgress);
   connect(runner_.get(), &ConversionRunner::finished, this,
           &MainWindow::finishConversion);
+  // The pages follow the settings: a change of the page shape, the border
+  // or the traditional option converts again after a short pause (typing
+  // "12" converts once).
+  followTimer_.setSingleShot(true);
+  followTimer_.setInterval(kFollowAfterMs);
+  connect(&followTimer_, &QTimer::timeout, this, &MainWindow::followSettings);
+  const auto follow = [this] { followTimer_.start(); };
+  connect(columnsBox_, &QLineEdit::textChanged, this, follow);
+  connect(charsBox_, &QLineEdit::textChanged, this, follow);
+  connect(borderList_, &QComboBox::currentIndexChanged, this, follow);
+  connect(traditionalCheck_, &QCheckBox::toggled, this, follow);
+  connect(traditionalModeList_, &QComboBox::currentIndexChanged, this, follow);
+  connect(kinsokuCheck_, &QCheckBox::toggled, this, follow);
+  // A border replaced in the panel keeps its name and place in the list.
+  connect(borderPanel_, &BorderPanel::bordersChanged, this, follow);
   progressTimer_.setSingleShot(true);
   progressTimer_.setInterval(kProgressAfterMs);
   connect(&progressTimer_, &QTimer::timeout, this,
           &MainWindow::showProgressNow);
 
+  const WindowSettings::WebPanel web = settings_.webPanel();
+  webSplit_ = web.split;
+  webFolded_ = web.folded;
   placeWindow();
+  placeControls();
   QMetaObject::invokeMethod(this, &MainWindow::startUp, Qt::QueuedConnection);
 }
 
@@ -362,6 +422,13 @@ MainWindow::~MainWindow() {
   closing_ = true;
   stopConversion();
   shutDown();
+  // QWidget's destructor hides the controls, and a number box that loses
+  // the focus rewrites its text: nothing may reach this window's members,
+  // gone by then.
+  for (QObject* control : std::initializer_list<QObject*>{
+           columnsBox_, charsBox_, borderList_, traditionalCheck_,
+           traditionalModeList_, borderPanel_})
+    control->disconnect(this);
 }
 
 void MainWindow::place(QWidget* control, QRect startPlace, Band band,
@@ -402,9 +469,9 @@ void MainWindow::buildControls() {
   // with "\n" between the lines.
   sourceBox_->setPlainText(q(kSampleText));
 
-  resultBox_ = new QPlainTextEdit(this);
+  resultBox_ = new FramedTextBox(this);
   setUpTextBox(resultBox_, "resultBox", 14, /*wrap=*/false);
-  place(resultBox_, {16, 185, 788, 218}, Band::kResult, Grow::kBoth);
+  place(resultBox_, kResultStart, Band::kResult, Grow::kBoth);
 
   columnsBox_ = new NumberBox(this);
   columnsBox_->setObjectName("columnsBox");
@@ -452,6 +519,7 @@ void MainWindow::buildControls() {
   statusLabel_->setObjectName("statusLabel");
   place(statusLabel_, {18, 158, 788, 24}, Band::kStatusRow, Grow::kWidth);
   statusLabel_->setText(q(kIdleStatus));
+  statusText_ = statusLabel_->text();
 
   convertButton_ =
       makeButton(this, "convertButton", kConvertCaption, kConvertTip);
@@ -501,7 +569,29 @@ void MainWindow::buildControls() {
   assert(webView_ != nullptr && webView_->parentWidget() == this);
   layout_.add(webView_, webView_->geometry(), Band::kWeb, Grow::kBoth);
   webView_->raise();
+  webStartTop_ = webView_->geometry().top();
   navigate_ = options_.navigatorFor(webView_, offlinePage_);
+  // The bar the user drags to share the room between the pages and the web
+  // view, over the web view's top edge.
+  webSplitter_ = new SplitHandle(this);
+  webSplitter_->setObjectName("webSplitter");
+  webSplitter_->raise();
+  connect(webSplitter_, &SplitHandle::dragStarted, this, [this] {
+    dragStartSplit_ = shownSplit_;
+    webFolded_ = false;
+  });
+  connect(webSplitter_, &SplitHandle::dragged, this, [this](int dy) {
+    webSplit_ = dragStartSplit_ + dy;
+    placeControls();
+    // Dragged all the way down, the web view is put away.
+    webFolded_ = shownSplit_ >= foldedSplit_;
+    if (!webFolded_) webSplit_ = shownSplit_;
+  });
+  connect(webSplitter_, &SplitHandle::doubleClicked, this, [this] {
+    webFolded_ = !webFolded_;
+    if (!webFolded_ && webSplit_ >= foldedSplit_) webSplit_ = 0;
+    placeControls();
+  });
   // Esc closes the window from the web view too: the browser inside takes
   // the keys its page does not use for itself, so they never reach
   // keyPressEvent.
@@ -512,18 +602,30 @@ void MainWindow::buildControls() {
   connect(convertButton_, &QPushButton::clicked, this,
           &MainWindow::convertText);
   connect(copyButton_, &QPushButton::clicked, this, &MainWindow::copyResult);
-  connect(customBorderButton_, &QPushButton::clicked, borderPanel_,
-          &BorderPanel::openBorderPanel);
+  connect(customBorderButton_, &QPushButton::clicked, this,
+          &MainWindow::openBorderPanel);
   connect(exportButton_, &QPushButton::clicked, pageActions_,
           &PageActions::exportPages);
   connect(copyPictureButton_, &QPushButton::clicked, pageActions_,
           &PageActions::copyPicture);
   connect(pageActions_, &PageActions::status, this,
-          [this](const QString& text) { setStatus(text); });
+          [this](const QString& text, const QString& tip) {
+            setStatus(text, tip);
+          });
   connect(sourceBox_, &SourceBox::fileDropped, this,
           &MainWindow::loadSourceFile);
   connect(siteLink, &SiteLink::openFailed, this,
           &MainWindow::reportSiteNotOpened);
+  // The status line's whole text (a file's place, the site's address) can
+  // be copied from its menu.
+  auto* copyStatus = new QAction(QStringLiteral("复制这条消息"), statusLabel_);
+  copyStatus->setObjectName("copyStatusAction");
+  statusLabel_->addAction(copyStatus);
+  statusLabel_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(copyStatus, &QAction::triggered, this, [this] {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+      clipboard->setText(statusText_);
+  });
 
   setTabOrder(columnsBox_, charsBox_);
   setTabOrder(charsBox_, borderList_);
@@ -552,16 +654,61 @@ void MainWindow::addShortcuts() {
            &MainWindow::copyResult);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::openTextFile);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::savePages);
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this),
-          &QShortcut::activated, pageActions_, &PageActions::exportPages);
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), this),
+  connect(new QShortcut(PageActions::kExportKeys, this), &QShortcut::activated,
+          pageActions_, &PageActions::exportPages);
+  connect(new QShortcut(PageActions::kCopyPictureKeys, this),
           &QShortcut::activated, pageActions_, &PageActions::copyPicture);
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this),
-          &QShortcut::activated, borderPanel_, &BorderPanel::openBorderPanel);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_B), &MainWindow::openBorderPanel);
+}
+
+void MainWindow::openBorderPanel() {
+  borderPanel_->setOpenPlace(borderPanelPlace());
+  borderPanel_->openBorderPanel();
+}
+
+QPoint MainWindow::borderPanelPlace() const {
+  const QPoint usual = BorderPanel::kOpenPlace +
+                       QPoint(0, layout_.offsetOf(Band::kResult, size()));
+  const QSize panel = borderPanel_->size();
+  constexpr int kGap = 8;
+  // Where the pages shown end on the right (all lines are equally wide):
+  // the end of the first line, in the window.
+  int pagesRight = resultBox_->x();
+  if (!resultBox_->document()->isEmpty()) {
+    QTextCursor lineEnd(resultBox_->document());
+    lineEnd.movePosition(QTextCursor::EndOfLine);
+    pagesRight = resultBox_->viewport()
+                     ->mapTo(this, resultBox_->cursorRect(lineEnd).topRight())
+                     .x();
+  }
+  // Beside the pages, over the empty part of the result box.
+  const int beside = std::max(usual.x(), pagesRight + kGap);
+  if (beside + panel.width() <= resultBox_->geometry().right())
+    return {beside, usual.y()};
+  // Over the web view, when enough of it shows.
+  if (webView_->isVisible() &&
+      height() - webView_->y() >= panel.height() + kGap) {
+    return {usual.x(), webView_->y() + kGap};
+  }
+  return usual;
 }
 
 void MainWindow::placeControls() {
+  // The split's range at this size: up to a result box of the least height,
+  // down to the web view folded away under the bar at the bottom edge.
+  layout_.setSplit(0);
+  const int resultHeight =
+      kResultStart.height() + layout_.extraHeightOf(Band::kResult, size());
+  const int webTop = webStartTop_ + layout_.offsetOf(Band::kWeb, size());
+  foldedSplit_ = std::max(0, height() - SplitHandle::kHeight - webTop);
+  const int leastSplit = std::min(0, kLeastResultHeight - resultHeight);
+  shownSplit_ = webFolded_ ? foldedSplit_
+                           : std::clamp(webSplit_, leastSplit, foldedSplit_);
+  layout_.setSplit(shownSplit_);
   layout_.apply(size());
+  webSplitter_->setGeometry(webView_->x(), webView_->y(), webView_->width(),
+                            SplitHandle::kHeight);
+  webView_->setVisible(!webFolded_);
   const int offset = layout_.offsetOf(Band::kResult, size());
   borderPanel_->setOpenPlace(BorderPanel::kOpenPlace + QPoint(0, offset));
   if (offset != resultOffset_ && borderPanel_->isVisible()) {
@@ -589,9 +736,14 @@ void MainWindow::placeWindow() {
       QRect rect = stored->normal;
       rect.setSize(rect.size().expandedTo(start).boundedTo(
           area.size().expandedTo(start)));
+      // Made smaller to fit, it may still stand out past the screen's
+      // right or bottom edge: moved back in, its top left kept on it.
+      rect.moveLeft(std::max(
+          area.left(), std::min(rect.left(), area.right() + 1 - rect.width())));
+      rect.moveTop(std::max(
+          area.top(), std::min(rect.top(), area.bottom() + 1 - rect.height())));
       setGeometry(rect);
-      if (stored->maximised)
-        setWindowState(windowState() | Qt::WindowMaximized);
+      maximiseWhenShown_ = stored->maximised;
       placementRestored_ = true;
       return;
     }
@@ -632,7 +784,24 @@ void MainWindow::adaptToFrame() {
 
 void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (std::exchange(maximiseWhenShown_, false))
+    maximiseOnceExposed(kExposeTries);
   adaptToFrame();
+}
+
+void MainWindow::maximiseOnceExposed(int triesLeft) {
+  // Maximised before it is shown, the window is taken by some window
+  // managers (openbox, say) at its normal size, and Qt then reports it so:
+  // the wish is sent once the window is on the screen, as a click on the
+  // maximise box would send it. Its normal size stays for restoring down.
+  if (isMaximized() || isFullScreen() || !isVisible()) return;
+  const QWindow* handle = windowHandle();
+  if ((handle != nullptr && handle->isExposed()) || triesLeft <= 0) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  QTimer::singleShot(kExposeRetryMs, this,
+                     [this, triesLeft] { maximiseOnceExposed(triesLeft - 1); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -667,11 +836,30 @@ void MainWindow::startUp() {
   startedUp_ = true;
 
   // A value never stored leaves the window's own first value, so a first
-  // start converts the sample; one stored empty stays empty.
-  if (const std::optional<QString> columns = settings_.columnsText())
-    columnsBox_->setText(*columns);
-  if (const std::optional<QString> chars = settings_.charsText())
-    charsBox_->setText(*chars);
+  // start converts the sample. So does a stored one that the conversion
+  // would refuse (empty, below 1, no number, a page too large): the start
+  // is not greeted by a refusal of something the user did not just type;
+  // the status line says what was reset once the start-up conversion ends.
+  const std::optional<QString> columns = settings_.columnsText();
+  const std::optional<QString> chars = settings_.charsText();
+  QStringList reset;
+  const auto restore = [&reset](NumberBox* box,
+                                const std::optional<QString>& stored,
+                                bool refused, const QString& what) {
+    if (!stored) return;
+    if (refused) {
+      reset << what + u'\u201C' + *stored + u'\u201D';
+    } else {
+      box->setText(*stored);
+    }
+  };
+  const StoredShapeCheck check = checkStoredShape(columns, chars);
+  restore(columnsBox_, columns, check.columnsRefused, QStringLiteral("竖行数"));
+  restore(charsBox_, chars, check.charsRefused, QStringLiteral("每竖行字数"));
+  if (!reset.isEmpty()) {
+    startUpNote_ = QStringLiteral("配置中的") + reset.join(u'\u3001') +
+                   QStringLiteral("无法使用，已改为") + q(kTen);
+  }
 
   settings_.writeBuiltInBorders();
   borderList_->addItems(settings_.customBorderNames());
@@ -746,7 +934,8 @@ void MainWindow::shutDown() {
                   static_cast<TraditionalMode>(
                       traditionalModeList_->currentData().toInt()),
                   kinsokuCheck_->isChecked(),
-                  {normalGeometry(), isMaximized()}});
+                  {normalGeometry(), isMaximized()},
+                  {webSplit_, webFolded_}});
   saveDraft();
 }
 
@@ -835,6 +1024,7 @@ void MainWindow::setStatus(const QString& text, const QString& tip) {
   statusLabel_->setToolTip(!tip.isEmpty()  ? tip
                            : shown != text ? text
                                            : QString());
+  statusText_ = tip.isEmpty() ? text : tip;
 }
 
 void MainWindow::showReplaced(const QString& source, int64_t replaced) {
@@ -862,7 +1052,12 @@ void MainWindow::showReplaced(const QString& source, int64_t replaced) {
             tip);
 }
 
-void MainWindow::reportSiteNotOpened() { setStatus(q(kNoBrowser)); }
+void MainWindow::reportSiteNotOpened(const QUrl& site) {
+  // The address in full, so that it can be copied (the status line's menu)
+  // into a browser by hand.
+  setStatus(QStringLiteral("没有可以打开网址的浏览器！网址：") +
+            site.toString());
+}
 
 QWidget* MainWindow::controlFor(InputField field) const {
   switch (field) {
@@ -900,9 +1095,40 @@ void MainWindow::showFirstPageStart() {
   sideways->setValue(sideways->maximum());
 }
 
-void MainWindow::convertText() {
+void MainWindow::convertText() { runConversion(/*quiet=*/false); }
+
+QString MainWindow::settingsKey() const {
+  const int32_t position = borderList_->currentIndex();
+  const GbkText borderText = borderTextForPosition(
+      position, fromQString(borderList_->currentText()).text);
+  return QStringList{columnsBox_->text(), charsBox_->text(),
+                     toQString(borderText),
+                     QString::number(static_cast<int>(traditionalMode())),
+                     QString::number(kinsokuCheck_->isChecked())}
+      .join(QChar(0x1F));
+}
+
+void MainWindow::followSettings() {
+  // Only what changes the pages converts again: an added border not in
+  // use, say, does not.
+  if (!startedUp_ || closing_ || settingsKey() == convertedKey_) return;
+  runConversion(/*quiet=*/true);
+}
+
+void MainWindow::runConversion(bool quiet) {
   QElapsedTimer clock;
   clock.start();
+  followTimer_.stop();  // what is shown is converted now
+  // A conversion the user did not ask for says why it cannot run in the
+  // status line, without a message box or a move of the focus.
+  const auto refuseNow = [this, quiet](std::string_view message,
+                                       QWidget* control) {
+    if (quiet) {
+      setStatus(q(message));
+    } else {
+      refuse(message, control);
+    }
+  };
 
   // Every check runs here, before anything changes: a refused request
   // leaves the window as it was and supersedes nothing.
@@ -910,11 +1136,11 @@ void MainWindow::convertText() {
       readPageShape(fromQString(columnsBox_->text()).text,
                     fromQString(charsBox_->text()).text);
   if (const auto* refusal = std::get_if<Refusal>(&shapeOrRefusal)) {
-    refuse(refusal->message, controlFor(refusal->field));
+    refuseNow(refusal->message, controlFor(refusal->field));
     return;
   }
   if (sourceBox_->document()->isEmpty()) {
-    refuse(messages::kSourceEmpty, sourceBox_);
+    refuseNow(messages::kSourceEmpty, sourceBox_);
     return;
   }
   const PageShape shape = std::get<PageShape>(shapeOrRefusal);
@@ -924,7 +1150,7 @@ void MainWindow::convertText() {
   std::variant<BorderSet, Refusal> borderOrRefusal =
       readBorderSet(position, borderText);
   if (const auto* refusal = std::get_if<Refusal>(&borderOrRefusal)) {
-    refuse(refusal->message, borderList_);
+    refuseNow(refusal->message, borderList_);
     return;
   }
   const QString sourceText = sourceBox_->toPlainText();
@@ -937,13 +1163,14 @@ void MainWindow::convertText() {
                                   : ColumnBreaks::kAnywhere;
   if (checkPageTextSize(source.text, traditional, shape, border, KeepGoing(),
                         breaks) != ConversionResult::Outcome::kDone) {
-    refuse(messages::kPagesTooLarge, columnsBox_);
+    refuseNow(messages::kPagesTooLarge, columnsBox_);
     return;
   }
+  convertedKey_ = settingsKey();
 
   // The converting state until the first pages come; the result box keeps
   // its text until then.
-  statusLabel_->setText(q(kConvertingStatus));
+  setStatus(q(kConvertingStatus));
   resultBox_->hide();
   Conversion& c = conversion_;
   c.id = ++conversionsStarted_;
@@ -1014,9 +1241,12 @@ void MainWindow::finishConversion(quint64 id) {
   resultBox_->show();
   if (done.replaced > 0) {
     showReplaced(done.source, done.replaced);
+  } else if (!startUpNote_.isEmpty()) {
+    setStatus(startUpNote_);
   } else {
     setStatus(q(kIdleStatus));
   }
+  startUpNote_.clear();
   const double seconds = static_cast<double>(done.clock.elapsed()) / 1000.0;
   setWindowTitle(q(numberToText(seconds)) + q(kSeconds));
 }

@@ -71,6 +71,7 @@ class BorderPanel;
 class ConversionRunner;
 class NumberBox;
 class SourceBox;
+class SplitHandle;
 
 struct MainWindowOptions {
   // The folder whose settings files the window reads and writes (GBK, no
@@ -160,6 +161,14 @@ class MainWindow : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // convertText's work; quiet, a refusal is only said in the status line.
+  void runConversion(bool quiet);
+  // Converts again when a setting that makes the pages has changed since
+  // the last conversion started.
+  void followSettings();
+  // What the pages are made with, as the controls stand: page shape, border
+  // text form, traditional option.
+  [[nodiscard]] QString settingsKey() const;
   void buildControls();
   void addShortcuts();
   // Creates a control's place at the start size and how it grows.
@@ -167,6 +176,11 @@ class MainWindow : public QWidget {
              GrowingLayout::Grow grow = GrowingLayout::Grow::kNone);
   // Puts every control where it belongs at the present size.
   void placeControls();
+  // Opens the border panel where it covers no page shown, when there is
+  // such a place: beside the pages over the result box, else over the web
+  // view; else where it always opened.
+  void openBorderPanel();
+  [[nodiscard]] QPoint borderPanelPlace() const;
   // Where the window is put before it is first shown: the stored placement
   // when it is usable on one of the screens, otherwise centred at its
   // start size.
@@ -176,6 +190,9 @@ class MainWindow : public QWidget {
   // again.
   void adaptToFrame();
   void centre();
+  // Maximises the shown window as soon as it is on the screen, looking
+  // triesLeft more times.
+  void maximiseOnceExposed(int triesLeft);
   // Shows the start page: the program's guide while the publisher is a
   // placeholder, otherwise a page drawn at random from the page list.
   void showStartPage();
@@ -198,12 +215,13 @@ class MainWindow : public QWidget {
   // conversion sets *converting.
   [[nodiscard]] QString completedPages(bool* converting) const;
   // The status line shows text, cut to the room before the buttons; the
-  // whole text (or tip, when given) is its tooltip.
+  // whole text (or tip, when given) is its tooltip, and what its menu's
+  // "复制这条消息" copies.
   void setStatus(const QString& text, const QString& tip = QString());
   // The status text for characters GBK cannot hold in source: the first few
   // of them, then how many there were.
   void showReplaced(const QString& source, int64_t replaced);
-  void reportSiteNotOpened();
+  void reportSiteNotOpened(const QUrl& site);
   // Shows a refusal's message and moves the focus to control.
   void refuse(std::string_view message, QWidget* control);
   [[nodiscard]] QWidget* controlFor(InputField field) const;
@@ -238,6 +256,17 @@ class MainWindow : public QWidget {
   BorderPanel* borderPanel_ = nullptr;
   QWidget* siteLink_ = nullptr;
   QWidget* webView_ = nullptr;
+  SplitHandle* webSplitter_ = nullptr;
+  // Where the web view starts at the start size.
+  int webStartTop_ = 0;
+  // The split the user set (GrowingLayout::setSplit), kept while the window
+  // is too small to show it; the split shown now; the one that folds the web
+  // view away at this size; and the split when a drag began.
+  int webSplit_ = 0;
+  int shownSplit_ = 0;
+  int foldedSplit_ = 0;
+  int dragStartSplit_ = 0;
+  bool webFolded_ = false;
 
   // How the conversion whose pages the result box shows laid them out, and
   // its traditional option: exports and pictures read its text with them.
@@ -254,6 +283,13 @@ class MainWindow : public QWidget {
   bool closing_ = false;
   QSize appliedFrame_{-1, -1};
   bool placementRestored_ = false;
+  // The window was closed maximised: it is maximised once shown.
+  bool maximiseWhenShown_ = false;
+  // The status line's whole text, as its menu copies it.
+  QString statusText_;
+  // What start-up had to reset in the stored settings; the status line says
+  // it when the start-up conversion ends.
+  QString startUpNote_;
   // How far the result band had moved down at the last placing, so an open
   // border panel moves with it.
   int resultOffset_ = 0;
@@ -281,6 +317,10 @@ class MainWindow : public QWidget {
   Conversion conversion_;
   // Runs out when a conversion has taken long enough to show its progress.
   QTimer progressTimer_;
+  // Runs out a moment after a setting changed (followSettings).
+  QTimer followTimer_;
+  // settingsKey of the last conversion started.
+  QString convertedKey_;
   quint64 conversionsStarted_ = 0;
   // Whether the result box holds whole pages (or what the user made of
   // them), not pages being built; while it does not, lastPages_ holds what

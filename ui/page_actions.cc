@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -229,6 +230,10 @@ struct PageActions::Job {
   QString error;
   QStringList files;
   bool cancelled = false;
+  // What the status row says when the work was cancelled, and before the
+  // error when it failed.
+  QString cancelledStatus;
+  QString failedStatus;
   // Ended on the GUI thread.
   std::unique_ptr<QPrinter> printer;
   QThread* thread = nullptr;
@@ -266,17 +271,18 @@ PageActions::~PageActions() {
 
 void PageActions::extendContextMenu(QPlainTextEdit* box) {
   box->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(box, &QWidget::customContextMenuRequested, this,
-          [this, box](QPoint at) {
-            std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
-            menu->addSeparator();
-            menu->addAction(q(kCopyPictureCaption), this,
-                            &PageActions::copyPicture);
-            menu->addAction(q(kExportCaption), this, &PageActions::exportPages);
-            menu->addAction(q(kPrintCaption), QKeySequence::Print, this,
-                            &PageActions::printPages);
-            menu->exec(box->viewport()->mapToGlobal(at));
-          });
+  connect(
+      box, &QWidget::customContextMenuRequested, this, [this, box](QPoint at) {
+        std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+        menu->addSeparator();
+        menu->addAction(q(kCopyPictureCaption), QKeySequence(kCopyPictureKeys),
+                        this, &PageActions::copyPicture);
+        menu->addAction(q(kExportCaption), QKeySequence(kExportKeys), this,
+                        &PageActions::exportPages);
+        menu->addAction(q(kPrintCaption), QKeySequence::Print, this,
+                        &PageActions::printPages);
+        menu->exec(box->viewport()->mapToGlobal(at));
+      });
 }
 
 bool PageActions::isBusy() const { return job_ != nullptr; }
@@ -310,8 +316,10 @@ void PageActions::exportPages() {
   const PictureFormat format =
       formatOfFileName(path).value_or(PictureFormat::kPdf);
   ExportDialog dialog(format, settings.options, shown.traditional, window_);
+  dialog.setPictureWidth(settings.pictureWidth);
   if (dialog.exec() != QDialog::Accepted) return;
   settings.options = dialog.options();
+  settings.pictureWidth = dialog.pictureWidth();
   settings.lastFile = path;
   writeExportSettings(mainPath, settings);
   if (refusedShape(shown, settings.options)) return;
@@ -319,10 +327,13 @@ void PageActions::exportPages() {
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
+  job->cancelledStatus = QStringLiteral("已取消导出，没有写入任何文件");
+  job->failedStatus = QStringLiteral("导出失败：");
   job->total = pictureCount(shown, pages, settings.options);
   job->work = [pages = std::move(pages), carried = std::move(carried), shown,
                format, path, options = settings.options](Job& j) {
     PageExport out(format, path, options, shown.traditional);
+    out.setOnePageKeepsName(true);  // a picture of one page: the name given
     PictureCallback sink([&](const PagePicture& picture) {
       if (j.cancel || !out.takePicture(picture)) return false;
       ++j.done;
@@ -385,6 +396,7 @@ void PageActions::printPages() {
   job->total = 0;
   for (int page = 1; page <= pageCount; ++page) job->total += wanted(page);
   job->label = kPrinting;
+  job->cancelledStatus = QStringLiteral("已取消打印");
   job->work = [pages = std::move(pages), carried = std::move(carried), shown,
                options, wanted](Job& j) {
     QPrinter& printer = *j.printer;
@@ -464,10 +476,27 @@ void PageActions::jobDone() {
   job->progress->deleteLater();
   job->progress->hide();
   const bool ok = job->error.isEmpty() && !job->cancelled;
-  if (!job->error.isEmpty()) refuse(job->error);
-  // Short enough to end before the buttons of the status row.
-  if (ok && !job->files.isEmpty())
-    emit status(q(kExported) + QString::number(job->done) + q(kPages));
+  // Whatever the status row said before (an earlier export's "已导出…") is
+  // no longer true.
+  if (!job->error.isEmpty()) {
+    emit status(job->failedStatus + job->error, QString());
+    refuse(job->error);
+  } else if (job->cancelled) {
+    emit status(job->cancelledStatus, QString());
+  } else if (!job->files.isEmpty()) {
+    const auto name = [](const QString& path) {
+      return u'\u201C' + QFileInfo(path).fileName() + u'\u201D';
+    };
+    const QString count = q(kExported) + QString::number(job->done) + q(kPages);
+    const QString text =
+        job->files.size() == 1
+            ? count + QStringLiteral("到") + name(job->files.front())
+            : count + QStringLiteral("：") + name(job->files.front()) +
+                  QStringLiteral("至") + name(job->files.back());
+    emit status(text, text + u'\n' +
+                          QDir::toNativeSeparators(
+                              QFileInfo(job->files.front()).absolutePath()));
+  }
   emit finished(ok);
 }
 
@@ -476,7 +505,8 @@ void PageActions::copyPicture() {
   std::string pages;
   CarriedCharacters carried;
   if (!shownPages(&shown, &pages, &carried)) return;
-  const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  const ExportSettings settings = readExportSettings(mainSettingsPath());
+  const RenderOptions& options = settings.options;
   if (refusedShape(shown, options)) return;
   if (!notesPaired(shown, options)) return;
   const PageStyleClass& style = pageStyleClass(options.style);
@@ -512,9 +542,9 @@ void PageActions::copyPicture() {
     return;
   }
   // Each page on its own "fit" paper, centred across, the pages one under
-  // the other.
-  const double scale = kClipboardDpi / 72.0;
-  QImage image(static_cast<int>(std::ceil(size.width() * scale)),
+  // the other, the widest as wide as the picture is to be.
+  const double scale = settings.pictureWidth / size.width();
+  QImage image(settings.pictureWidth,
                static_cast<int>(std::ceil(size.height() * scale)),
                QImage::Format_RGB32);
   if (image.isNull()) {  // more memory than can be had
@@ -536,7 +566,8 @@ void PageActions::copyPicture() {
   }
   if (QClipboard* clipboard = QGuiApplication::clipboard())
     clipboard->setImage(image);
-  emit status(q(kCopied) + QString::number(count) + q(kPagesOfPicture));
+  emit status(q(kCopied) + QString::number(count) + q(kPagesOfPicture),
+              QString());
 }
 
 }  // namespace calvane

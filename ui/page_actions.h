@@ -2,8 +2,9 @@
 // PDF, PNG or SVG (a file dialog, then the export options, then the export
 // on a worker thread behind a progress dialog that can cancel it), copy as
 // picture (the pages stacked top to bottom as one image on the clipboard,
-// up to kMaxPicturePages pages), and print (Qt's print dialog, the same
-// pictures on the printer's pages, also on the worker thread).
+// up to kMaxPicturePages pages, as wide as the export options say), and print
+// (Qt's print dialog, the same pictures on the printer's pages, also on the
+// worker thread).
 //
 // The pages are drawn in the page style the export options name: in the
 // grid style what the result box shows, edits included, read with the page
@@ -18,6 +19,7 @@
 #ifndef CALVANE_UI_PAGE_ACTIONS_H_
 #define CALVANE_UI_PAGE_ACTIONS_H_
 
+#include <QKeyCombination>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -52,10 +54,14 @@ class PageActions : public QObject {
   Q_OBJECT
 
  public:
+  // The window's keys for export and copy as picture, shown beside them in
+  // the result box's menu.
+  static constexpr QKeyCombination kExportKeys{Qt::CTRL | Qt::SHIFT, Qt::Key_S};
+  static constexpr QKeyCombination kCopyPictureKeys{Qt::CTRL | Qt::ALT,
+                                                    Qt::Key_C};
+
   // Copy as picture refuses more pages than this.
   static constexpr int kMaxPicturePages = 20;
-  // The resolution of the picture on the clipboard.
-  static constexpr int kClipboardDpi = 144;
 
   using PagesSource = std::function<ShownPages()>;
   // REQUIRES: window and source not null.
@@ -89,8 +95,11 @@ class PageActions : public QObject {
   void printPages();
 
  signals:
-  // A short line for the status row after an export or a copy ("已导出3页").
-  void status(const QString& text);
+  // A line for the status row after an export, a print or a copy: what was
+  // done and where it went ("已导出3页：“页面-001.png”至“页面-003.png”"), or
+  // that it was cancelled or failed; tip, when not empty, says it in full
+  // (the folder of the files).
+  void status(const QString& text, const QString& tip);
   // An export or a print has ended; ok is false when it failed or was
   // cancelled.
   void finished(bool ok);

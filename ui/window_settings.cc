@@ -11,6 +11,10 @@
 namespace calvane {
 namespace {
 
+constexpr std::string_view kSplitKey = "\xB7\xD6\xB8\xF4";  // 分隔
+constexpr std::string_view kWebFoldedKey =
+    "\xCD\xF8\xD2\xB3\xCA\xD5\xC6\xF0";  // 网页收起
+
 std::optional<QString> stored(std::string_view section, std::string_view key) {
   const std::optional<GbkText> value =
       findValue(mainSettingsPath(), section, key);
@@ -77,6 +81,12 @@ std::optional<WindowSettings::Placement> WindowSettings::placement() const {
                        toQString(boolToText(true))};
 }
 
+WindowSettings::WebPanel WindowSettings::webPanel() const {
+  return WebPanel{storedInt(kSplitKey).value_or(0),
+                  stored(keys::kWindowSection, kWebFoldedKey) ==
+                      toQString(boolToText(true))};
+}
+
 void WindowSettings::writeBuiltInBorders() const {
   for (const NamedBorder& builtIn : builtInBorders())
     write(keys::kBuiltInSection, builtIn.name, builtIn.text);
@@ -111,6 +121,8 @@ void WindowSettings::save(const Saved& saved) const {
   writeInt(keys::kHeightKey, normal.height());
   write(keys::kWindowSection, keys::kMaximisedKey,
         boolToText(saved.placement.maximised));
+  writeInt(kSplitKey, saved.web.split);
+  write(keys::kWindowSection, kWebFoldedKey, boolToText(saved.web.folded));
 }
 
 WindowSettings::DraftText WindowSettings::readDraft() const {

@@ -35,6 +35,14 @@ class WindowSettings {
     bool maximised = false;
   };
 
+  // How the room below the status line is shared: split moves the line
+  // between the result box and the web view down (negative: up) from where
+  // the window's own layout puts it; folded, the web view is put away.
+  struct WebPanel {
+    int split = 0;
+    bool folded = false;
+  };
+
   // What shut-down saves.
   struct Saved {
     QString columns;  // the page-shape boxes' texts, as they stand
@@ -44,6 +52,7 @@ class WindowSettings {
     TraditionalMode traditionalWay;  // the way chosen; not kOff
     bool kinsoku;                    // marks kept off the edges of columns
     Placement placement;
+    WebPanel web;
   };
 
   // The stored page-shape texts; nothing for a key that was never stored
@@ -63,6 +72,10 @@ class WindowSettings {
   // The stored placement; nothing when none was stored or a value is no
   // whole number or the size is not positive.
   [[nodiscard]] std::optional<Placement> placement() const;
+
+  // The stored share of the web view; a value missing or no whole number
+  // gives the window's own.
+  [[nodiscard]] WebPanel webPanel() const;
 
   // Writes the text forms of the three built-in borders, replacing whatever
   // stands under their names.

@@ -58,6 +58,14 @@ std::vector<std::pair<double, double>> expectedSpans(
   }
 }
 
+// The picture of the first page of text (pages of linesPerPage lines).
+void compose(PageComposer* composer, const std::string& text,
+             int32_t linesPerPage, PagePicture* picture) {
+  GridPage page;
+  readGridPage(text, linesPerPage, &page);
+  composer->compose(page, picture);
+}
+
 bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
 
 class PagePictureTest : public QObject {
@@ -182,19 +190,54 @@ class PagePictureTest : public QObject {
 
   // 默认3's corners, 卐, are glyphs of the frame; the characters are not.
   void frameGlyphsTakeTheFrameColour() {
-    const std::string text = testing::pagesOf("字", PageShape{1, 1}, 2);
-    GridPage page;
-    readGridPage(text, 3, &page);
     PageComposer composer(QString::fromLatin1(kDefaultFamily), 14,
                           Punctuation::kCorner);
     PagePicture picture;
-    composer.compose(page, &picture);
+    compose(&composer, testing::pagesOf("字", PageShape{1, 1}, 2), 3, &picture);
     std::u32string frame, content;
     for (const PictureGlyph& g : picture.glyphs)
       (g.role == ColourRole::kFrame ? frame : content) += g.text;
     QVERIFY(frame == U"卐卐卐卐");
     QVERIFY(content == U"字");
     QVERIFY(!picture.frame.rects.empty());
+  }
+
+  // "……" becomes "┇┇" in the text; in a text cell it is drawn as the
+  // vertical ellipsis, three dots centred in the cell, not as dashes. In the
+  // frame "┇" stays a line.
+  void ellipsisIsDrawnAsDots() {
+    PageComposer composer(QString::fromLatin1(kDefaultFamily), 20,
+                          Punctuation::kCorner);
+    PagePicture picture;
+    compose(&composer, testing::pagesOf("春……", PageShape{1, 3}, 1), 5,
+            &picture);
+    QVERIFY(picture.text.rects.empty());
+    QVERIFY(picture.text.strokes.empty());
+    QCOMPARE(picture.glyphs.size(), std::size_t{3});
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}}) {
+      const PictureGlyph& g = picture.glyphs[i];
+      QCOMPARE(g.text, U'\uFE19');
+      const QRawFont& font = composer.font(g.font);
+      QCOMPARE(g.glyph, font.glyphIndexesForString(u"\uFE19"_qs).front());
+      const QRectF box = font.boundingRect(g.glyph);
+      const QPointF inkCentre =
+          QPointF(g.x, g.y) +
+          box.center() / PageComposer::kUnitsPerEm * picture.fontSize;
+      // The cell: the one column's, line i + 1.
+      const QPointF cellCentre(
+          composer.cellSize() * 1.5,
+          composer.cellSize() * (static_cast<double>(i) + 1.5));
+      QVERIFY(std::abs(inkCentre.x() - cellCentre.x()) < 0.02 * 20);
+      QVERIFY(std::abs(inkCentre.y() - cellCentre.y()) < 0.02 * 20);
+    }
+
+    // A border whose sides are "┇": lines of dashes in the frame.
+    GridPage framed;
+    readGridPage(utf8ToGbk("┏━┓\r\n┇春┇\r\n┗━┛\r\n").text.bytes(), 3, &framed);
+    composer.compose(framed, &picture);
+    QCOMPARE(picture.glyphs.size(), std::size_t{1});
+    // Three dashes on either side, and the top and bottom lines.
+    QVERIFY(picture.frame.rects.size() >= 6);
   }
 
   // A family without Chinese draws the Latin letters itself and takes the

@@ -29,6 +29,16 @@ bool isFrame(QRgb p) {
   return qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 60;
 }
 
+// Options at dpi with the three colours above.
+RenderOptions colouredOptions(int dpi) {
+  RenderOptions options;
+  options.dpi = dpi;
+  options.textColour = kText;
+  options.frameColour = kFrame;
+  options.paperColour = kPaper;
+  return options;
+}
+
 // The first pixel, stepping from `from` by `step`, for which test holds.
 std::optional<QPoint> firstWhere(const QImage& image, QPoint from, QPoint step,
                                  bool (*test)(QRgb)) {
@@ -77,12 +87,8 @@ class PngExportTest : public QObject {
     QCOMPARE(pages.size(), std::size_t{2});
 
     QTemporaryDir dir;
-    RenderOptions options;
-    options.dpi = dpi;
+    RenderOptions options = colouredOptions(dpi);
     options.fontSize = fontSize;
-    options.textColour = kText;
-    options.frameColour = kFrame;
-    options.paperColour = kPaper;
     PageExport out(PictureFormat::kPng, dir.filePath("pages.png"), options,
                    false);
     for (std::string_view page : pages)
@@ -196,6 +202,86 @@ class PngExportTest : public QObject {
                              .arg(y)));
         }
       }
+    }
+  }
+
+  void framesCornersMeetTheirLines_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("border");
+    for (const int dpi : {72, 150, 300, 600})
+      QTest::addRow("默认3, %d dpi", dpi) << dpi << QString();
+    QTest::newRow("stars and a 卐 join, 200 dpi")
+        << 200 << QStringLiteral("★ ━ ★ ┃ │ ┃ ★ ━ ★ 卐 ┷");
+  }
+
+  // A corner or join drawn with a character ("卐" in 默认3) is met by the
+  // lines that lead into it: the frame's ink is one piece, so a walk along
+  // it from the top line reaches both sides and the bottom line.
+  void framesCornersMeetTheirLines() {
+    QFETCH(int, dpi);
+    QFETCH(QString, border);
+    const PageShape shape{2, 3};
+    BorderSet set = *parseBorderSet(builtInBorders()[2].text);
+    if (!border.isEmpty())
+      set = *parseBorderSet(utf8ToGbk(border.toStdString()).text);
+    const ConversionResult result =
+        convertToPages(utf8ToGbk("一二三").text, TraditionalMode::kOff, shape,
+                       set, [] { return true; });
+    const std::string page = std::string(result.pages.view());
+    QTemporaryDir dir;
+    const RenderOptions options = colouredOptions(dpi);
+    PageExport out(PictureFormat::kPng, dir.filePath("p.png"), options, false);
+    const GridShape grid = gridShape(shape, set);
+    QVERIFY(out.addPageText(page, grid));
+    QVERIFY2(out.finish(), qPrintable(out.error()));
+    const QImage image(out.files().front());
+    QVERIFY(!image.isNull());
+
+    const PageComposer composer(pageFamily(options, false), options.fontSize,
+                                Punctuation::kCorner);
+    const CellGeometry geometry =
+        testing::fitGeometry(composer.cellSize(), dpi);
+    GridPage cells;
+    readGridPage(page, grid, &cells);
+    // The middle of cell k of line l, in pixels.
+    const auto middle = [&](int32_t l, int32_t k) {
+      const GridLine& line = cells.lines[static_cast<std::size_t>(l)];
+      return geometry
+          .cellRect(cells.cells[static_cast<std::size_t>(line.firstCell + k)],
+                    l)
+          .center()
+          .toPoint();
+    };
+    const int32_t last = static_cast<int32_t>(cells.lines.size()) - 1;
+    const int32_t lastCell = cells.lines[1].cellCount - 1;
+
+    // Every frame pixel that can be reached from the top line's middle.
+    std::vector<bool> reached(
+        static_cast<std::size_t>(image.width() * image.height()), false);
+    const auto at = [&image](QPoint p) {
+      return static_cast<std::size_t>(p.y() * image.width() + p.x());
+    };
+    std::vector<QPoint> todo = {middle(0, 1)};
+    QVERIFY(isFrame(image.pixel(todo.front())));
+    reached[at(todo.front())] = true;
+    while (!todo.empty()) {
+      const QPoint p = todo.back();
+      todo.pop_back();
+      for (const QPoint step :
+           {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        const QPoint n = p + step;
+        if (!image.rect().contains(n) || reached[at(n)] ||
+            !isFrame(image.pixel(n)))
+          continue;
+        reached[at(n)] = true;
+        todo.push_back(n);
+      }
+    }
+    for (const auto& [what, where] :
+         {std::pair{"left side", middle(2, 0)},
+          std::pair{"right side", middle(2, lastCell)},
+          std::pair{"bottom line", middle(last, 1)}}) {
+      QVERIFY2(reached[at(where)], what);
     }
   }
 };

@@ -4,8 +4,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <memory>
 
 #include "convert/border_set.h"
@@ -23,6 +25,11 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// The symbol boxes' fields, in the order of a border's text form.
+const char* const kFields[] = {"topLeft",     "top",     "topRight",   "left",
+                               "divider",     "right",   "bottomLeft", "bottom",
+                               "bottomRight", "topJoin", "bottomJoin"};
+
 }  // namespace
 
 class BorderPanelWindowTest : public QObject {
@@ -32,6 +39,10 @@ class BorderPanelWindowTest : public QObject {
   void init();
   void cleanup();
   void customBorderUsedByAConversion();
+  void escClosesThePanelNotTheWindow();
+  void panelOpensBesideThePages();
+  void pagesFollowTheBorderInUse();
+  void symbolBoxesSayWhatTheyAreFor();
 
  private:
   template <typename T>
@@ -54,12 +65,18 @@ class BorderPanelWindowTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<MainWindow> window_;
   QStringList messages_;
+  QStringList questions_;
+  bool answer_ = true;
 };
 
 void BorderPanelWindowTest::init() {
   dir_ = std::make_unique<QTemporaryDir>();
   QVERIFY(dir_->isValid());
   setMessageSink([this](const QString& m) { messages_ << m; });
+  setQuestionSink([this](const QString& q) {
+    questions_ << q;
+    return answer_;
+  });
   // A page shape of two columns of five characters and "默认2" picked, as
   // an earlier run would have left them.
   const GbkText folder = fromQString(dir_->path()).text;
@@ -92,8 +109,11 @@ void BorderPanelWindowTest::init() {
 void BorderPanelWindowTest::cleanup() {
   window_.reset();
   setMessageSink({});
+  setQuestionSink({});
   dir_.reset();
   messages_.clear();
+  questions_.clear();
+  answer_ = true;
 }
 
 void BorderPanelWindowTest::customBorderUsedByAConversion() {
@@ -158,6 +178,159 @@ void BorderPanelWindowTest::customBorderUsedByAConversion() {
       PageShape{2, 5}, *set, [] { return true; });
   QCOMPARE(resultBox->toPlainText(),
            toQString(expected.pages).replace("\r\n", "\n"));
+}
+
+// Esc in the panel closes the panel and keeps the window; a design not yet
+// stored is asked about first. Esc elsewhere still closes the window.
+void BorderPanelWindowTest::escClosesThePanelNotTheWindow() {
+  auto* panel = control<BorderPanel>("borderPanel");
+  auto* topLeft = panel->findChild<QLineEdit*>("symbolBox_topLeft");
+  auto* name = panel->findChild<QComboBox*>("customNameBox");
+  const auto openWithCtrlB = [&] {
+    QTest::keyClick(control<QPlainTextEdit>("sourceBox"), Qt::Key_B,
+                    Qt::ControlModifier);
+    QVERIFY(panel->isVisible());
+  };
+
+  // Nothing typed: closed at once.
+  openWithCtrlB();
+  QTest::keyClick(topLeft, Qt::Key_Escape);
+  QVERIFY(panel->isHidden());
+  QVERIFY(window_->isVisible());
+  QVERIFY(questions_.isEmpty());
+
+  // A symbol typed: asked; "cancel" keeps the panel and the symbol, from
+  // whichever control of the panel has the focus.
+  openWithCtrlB();
+  type(topLeft, u("卍"));
+  answer_ = false;
+  for (QWidget* focused :
+       {static_cast<QWidget*>(topLeft), static_cast<QWidget*>(name),
+        static_cast<QWidget*>(
+            panel->findChild<QPlainTextEdit*>("previewBox"))}) {
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Escape);
+  }
+  QCOMPARE(questions_.size(), 3);
+  QVERIFY(questions_[0].contains(u("关闭")));
+  QVERIFY(panel->isVisible());
+  QCOMPARE(topLeft->text(), u("卍"));
+  answer_ = true;
+  QTest::keyClick(topLeft, Qt::Key_Escape);
+  QCOMPARE(questions_.size(), 4);
+  QVERIFY(panel->isHidden());
+  QVERIFY(window_->isVisible());
+  QVERIFY(messages_.isEmpty());
+
+  // The symbols of a stored border under its own name: nothing to lose.
+  QVERIFY(writeValue(customBordersPath(), fromQString(u("星框")).text,
+                     keys::kCustomKey, builtInBorders()[1].text));
+  openWithCtrlB();
+  const std::optional<BorderSet> set = parseBorderSet(builtInBorders()[1].text);
+  for (std::size_t i = 0; i < BorderSet::kSymbolCount; ++i) {
+    panel->findChild<QLineEdit*>(QStringLiteral("symbolBox_") + kFields[i])
+        ->setText(toQString(set->symbol(i)));
+  }
+  name->setEditText(u("星框"));
+  QTest::keyClick(name, Qt::Key_Escape);
+  QCOMPARE(questions_.size(), 4);
+  QVERIFY(panel->isHidden());
+
+  // Esc outside the panel closes the window, open panel or not.
+  openWithCtrlB();
+  QTest::keyClick(control<QPlainTextEdit>("sourceBox"), Qt::Key_Escape);
+  QVERIFY(!window_->isVisible());
+}
+
+// The panel opens where it covers none of the pages shown: beside narrow
+// pages, over the web view when the pages fill the result box.
+void BorderPanelWindowTest::panelOpensBesideThePages() {
+  auto* panel = control<BorderPanel>("borderPanel");
+  auto* resultBox = control<QPlainTextEdit>("resultBox");
+  const auto pagesShown = [&] {
+    QTextCursor lineEnd(resultBox->document());
+    lineEnd.movePosition(QTextCursor::EndOfLine);
+    const QRect viewport(resultBox->viewport()->mapTo(window_.get(), QPoint()),
+                         resultBox->viewport()->size());
+    QRect pages = viewport;
+    pages.setRight(std::min(
+        viewport.right(),
+        resultBox->viewport()
+            ->mapTo(window_.get(), resultBox->cursorRect(lineEnd).topRight())
+            .x()));
+    return pages;
+  };
+  for (const char* columns : {"8", "30"}) {
+    QTest::mouseClick(control<QPushButton>("closePanelButton"), Qt::LeftButton);
+    control<QLineEdit>("columnsBox")->setText(QString::fromLatin1(columns));
+    convertAndWait();
+    QTest::keyClick(control<QPlainTextEdit>("sourceBox"), Qt::Key_B,
+                    Qt::ControlModifier);
+    QVERIFY(panel->isVisible());
+    QVERIFY2(!panel->geometry().intersects(pagesShown()), columns);
+    QVERIFY(window_->rect().contains(panel->geometry()));
+  }
+}
+
+// Replacing the symbols of the border in use, or deleting it (the first
+// built-in takes its place), converts the pages again by itself.
+void BorderPanelWindowTest::pagesFollowTheBorderInUse() {
+  auto* panel = control<BorderPanel>("borderPanel");
+  auto* borderList = control<QComboBox>("borderList");
+  auto* name = panel->findChild<QComboBox*>("customNameBox");
+  const auto firstLine = [&] {
+    return control<QPlainTextEdit>("resultBox")
+        ->toPlainText()
+        .section(u'\n', 0, 0);
+  };
+  // Stores the symbols (the text form of a set) under 星框.
+  const auto store = [&](const QString& symbols) {
+    const QStringList parts = symbols.split(u' ');
+    for (int i = 0; i < 11; ++i) {
+      panel->findChild<QLineEdit*>(QStringLiteral("symbolBox_") + kFields[i])
+          ->setText(parts[i]);
+    }
+    name->setEditText(u("星框"));
+    QTest::mouseClick(panel->findChild<QPushButton*>("addButton"),
+                      Qt::LeftButton);
+  };
+  QTest::mouseClick(control<QPushButton>("customBorderButton"), Qt::LeftButton);
+  store(u("★ ━ ★ ┃ || ┃ ★ ━ ★ == =="));
+  borderList->setCurrentIndex(3);
+  QTRY_COMPARE(firstLine(), u("★━==━★"));
+
+  store(u("◆ ━ ◆ ┃ || ┃ ◆ ━ ◆ == =="));
+  QCOMPARE(questions_.size(), 1);  // replace it?
+  QCOMPARE(borderList->currentIndex(), 3);
+  QTRY_COMPARE(firstLine(), u("◆━==━◆"));
+
+  name->setCurrentIndex(0);
+  QTest::mouseClick(panel->findChild<QPushButton*>("deleteButton"),
+                    Qt::LeftButton);
+  QCOMPARE(borderList->currentIndex(), 0);
+  QTRY_COMPARE(firstLine(), u("╔═╤═╗"));
+  QCOMPARE(messages_,
+           QStringList({u("添加成功！"), u("替换成功！"), u("删除成功！")}));
+}
+
+void BorderPanelWindowTest::symbolBoxesSayWhatTheyAreFor() {
+  auto* panel = control<BorderPanel>("borderPanel");
+  const struct {
+    const char* box;
+    const char* name;
+  } expected[] = {{"symbolBox_topLeft", "左上角"},
+                  {"symbolBox_top", "上边"},
+                  {"symbolBox_divider", "竖行之间的分隔线"},
+                  {"symbolBox_bottomRight", "右下角"},
+                  {"symbolBox_bottomJoin", "下连接（下边与分隔线相接处）"}};
+  for (const auto& [box, name] : expected) {
+    QCOMPARE(panel->findChild<QLineEdit*>(box)->toolTip(), u(name));
+    QCOMPARE(panel->findChild<QLineEdit*>(box)->accessibleName(), u(name));
+  }
+  const auto boxes = panel->findChildren<QLineEdit*>(
+      QRegularExpression(QStringLiteral("^symbolBox_")));
+  QCOMPARE(boxes.size(), 11);
+  for (const QLineEdit* box : boxes) QVERIFY(!box->toolTip().isEmpty());
 }
 
 }  // namespace calvane

@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -33,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "convert/border_set.h"
 #include "convert/conversion.h"
@@ -203,6 +205,9 @@ class MainWindowTest : public QObject {
   void refusalsAfterTheChecks_data();
   void refusalsAfterTheChecks();
   void convertingStateWhileItRuns();
+  void pagesFollowTheSettings_data();
+  void pagesFollowTheSettings();
+  void settingsBeingTypedAreNotRefusedAloud();
   void firstPagesShowWhileTheRestComes();
   void nestedRequests_data();
   void nestedRequests();
@@ -215,7 +220,8 @@ class MainWindowTest : public QObject {
   void copyPutsThePagesOnTheClipboard();
   void copyDuringTheFirstConversionSaysItRuns();
   void firstStartInAnEmptyFolder();
-  void storedEmptyPageShapeStaysEmpty();
+  void damagedPageShapeIsResetQuietly_data();
+  void damagedPageShapeIsResetQuietly();
   void draftKeptAcrossARestart();
   void draftSavedWhileTheTextChanges();
   void unreadableDraftIsLeftAndTheSampleShown();
@@ -230,6 +236,7 @@ class MainWindowTest : public QObject {
   void kinsokuKeepsMarksOffColumnTopsAndIsRemembered();
   void everyLineOfEveryPageIsEquallyWide();
   void growsWithTheWindow();
+  void webViewCanBeMadeSmallerOrFolded();
   void placementIsRemembered_data();
   void placementIsRemembered();
   void unusablePlacementIsNotTaken();
@@ -422,6 +429,8 @@ void MainWindowTest::windowFrameAndControls() {
       {"siteLink", "calvane::SiteLink", {544, 16, 256, 16}},
       {"kinsokuCheck", "QCheckBox", {552, 16, 64, 18}},
       {"webView", "QWidget", {8, 404, 808, 232}},
+      // Over the web view's top edge: the bar that shares the room.
+      {"webSplitter", "calvane::SplitHandle", {8, 404, 808, 6}},
   };
   QStringList order;
   for (QObject* o : window->children()) {
@@ -846,6 +855,69 @@ void MainWindowTest::refusalsAfterTheChecks() {
            pagesOf(u("六"), 2, 3, builtIn(0)));
 }
 
+void MainWindowTest::pagesFollowTheSettings_data() {
+  QTest::addColumn<QString>("change");
+  QTest::addColumn<int>("columns");  // of the pages expected
+  QTest::addColumn<int>("chars");
+  QTest::addColumn<int>("border");
+  QTest::addColumn<bool>("traditional");
+  QTest::newRow("columns typed") << u("columns") << 3 << 3 << 0 << false;
+  QTest::newRow("characters typed") << u("chars") << 2 << 4 << 0 << false;
+  QTest::newRow("border picked") << u("border") << 2 << 3 << 2 << false;
+  QTest::newRow("traditional ticked")
+      << u("traditional") << 2 << 3 << 0 << true;
+}
+
+// A change of a setting that makes the pages converts again by itself a
+// moment later, as the convert button would, without a message.
+void MainWindowTest::pagesFollowTheSettings() {
+  QFETCH(QString, change);
+  QFETCH(int, columns);
+  QFETCH(int, chars);
+  QFETCH(int, border);
+  QFETCH(bool, traditional);
+  auto window = readyWindow();
+  QVERIFY(window);
+  const QString text = u("汉字一二三四五\n六");
+  source(window.get())->setPlainText(text);
+  convertAndWait(window.get());
+  const auto retype = [](QLineEdit* box, const QString& typed) {
+    box->clear();
+    type(box, typed);
+  };
+  if (change == u("columns"))
+    retype(MainWindowTest::columns(window.get()), u("3"));
+  if (change == u("chars")) retype(MainWindowTest::chars(window.get()), u("4"));
+  if (change == u("border")) borders(window.get())->setCurrentIndex(border);
+  if (change == u("traditional"))
+    QTest::mouseClick(child<QCheckBox>(window.get(), "traditionalCheck"),
+                      Qt::LeftButton);
+  const QString expected = pagesOf(
+      text, columns, chars, builtIn(border),
+      traditional ? TraditionalMode::kCharacters : TraditionalMode::kOff);
+  QTRY_COMPARE(result(window.get())->toPlainText(), expected);
+  waitForConversion(window.get());
+  QCOMPARE(messages_, QStringList());
+}
+
+// What the user is typing is not refused with a message box: the status
+// line says why the pages stay as they are, and the focus stays.
+void MainWindowTest::settingsBeingTypedAreNotRefusedAloud() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  const QString pages = result(window.get())->toPlainText();
+  auto* box = columns(window.get());
+  box->clear();
+  type(box, u("0"));
+  QTRY_COMPARE(status(window.get())->text(), kColumnsBelowOne);
+  QCOMPARE(messages_, QStringList());
+  QVERIFY(box->hasFocus());
+  QCOMPARE(result(window.get())->toPlainText(), pages);
+  // The convert button still says it aloud.
+  convertAndWait(window.get());
+  QCOMPARE(messages_, QStringList{kColumnsBelowOne});
+}
+
 void MainWindowTest::convertingStateWhileItRuns() {
   auto window = readyWindow();
   QVERIFY(window);
@@ -1108,12 +1180,48 @@ void MainWindowTest::firstStartInAnEmptyFolder() {
 
 // A key that is there with an empty value is what the user left: it stays
 // empty (and the start-up conversion says so), unlike a key never stored.
-void MainWindowTest::storedEmptyPageShapeStaysEmpty() {
-  writeGbkFile(mainPath(), u("[行列]\n行=\n[边框]\n所选=0\n"));
+void MainWindowTest::damagedPageShapeIsResetQuietly_data() {
+  QTest::addColumn<QString>("settings");  // section 行列
+  QTest::addColumn<QString>("columns");   // in the boxes after start-up
+  QTest::addColumn<QString>("chars");
+  QTest::addColumn<QString>("status");  // the whole text; empty: idle
+  QTest::newRow("below 1 and no number")
+      << u("行=-3\n字=abc") << u("10") << u("10")
+      << u("配置中的竖行数“-3”、每竖行字数“abc”无法使用，已改为10");
+  QTest::newRow("stored empty") << u("行=\n字=4") << u("10") << u("4")
+                                << u("配置中的竖行数“”无法使用，已改为10");
+  QTest::newRow("zero, one value stored")
+      << u("字=0") << u("10") << u("10")
+      << u("配置中的每竖行字数“0”无法使用，已改为10");
+  QTest::newRow("a page too large")
+      << u("行=99999\n字=99999") << u("10") << u("10")
+      << u("配置中的竖行数“99999”、每竖行字数“99999”无法使用，已改为10");
+  QTest::newRow("sound values stay")
+      << u("行=3\n字=4") << u("3") << u("4") << QString();
+}
+
+// A stored page shape the conversion would refuse (a file edited by hand,
+// or closed with an empty box) is replaced by the window's own first value:
+// the start-up conversion goes ahead without a message, and the status line
+// names what was reset.
+void MainWindowTest::damagedPageShapeIsResetQuietly() {
+  QFETCH(QString, settings);
+  QFETCH(QString, columns);
+  QFETCH(QString, chars);
+  QFETCH(QString, status);
+  writeGbkFile(mainPath(), u("[行列]\n") + settings + u("\n[边框]\n所选=0\n"));
   auto window = makeWindow();
   startUpAndWait(window.get());
-  QCOMPARE(columns(window.get())->text(), QString());
-  QCOMPARE(chars(window.get())->text(), u("10"));
+  QCOMPARE(messages_, QStringList());
+  QCOMPARE(MainWindowTest::columns(window.get())->text(), columns);
+  QCOMPARE(MainWindowTest::chars(window.get())->text(), chars);
+  QVERIFY(kSecondsTitle.match(window->windowTitle()).hasMatch());
+  const QLabel* line = MainWindowTest::status(window.get());
+  QCOMPARE(line->toolTip().isEmpty() ? line->text() : line->toolTip(),
+           status.isEmpty() ? kIdle : status);
+  // What the user types is refused as before.
+  MainWindowTest::columns(window.get())->setText(u("-3"));
+  convertAndWait(window.get());
   QCOMPARE(messages_, QStringList{kColumnsBelowOne});
 }
 
@@ -1209,8 +1317,17 @@ void MainWindowTest::siteLinkWithoutABrowserSaysSo() {
   auto* link = child<SiteLink>(window.get(), "siteLink");
   link->setOpener([](const QUrl&) { return false; });
   QTest::mouseClick(link, Qt::LeftButton);
-  QCOMPARE(status(window.get())->text(), u("没有可以打开网址的浏览器！"));
+  // The address, whole in the tooltip, and copied from the status line's
+  // menu to be opened by hand.
+  const QString said =
+      u("没有可以打开网址的浏览器！网址：http://") + toQString(link->address());
+  QCOMPARE(status(window.get())->toolTip(), said);
   QVERIFY(messages_.isEmpty());
+  QApplication::clipboard()->clear();
+  auto* copy = child<QAction>(window.get(), "copyStatusAction");
+  QVERIFY(status(window.get())->actions().contains(copy));
+  copy->trigger();
+  QCOMPARE(QApplication::clipboard()->text(), said);
 }
 
 void MainWindowTest::restoresTheLastRun() {
@@ -1465,6 +1582,78 @@ void MainWindowTest::growsWithTheWindow() {
            788 + window->width() - start.width());
 }
 
+// The bar between the pages and the web view moves the line between them
+// and, double-clicked, folds the web view away; both are there again after
+// a restart.
+void MainWindowTest::webViewCanBeMadeSmallerOrFolded() {
+  auto window = readyWindow();
+  QVERIFY(window);
+  window->resize(window->size() + QSize(0, 200));
+  const auto parts = [](MainWindow* w) {
+    return std::tuple{child<QWidget>(w, "webSplitter"),
+                      child<QWidget>(w, "webView"), result(w)};
+  };
+  // Plain variables, not a structured binding: the lambda below sets them.
+  QWidget* bar = nullptr;
+  QWidget* web = nullptr;
+  QPlainTextEdit* box = nullptr;
+  std::tie(bar, web, box) = parts(window.get());
+  const int boxHeight = box->height();
+  const int webTop = web->y();
+  QCOMPARE(bar->y(), webTop);
+  // The bar moves under the mouse: each move is given from where the bar
+  // is by then.
+  const auto drag = [](QWidget* handle, int dy) {
+    QWidget* w = handle->window();
+    const QPoint at = handle->mapTo(w, QPoint(30, 3));
+    const auto on = [&](int down) {
+      return handle->mapFrom(w, at + QPoint(0, down));
+    };
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(30, 3));
+    QTest::mouseMove(handle, on(dy / 2));
+    QTest::mouseMove(handle, on(dy));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, on(dy));
+  };
+  drag(bar, -100);
+  QCOMPARE(box->height(), boxHeight - 100);
+  QCOMPARE(web->y(), webTop - 100);
+  QCOMPARE(bar->y(), web->y());
+  // Not past the least height of the result box.
+  drag(bar, -1000);
+  QCOMPARE(box->height(), 60);
+  drag(bar, boxHeight - 100 - 60);
+  QCOMPARE(box->height(), boxHeight - 100);
+  // Closed, and started again with what it saved.
+  const auto restart = [&] {
+    window->close();
+    window = makeWindow();
+    window->show();
+    startUpAndWait(window.get());
+    std::tie(bar, web, box) = parts(window.get());
+  };
+  restart();
+  QCOMPARE(stored(keys::kWindowSection, gbk(u("分隔"))), u("-100"));
+  QCOMPARE(box->height(), boxHeight - 100);
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(30, 3));
+  QVERIFY(!web->isVisible());
+  QCOMPARE(bar->geometry().bottom(), window->height() - 1);
+  QVERIFY(box->geometry().bottom() < bar->y());
+  QVERIFY(box->geometry().bottom() >= bar->y() - 2);
+  restart();
+  QCOMPARE(stored(keys::kWindowSection, gbk(u("网页收起"))), u("真"));
+  QVERIFY(!web->isVisible());
+  QCOMPARE(bar->geometry().bottom(), window->height() - 1);
+  // Unfolded, the web view is back where it was before.
+  QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(30, 3));
+  QVERIFY(web->isVisible());
+  QCOMPARE(box->height(), boxHeight - 100);
+  // Dragged down to the bottom edge, it is folded too.
+  drag(bar, 2000);
+  QVERIFY(!web->isVisible());
+  window->close();
+  QCOMPARE(stored(keys::kWindowSection, gbk(u("网页收起"))), u("真"));
+}
+
 void MainWindowTest::placementIsRemembered_data() {
   QTest::addColumn<QRect>("closedAt");
   QTest::addColumn<bool>("maximised");
@@ -1494,7 +1683,9 @@ void MainWindowTest::placementIsRemembered() {
 
   auto again = makeWindow();
   again->show();
-  QCOMPARE(again->isMaximized(), maximised);
+  // Maximised once it is on the screen (some window managers ignore a
+  // window maximised before it is shown).
+  QTRY_COMPARE(again->isMaximized(), maximised);
   QCOMPARE(again->normalGeometry(), closedAt);
   if (!maximised) QCOMPARE(again->geometry(), closedAt);
 }
@@ -1515,6 +1706,14 @@ void MainWindowTest::unusablePlacementIsNotTaken() {
   writeGbkFile(mainPath(), u("[窗口]\n左=10\n上=20\n宽=300\n高=200\n"));
   auto small = makeWindow();
   QCOMPARE(small->geometry(), QRect(10, 20, 826, 583));
+  small.reset();
+  // Too wide for the screen: made as wide as the screen and moved onto it.
+  writeGbkFile(mainPath(), u("[窗口]\n左=%1\n上=%2\n宽=99999\n高=600\n")
+                               .arg(screen.left() + 500)
+                               .arg(screen.top() + 40));
+  auto wide = makeWindow();
+  QCOMPARE(wide->geometry(),
+           QRect(screen.left(), screen.top() + 40, screen.width(), 600));
 }
 
 void MainWindowTest::keysWorkFromEveryControl_data() {

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPageRanges>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -172,8 +173,7 @@ class PageActionsTest : public QObject {
     QCOMPARE(messages_, QStringList());
     QCOMPARE(pdfPages(chosen_), 2);
     if (const auto text = pdfText(chosen_)) QCOMPARE(*text, u("壹二三四五六"));
-    QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(),
-             u("已导出2页"));
+    QCOMPARE(status(), u("已导出2页到“pages.pdf”"));
     QCOMPARE(stored("字号"), u("20"));
     QCOMPARE(stored("纸张"), u("A5"));
     QCOMPARE(stored("横向"), u("真"));
@@ -195,6 +195,52 @@ class PageActionsTest : public QObject {
     QCOMPARE(suggestions_.last(), out_->filePath("pages.pdf"));
     QVERIFY(!QImage(out_->filePath("pages-001.png")).isNull());
     QVERIFY(!QImage(out_->filePath("pages-002.png")).isNull());
+    QCOMPARE(status(), u("已导出2页：“pages-001.png”至“pages-002.png”"));
+    QVERIFY(child<QLabel>(window_.get(), "statusLabel")
+                ->toolTip()
+                .endsWith(QDir::toNativeSeparators(out_->path())));
+  }
+
+  // A picture of one page is written under the name given, with the
+  // format's extension when the name has none.
+  void onePageTakesTheNameGiven_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("png") << "poem.png"
+                         << "poem.png";
+    QTest::newRow("svg, capitals") << "poem.SVG"
+                                   << "poem.SVG";
+  }
+  void onePageTakesTheNameGiven() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    convert(u("一二三"));
+    chosen_ = out_->filePath(chosen);
+    onExportDialog([](ExportDialog* d) {
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    QCOMPARE(QDir(out_->path()).entryList(QDir::Files), QStringList{written});
+    QCOMPARE(status(), u("已导出1页到“%1”").arg(written));
+  }
+
+  // An export that cannot write says so, in the message and in the status
+  // row, which no longer claims the earlier export.
+  void failedExportSaysWhatFailed() {
+    chosen_ = out_->filePath("pages.pdf");
+    onExportDialog([](ExportDialog* d) {
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    chosen_ = out_->filePath("missing/pages.pdf");
+    onExportDialog([](ExportDialog* d) {
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(!exportAndWait());
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY2(messages_[0].contains(u("无法写入文件")),
+             qPrintable(messages_[0]));
+    QCOMPARE(status(), u("导出失败：") + messages_[0]);
   }
 
   // Characters GBK cannot hold, kept in the result box, are drawn where
@@ -334,6 +380,26 @@ class PageActionsTest : public QObject {
     QVERIFY(!QFile::exists(chosen_));
   }
 
+  // The result box's menu offers the pictures with the keys that do the
+  // same from anywhere in the window.
+  void contextMenuShowsTheKeys() {
+    QStringList shown;
+    QTimer::singleShot(50, [&shown] {
+      if (auto* menu =
+              qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        for (const QAction* a : menu->actions()) {
+          if (!a->shortcut().isEmpty())
+            shown << a->text() + u'\t' + a->shortcut().toString();
+        }
+        menu->close();
+      }
+    });
+    emit result()->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(shown.contains(u("复制图片\tCtrl+Alt+C")));
+    QVERIFY(shown.contains(u("导出…\tCtrl+Shift+S")));
+    QVERIFY(shown.contains(u("打印…\tCtrl+P")));
+  }
+
   void emptyResultBoxIsRefused() {
     result()->clear();
     QTest::mouseClick(button("exportButton"), Qt::LeftButton);
@@ -343,16 +409,35 @@ class PageActionsTest : public QObject {
     QCOMPARE(suggestions_, QStringList());  // no file was asked for
   }
 
-  // Two pages, each on its "fit" paper (the frame and a cell round it, 122.5
-  // points square at 14 points), one under the other at 144 dpi.
+  void copyPicturePutsThePagesOnTheClipboard_data() {
+    QTest::addColumn<QString>("stored");  // in section 导出
+    QTest::addColumn<int>("width");
+    QTest::newRow("first time") << QString() << 1080;
+    QTest::newRow("a width of its own, whatever the font size")
+        << u("字号=28\r\n图片宽度=720") << 720;
+    QTest::newRow("a width out of range") << u("图片宽度=5") << 1080;
+  }
+
+  // Two square pages, each on its "fit" paper, one under the other, the
+  // picture as wide as the export options say (phones and chat programs
+  // show 1080 pixels at full resolution).
   void copyPicturePutsThePagesOnTheClipboard() {
+    QFETCH(QString, stored);
+    QFETCH(int, width);
+    if (!stored.isEmpty()) {
+      QFile main(QDir(dir_->path()).filePath(u("Calvane配置.ini")));
+      QVERIFY(main.open(QIODevice::Append));
+      main.write(fromQString(u("\r\n[导出]\r\n") + stored + u("\r\n"))
+                     .text.bytes()
+                     .c_str());
+    }
     QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
     QCOMPARE(messages_, QStringList());
     const QImage image = QGuiApplication::clipboard()->image();
-    QCOMPARE(image.size(), QSize(245, 490));
+    QCOMPARE(image.size(), QSize(width, 2 * width));
     // Each page drawn in its half: ink on the paper, and not the same page.
-    const QImage first = image.copy(0, 0, 245, 245);
-    const QImage second = image.copy(0, 245, 245, 245);
+    const QImage first = image.copy(0, 0, width, width);
+    const QImage second = image.copy(0, width, width, width);
     const auto ink = [](const QImage& page) {
       int dark = 0;
       for (int y = 0; y < page.height(); ++y)
@@ -360,11 +445,46 @@ class PageActionsTest : public QObject {
           dark += qGray(page.pixel(x, y)) < 128;
       return dark;
     };
-    QVERIFY(ink(first) > 1000);
-    QVERIFY(ink(second) > 1000);
+    QVERIFY(ink(first) > width * 4);
+    QVERIFY(ink(second) > width * 4);
     QVERIFY(first != second);
     QCOMPARE(child<QLabel>(window_.get(), "statusLabel")->text(),
              u("已复制2页图片"));
+  }
+
+  // The width is an export option: set in the dialog, kept for the next
+  // copy.
+  void pictureWidthIsSetWithTheExportOptions() {
+    chosen_ = out_->filePath("pages.pdf");
+    onExportDialog([](ExportDialog* d) {
+      QCOMPARE(child<QSpinBox>(d, "pictureWidthBox")->value(), 1080);
+      QCOMPARE(child<QComboBox>(d, "paperBox")->itemText(4),
+               u("信纸（Letter）"));
+      child<QSpinBox>(d, "pictureWidthBox")->setValue(640);
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(exportAndWait());
+    QCOMPARE(stored("图片宽度"), u("640"));
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->image().width(), 640);
+  }
+
+  // A change of border converts again by itself; the picture copied then
+  // has the new border, the one a press of the convert button gives.
+  void copyPictureAfterAChangeOfBorder() {
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    const QImage before = QGuiApplication::clipboard()->image();
+    child<QComboBox>(window_.get(), "borderList")->setCurrentIndex(2);
+    QTRY_VERIFY(result()->toPlainText().startsWith(u("卐")));
+    QTRY_VERIFY(!window_->isConverting());
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    const QImage after = QGuiApplication::clipboard()->image();
+    QVERIFY(after != before);
+    QTest::mouseClick(button("convertButton"), Qt::LeftButton);
+    QTRY_VERIFY(!window_->isConverting());
+    QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->image(), after);
+    QCOMPARE(messages_, QStringList());
   }
 
   void copyPictureRefusesManyPages() {
@@ -443,6 +563,7 @@ class PageActionsTest : public QObject {
         QStringList({"long-001.png"}));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(status(), u("已取消导出，没有写入任何文件"));
   }
 
  private:
@@ -458,6 +579,14 @@ class PageActionsTest : public QObject {
     QSignalSpy finished(pageActions(), &PageActions::finished);
     QTest::mouseClick(button("exportButton"), Qt::LeftButton);
     return finished.wait(30000) && finished.first().first().toBool();
+  }
+
+  // The status row's whole text: its tooltip's first line when it was cut
+  // short or has more to say.
+  QString status() {
+    const auto* label = child<QLabel>(window_.get(), "statusLabel");
+    return label->toolTip().isEmpty() ? label->text()
+                                      : label->toolTip().section(u'\n', 0, 0);
   }
 
   QString stored(const char* key, const char* section = "导出") const {
