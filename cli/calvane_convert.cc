@@ -75,15 +75,17 @@ class WritingSink : public PageSink {
   }
 
   bool takePages(std::string_view pages, int64_t count) override {
+    // The buffer is made (or grown) before it is named: the order in which
+    // a call's arguments are worked out is the compiler's to choose.
     if (utf8_ != nullptr) {
-      return write(std::string_view(
-          buffer_.get(),
-          utf8_->encode(pages, count, room(utf8_, count), &carried_)));
+      char* const out = room(utf8_, count);
+      const std::size_t size = utf8_->encode(pages, count, out, &carried_);
+      return write(std::string_view(out, size));
     }
     if (gb18030_ != nullptr) {
-      return write(std::string_view(
-          buffer_.get(),
-          gb18030_->encode(pages, count, room(gb18030_, count), carried_)));
+      char* const out = room(gb18030_, count);
+      const std::size_t size = gb18030_->encode(pages, count, out, carried_);
+      return write(std::string_view(out, size));
     }
     return write(pages);
   }
