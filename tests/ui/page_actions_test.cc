@@ -532,7 +532,9 @@ class PageActionsTest : public QObject {
   // file behind and an existing one as it was; a cancel is no error.
   void cancelLeavesNoFile() {
     QFETCH(bool, escape);
-    convert(QString(1500 * 6, u'字'));
+    // Enough pages that the export is still running when the cancel comes,
+    // however fast the machine.
+    convert(QString(6000 * 6, u'字'));
     chosen_ = out_->filePath("long.png");
     QFile old(out_->filePath("long-001.png"));
     QVERIFY(old.open(QIODevice::WriteOnly));
