@@ -82,8 +82,8 @@ PagePreview::PagePreview(PageActions::PagesSource source, QWidget* parent)
   placeLabel_->setObjectName("previewPlaceLabel");
   zoomList_ = new QComboBox(this);
   zoomList_->setObjectName("previewZoomList");
-  zoomList_->addItems({QStringLiteral("整页"), QStringLiteral("页宽"),
-                       QStringLiteral("100%")});
+  zoomList_->addItems(
+      {QStringLiteral("整页"), QStringLiteral("页宽"), QStringLiteral("100%")});
   zoomList_->setFocusPolicy(Qt::ClickFocus);
   connect(zoomList_, &QComboBox::activated, this, [this](int entry) {
     if (entry == kWholePageEntry) setZoom(PreviewZoom::kWholePage);
@@ -228,7 +228,8 @@ void PagePreview::showPlace() {
   }
   const QString count =
       pageCount_ < 0 ? QStringLiteral("…") : QString::number(pageCount_);
-  placeLabel_->setText(QStringLiteral("第 %1 / %2 页").arg(page_ + 1).arg(count));
+  placeLabel_->setText(
+      QStringLiteral("第 %1 / %2 页").arg(page_ + 1).arg(count));
 }
 
 void PagePreview::keyPressEvent(QKeyEvent* event) {

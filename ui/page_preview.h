@@ -7,8 +7,8 @@
 //
 // refresh() reads the pages and the export settings again and, when they
 // changed, shows the same page number of the new pages (the last one when
-// there are fewer); it runs when the preview is shown. Only the page on screen is ever painted, so a preview
-// of many pages opens as fast as one of few.
+// there are fewer); it runs when the preview is shown. Only the page on screen
+// is ever painted, so a preview of many pages opens as fast as one of few.
 //
 // A Qt widget: GUI thread only.
 #ifndef CALVANE_UI_PAGE_PREVIEW_H_
@@ -43,9 +43,7 @@ class PagePreview : public QWidget {
   [[nodiscard]] int pageCount() const { return pageCount_; }
   [[nodiscard]] PreviewZoom zoom() const { return zoom_; }
   // What the worker has painted (tests count the pages drawn).
-  [[nodiscard]] const PageRenderThread& renderThread() const {
-    return thread_;
-  }
+  [[nodiscard]] const PageRenderThread& renderThread() const { return thread_; }
 
  public slots:
   void refresh();

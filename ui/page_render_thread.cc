@@ -112,10 +112,10 @@ void PageRenderThread::work(const PageRenderRequest& request,
     if (!prepared.message.isEmpty()) {
       prepared.pageCount = 0;
     } else if (style.drawsPageText) {
-      prepared.pages = std::move(pageTextFromQString(request.shown.text,
-                                                     prepared.carried)
-                                     .text)
-                           .release();
+      prepared.pages =
+          std::move(
+              pageTextFromQString(request.shown.text, prepared.carried).text)
+              .release();
       prepared.pageCount = static_cast<int>(
           splitPages(prepared.pages,
                      std::max(request.shown.grid.linesPerPage, 1))
@@ -164,7 +164,8 @@ void PageRenderThread::work(const PageRenderRequest& request,
     }
     if (image.isNull()) {
       emit rendered(request.document, wanted, QImage(), scale,
-                    prepared.pageCount, QStringLiteral("页面太大，无法显示，请缩小！"));
+                    prepared.pageCount,
+                    QStringLiteral("页面太大，无法显示，请缩小！"));
     } else {
       image.fill(options.paperColour);
       QPainter painter(&image);
@@ -172,8 +173,8 @@ void PageRenderThread::work(const PageRenderRequest& request,
                               placement.scale * scale);
       painter.end();
       ++painted_;
-      emit rendered(request.document, wanted, image, scale,
-                    prepared.pageCount, QString());
+      emit rendered(request.document, wanted, image, scale, prepared.pageCount,
+                    QString());
     }
     delivered = true;
     // The book style goes on to count its pages.

@@ -60,8 +60,8 @@ class PageRenderThread : public QThread {
   // The page of document as an image with its paper, drawn at scale
   // device pixels to the point, or a null image and why there is none.
   // pageCount is -1 while the pages are being counted.
-  void rendered(quint64 document, int page, const QImage& image,
-                double scale, int pageCount, const QString& message);
+  void rendered(quint64 document, int page, const QImage& image, double scale,
+                int pageCount, const QString& message);
   // The book style has counted the pages of document.
   void counted(quint64 document, int pageCount);
 

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -64,6 +66,24 @@ QString characters(int n) {
   return text;
 }
 
+// The largest difference of a colour channel between two images of one
+// size. The export writes a page of grey colours as a grey image, which
+// rounds an edge's shade of grey now and then one level apart from the
+// screen's colour image of the same drawing.
+int largestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                          std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return largest;
+}
+
 class PagePreviewTest : public QObject {
   Q_OBJECT
 
@@ -101,10 +121,11 @@ class PagePreviewTest : public QObject {
     const struct {
       Qt::Key key;
       const char* place;
-    } steps[] = {{Qt::Key_PageDown, "第 2 / 5 页"}, {Qt::Key_PageDown, "第 3 / 5 页"},
-                 {Qt::Key_PageUp, "第 2 / 5 页"},   {Qt::Key_End, "第 5 / 5 页"},
-                 {Qt::Key_PageDown, "第 5 / 5 页"}, {Qt::Key_Home, "第 1 / 5 页"},
-                 {Qt::Key_PageUp, "第 1 / 5 页"}};
+    } steps[] = {
+        {Qt::Key_PageDown, "第 2 / 5 页"}, {Qt::Key_PageDown, "第 3 / 5 页"},
+        {Qt::Key_PageUp, "第 2 / 5 页"},   {Qt::Key_End, "第 5 / 5 页"},
+        {Qt::Key_PageDown, "第 5 / 5 页"}, {Qt::Key_Home, "第 1 / 5 页"},
+        {Qt::Key_PageUp, "第 1 / 5 页"}};
     for (const auto& step : steps) {
       QTest::keyClick(preview(), step.key);
       QTRY_COMPARE(place(), u(step.place));
@@ -128,7 +149,7 @@ class PagePreviewTest : public QObject {
 
   // A new conversion and new export options show the same page number of
   // the new pages; at 100 % the page is the exported PNG at the screen's
-  // resolution, pixel for pixel, in either style.
+  // resolution, in either style (within one level of grey).
   void followsTheSettingsAndMatchesTheExport() {
     convert(characters(30));
     openPreview();
@@ -161,9 +182,12 @@ class PagePreviewTest : public QObject {
           QImage(second).convertToFormat(QImage::Format_RGB32);
       QTRY_COMPARE(picture()->pixmap().size(), exported.size());
       QCOMPARE(currentPreviewPage(), 1);
-      QCOMPARE(picture()->grab().toImage().convertToFormat(
-                   QImage::Format_RGB32),
-               exported);
+      const QImage grabbed =
+          picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      QCOMPARE(grabbed.size(), exported.size());
+      QVERIFY2(
+          largestDifference(grabbed, exported) <= 1,
+          qPrintable(QString::number(largestDifference(grabbed, exported))));
     }
   }
 
@@ -183,7 +207,9 @@ class PagePreviewTest : public QObject {
   }
 
   int currentPreviewPage() { return preview()->currentPage(); }
-  PagePreview* preview() { return child<PagePreview>(window_.get(), "pagePreview"); }
+  PagePreview* preview() {
+    return child<PagePreview>(window_.get(), "pagePreview");
+  }
   QLabel* picture() { return child<QLabel>(preview(), "previewPicture"); }
   QString place() {
     return child<QLabel>(preview(), "previewPlaceLabel")->text();
