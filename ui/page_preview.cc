@@ -77,6 +77,8 @@ PagePreview::PagePreview(PageActions::PagesSource source, QWidget* parent)
   assert(source_);
   setObjectName("pagePreview");
   setFocusPolicy(Qt::StrongFocus);
+  // It lies over the result box, which must not show through.
+  setAutoFillBackground(true);
 
   placeLabel_ = new QLabel(this);
   placeLabel_->setObjectName("previewPlaceLabel");
