@@ -9,7 +9,8 @@
 # window shows the converted sample at a size larger than its start size.
 # The screen is exactly that size; without a window manager the window has
 # no frame and fills it. Needs xvfb-run (xvfb, xauth) and python3, which
-# tools/setup-debian.sh installs.
+# tools/setup-debian.sh installs. CALVANE_SCREENSHOT_CLICK="x y" clicks there
+# once the window is up (the tab "预览" at 605 218, say; needs xdotool).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 binary="$(realpath "${1:-$here/build/calvane}")"
@@ -47,6 +48,11 @@ for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || { cat "$scratch/log" >&2; exit 1; }
   sleep 0.1
 done
+if [ -n "${CALVANE_SCREENSHOT_CLICK:-}" ]; then
+  sleep 1
+  # shellcheck disable=SC2086  # "x y": two arguments
+  xdotool mousemove $CALVANE_SCREENSHOT_CLICK click 1
+fi
 sleep "$wait_seconds"
 python3 - "$scratch/fb/Xvfb_screen0" "$output" <<'PY'
 import struct, sys, zlib

@@ -25,6 +25,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -46,6 +47,7 @@
 #include "ui/framed_text_box.h"
 #include "ui/number_box.h"
 #include "ui/offline_page.h"
+#include "ui/page_preview.h"
 #include "ui/publisher.h"
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
@@ -536,7 +538,7 @@ void MainWindow::buildControls() {
   place(copyPictureButton_, {460, 161, 64, 24}, Band::kStatusRow);
   // Exports, pictures and prints take the pages copy would take: during a
   // conversion, the last completed ones.
-  pageActions_ = new PageActions(this, [this] {
+  const auto shownPages = [this] {
     bool converting = false;
     return ShownPages{completedPages(&converting),
                       shownGrid_,
@@ -544,8 +546,27 @@ void MainWindow::buildControls() {
                       shownSource_,
                       shownShape_,
                       shownMode_};
-  });
+  };
+  pageActions_ = new PageActions(this, shownPages);
   pageActions_->extendContextMenu(resultBox_);
+  // The same pages as pictures, over the result box when its tab is chosen.
+  preview_ = new PagePreview(shownPages, this);
+  place(preview_, kResultStart, Band::kResult, Grow::kBoth);
+  preview_->hide();
+  resultTabs_ = new QTabBar(this);
+  resultTabs_->setObjectName("resultTabs");
+  resultTabs_->addTab(QStringLiteral("文本"));
+  resultTabs_->addTab(QStringLiteral("预览"));
+  resultTabs_->setDrawBase(false);
+  place(resultTabs_, {528, 161, 104, 24}, Band::kStatusRow);
+  connect(resultTabs_, &QTabBar::currentChanged, this, [this](int tab) {
+    preview_->setVisible(tab == 1);
+    (tab == 1 ? static_cast<QWidget*>(preview_) : resultBox_)->setFocus();
+  });
+  connect(resultBox_, &QPlainTextEdit::textChanged, preview_,
+          &PagePreview::refreshSoon);
+  connect(pageActions_, &PageActions::finished, preview_,
+          &PagePreview::refreshSoon);
 
   // The panel is placed by itself (and by the user, who drags it).
   borderPanel_ = new BorderPanel(borderList_, this);
@@ -1239,6 +1260,7 @@ void MainWindow::finishConversion(quint64 id) {
   resultSettled_ = true;
   lastPages_.clear();
   resultBox_->show();
+  preview_->refreshSoon();
   if (done.replaced > 0) {
     showReplaced(done.source, done.replaced);
   } else if (!startUpNote_.isEmpty()) {

@@ -56,6 +56,7 @@
 #include "ui/window_settings.h"
 
 class QCheckBox;
+class QTabBar;
 class QCloseEvent;
 class QComboBox;
 class QKeyEvent;
@@ -70,6 +71,7 @@ namespace calvane {
 class BorderPanel;
 class ConversionRunner;
 class NumberBox;
+class PagePreview;
 class SourceBox;
 class SplitHandle;
 
@@ -253,6 +255,8 @@ class MainWindow : public QWidget {
   QPushButton* exportButton_ = nullptr;
   QPushButton* copyPictureButton_ = nullptr;
   PageActions* pageActions_ = nullptr;
+  PagePreview* preview_ = nullptr;
+  QTabBar* resultTabs_ = nullptr;
   BorderPanel* borderPanel_ = nullptr;
   QWidget* siteLink_ = nullptr;
   QWidget* webView_ = nullptr;

@@ -150,11 +150,36 @@ PageActions::PrinterSetup& printerSetup() {
   return setup;
 }
 
-// Draws the shown pages in the options' style, a picture at a time, into
-// sink with glyphs: the grid style the page text as shown (edits
-// included, the characters GBK cannot hold taken from carried in the order
-// of the pages' lines), the others the leaves laid out from the source
-// text. False when cancelled or when the sink refused a picture.
+// Refuses (with the message shown) what a style that lays the text out
+// itself cannot draw: no source text (pages typed into the result box), or
+// a shape too large for the book style.
+bool refusedShape(const ShownPages& shown, const RenderOptions& options) {
+  if (pageStyleClass(options.style).drawsPageText) return false;
+  if (shown.source.isEmpty()) {
+    showMessage(kNoPages);
+    return true;
+  }
+  if (!bookShapeTooLarge(shown.shape)) return false;
+  refuse(QString::fromUtf8(kBookShapeTooLarge.data(),
+                           static_cast<qsizetype>(kBookShapeTooLarge.size())));
+  return true;
+}
+
+// About how many pictures the shown pages make in the options' style.
+int64_t pictureCount(const ShownPages& shown, std::string_view pages,
+                     const RenderOptions& options) {
+  if (pageStyleClass(options.style).drawsPageText)
+    return static_cast<int64_t>(
+        splitPages(pages, shown.grid.linesPerPage).size());
+  const int64_t perLeaf =
+      int64_t{2} * shown.shape.columnsPerPage * shown.shape.charsPerColumn;
+  const int64_t leaves =
+      shown.source.size() / std::max<int64_t>(perLeaf, 1) + 1;
+  return options.book.leaf == LeafOutput::kHalf ? 2 * leaves : leaves;
+}
+
+}  // namespace
+
 bool drawShownPages(const ShownPages& shown, std::string_view pages,
                     const CarriedCharacters& carried,
                     const RenderOptions& options, GlyphLookup& glyphs,
@@ -187,36 +212,6 @@ bool drawShownPages(const ShownPages& shown, std::string_view pages,
   }
   return stream->finish();
 }
-
-// Refuses (with the message shown) what a style that lays the text out
-// itself cannot draw: no source text (pages typed into the result box), or
-// a shape too large for the book style.
-bool refusedShape(const ShownPages& shown, const RenderOptions& options) {
-  if (pageStyleClass(options.style).drawsPageText) return false;
-  if (shown.source.isEmpty()) {
-    showMessage(kNoPages);
-    return true;
-  }
-  if (!bookShapeTooLarge(shown.shape)) return false;
-  refuse(QString::fromUtf8(kBookShapeTooLarge.data(),
-                           static_cast<qsizetype>(kBookShapeTooLarge.size())));
-  return true;
-}
-
-// About how many pictures the shown pages make in the options' style.
-int64_t pictureCount(const ShownPages& shown, std::string_view pages,
-                     const RenderOptions& options) {
-  if (pageStyleClass(options.style).drawsPageText)
-    return static_cast<int64_t>(
-        splitPages(pages, shown.grid.linesPerPage).size());
-  const int64_t perLeaf =
-      int64_t{2} * shown.shape.columnsPerPage * shown.shape.charsPerColumn;
-  const int64_t leaves =
-      shown.source.size() / std::max<int64_t>(perLeaf, 1) + 1;
-  return options.book.leaf == LeafOutput::kHalf ? 2 * leaves : leaves;
-}
-
-}  // namespace
 
 // A piece of work for the worker thread: it counts pages in done and looks
 // at cancel between pages; the rest is read on the GUI thread after it ends.

@@ -22,13 +22,18 @@
 #include <QKeyCombination>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "convert/page_grid.h"
 #include "convert/page_shape.h"
 #include "convert/traditional_mode.h"
+#include "render/glyph_lookup.h"
+#include "render/page_style.h"
+#include "render/render_options.h"
 #include "text/carried_characters.h"
 
 class QPlainTextEdit;
@@ -49,6 +54,17 @@ struct ShownPages {
   PageShape shape{10, 10};
   TraditionalMode mode = TraditionalMode::kOff;
 };
+
+// Draws the shown pages in the options' style, a picture at a time, into
+// sink with glyphs: the grid style the page text pages (GBK, as
+// pageTextFromQString makes it) as shown, edits included, the characters GBK
+// cannot hold taken from carried in the order of the pages' lines; the other
+// styles the leaves laid out from the source text. False when cancel was
+// set or when the sink refused a picture. Any thread.
+bool drawShownPages(const ShownPages& shown, std::string_view pages,
+                    const CarriedCharacters& carried,
+                    const RenderOptions& options, GlyphLookup& glyphs,
+                    PictureSink& sink, const std::atomic<bool>& cancel);
 
 class PageActions : public QObject {
   Q_OBJECT

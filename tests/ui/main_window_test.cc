@@ -425,6 +425,9 @@ void MainWindowTest::windowFrameAndControls() {
       {"customBorderButton", "QPushButton", {320, 161, 76, 24}},
       {"exportButton", "QPushButton", {396, 161, 64, 24}},
       {"copyPictureButton", "QPushButton", {460, 161, 64, 24}},
+      // Over the result box, shown when its tab is chosen.
+      {"pagePreview", "calvane::PagePreview", {16, 185, 788, 218}},
+      {"resultTabs", "QTabBar", {528, 161, 104, 24}},
       {"borderPanel", "calvane::BorderPanel", {396, 218, 348, 144}},
       {"siteLink", "calvane::SiteLink", {544, 16, 256, 16}},
       {"kinsokuCheck", "QCheckBox", {552, 16, 64, 18}},

@@ -1,0 +1,289 @@
+#include "ui/page_preview.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "settings/settings_files.h"
+#include "ui/export_settings.h"
+#include "ui/qt_text.h"
+
+namespace calvane {
+namespace {
+
+// The zoom list's entries, in order; a factor Ctrl+wheel chose is a fourth.
+constexpr int kWholePageEntry = 0;
+constexpr int kPageWidthEntry = 1;
+constexpr int kTrueSizeEntry = 2;
+constexpr int kFactorEntry = 3;
+
+// One notch of the wheel zooms by this much; the factor stays in range.
+constexpr double kWheelStep = 1.25;
+constexpr double kMinFactor = 0.1;
+constexpr double kMaxFactor = 8;
+
+// How long the pages must stay unchanged before the preview follows them.
+constexpr int kRefreshPauseMs = 200;
+
+QString colourKey(const std::optional<QColor>& colour) {
+  return colour ? colour->name() : QString();
+}
+
+// Everything in shown and options that changes the pictures.
+QString documentKey(const ShownPages& shown, const RenderOptions& o) {
+  const BookOptions& b = o.book;
+  QStringList numbers;
+  for (const double n :
+       {double(shown.grid.linesPerPage), double(shown.grid.columnsPerPage),
+        double(shown.grid.leftWidth), double(shown.grid.dividerWidth),
+        double(shown.traditional), double(shown.shape.columnsPerPage),
+        double(shown.shape.charsPerColumn), double(shown.mode), o.fontSize,
+        double(o.paper ? static_cast<int>(*o.paper) : -1), double(o.landscape),
+        double(o.punctuation), double(o.style), double(b.frame),
+        double(b.rules), double(b.fishTails), double(b.mouth), double(b.leaf),
+        b.noteSize}) {
+    numbers << QString::number(n, 'g', 17);
+  }
+  return QStringList{shown.text,
+                     shown.source,
+                     numbers.join(u','),
+                     o.fontFamily,
+                     o.textColour.name(),
+                     o.frameColour.name(),
+                     o.paperColour.name(),
+                     colourKey(o.noteColour),
+                     colourKey(o.judouColour),
+                     toQString(b.title),
+                     toQString(b.author)}
+      .join(QChar(0x1F));
+}
+
+}  // namespace
+
+PagePreview::PagePreview(PageActions::PagesSource source, QWidget* parent)
+    : QWidget(parent), source_(std::move(source)) {
+  assert(source_);
+  setObjectName("pagePreview");
+  setFocusPolicy(Qt::StrongFocus);
+  // It lies over the result box, which must not show through.
+  setAutoFillBackground(true);
+
+  placeLabel_ = new QLabel(this);
+  placeLabel_->setObjectName("previewPlaceLabel");
+  zoomList_ = new QComboBox(this);
+  zoomList_->setObjectName("previewZoomList");
+  zoomList_->addItems(
+      {QStringLiteral("整页"), QStringLiteral("页宽"), QStringLiteral("100%")});
+  zoomList_->setFocusPolicy(Qt::ClickFocus);
+  connect(zoomList_, &QComboBox::activated, this, [this](int entry) {
+    if (entry == kWholePageEntry) setZoom(PreviewZoom::kWholePage);
+    if (entry == kPageWidthEntry) setZoom(PreviewZoom::kPageWidth);
+    if (entry == kTrueSizeEntry) setZoom(PreviewZoom::kFactor, 1);
+    setFocus();
+  });
+
+  area_ = new QScrollArea(this);
+  area_->setObjectName("previewArea");
+  area_->setFocusPolicy(Qt::NoFocus);
+  area_->setAlignment(Qt::AlignCenter);
+  area_->setBackgroundRole(QPalette::Dark);
+  picture_ = new QLabel;
+  picture_->setObjectName("previewPicture");
+  picture_->setAlignment(Qt::AlignCenter);
+  picture_->setWordWrap(true);
+  area_->setWidget(picture_);
+  area_->setWidgetResizable(false);
+  area_->viewport()->installEventFilter(this);
+
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(4, 2, 4, 2);
+  top->addWidget(placeLabel_, 1);
+  top->addWidget(zoomList_);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addLayout(top);
+  column->addWidget(area_, 1);
+
+  connect(&thread_, &PageRenderThread::rendered, this,
+          &PagePreview::takeRendered);
+  connect(&thread_, &PageRenderThread::counted, this,
+          [this](quint64 document, int pageCount) {
+            if (document != document_) return;
+            pageCount_ = pageCount;
+            showPlace();
+          });
+  refreshTimer_.setSingleShot(true);
+  refreshTimer_.setInterval(kRefreshPauseMs);
+  connect(&refreshTimer_, &QTimer::timeout, this, [this] {
+    if (isVisible()) refresh();
+  });
+  showPlace();
+}
+
+PagePreview::~PagePreview() = default;
+
+void PagePreview::refreshSoon() {
+  if (isVisible()) refreshTimer_.start();
+}
+
+void PagePreview::refresh() {
+  ShownPages shown = source_();
+  const RenderOptions options = readExportSettings(mainSettingsPath()).options;
+  QString key = documentKey(shown, options);
+  if (document_ != 0 && key == documentKey_) return;
+  documentKey_ = std::move(key);
+  shown_ = std::move(shown);
+  options_ = options;
+  ++document_;
+  pageCount_ = -1;
+  requestPage();
+}
+
+void PagePreview::showPage(int page) {
+  if (pageCount_ >= 0) page = std::min(page, pageCount_ - 1);
+  page = std::max(page, 0);
+  if (page == page_) return;
+  page_ = page;
+  showPlace();
+  requestPage();
+}
+
+void PagePreview::setZoom(PreviewZoom zoom, double factor) {
+  zoom_ = zoom;
+  factor_ = std::clamp(factor, kMinFactor, kMaxFactor);
+  if (zoom == PreviewZoom::kWholePage) {
+    zoomList_->setCurrentIndex(kWholePageEntry);
+  } else if (zoom == PreviewZoom::kPageWidth) {
+    zoomList_->setCurrentIndex(kPageWidthEntry);
+  } else if (factor_ == 1) {
+    zoomList_->setCurrentIndex(kTrueSizeEntry);
+  } else {
+    const QString text = QString::number(std::lround(factor_ * 100)) + u'%';
+    if (zoomList_->count() <= kFactorEntry) {
+      zoomList_->addItem(text);
+    } else {
+      zoomList_->setItemText(kFactorEntry, text);
+    }
+    zoomList_->setCurrentIndex(kFactorEntry);
+  }
+  requestPage();
+}
+
+void PagePreview::requestPage() {
+  if (document_ == 0) return;  // never refreshed: nothing to show yet
+  PageRenderRequest request;
+  request.document = document_;
+  request.shown = shown_;
+  request.options = options_;
+  request.page = page_;
+  request.zoom = zoom_;
+  const double ratio = devicePixelRatioF();
+  request.factor = factor_ * logicalDpiX() / 72.0 * ratio;
+  // Room for the page without scroll bars.
+  const int frame = 2 * area_->frameWidth();
+  request.view = (area_->size() - QSize(frame, frame)) * ratio;
+  thread_.render(request);
+}
+
+void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
+                               double scale, int pageCount,
+                               const QString& message) {
+  if (document != document_) return;  // superseded
+  if (pageCount >= 0) pageCount_ = pageCount;
+  // A page turned past before it came is not shown, but the last page
+  // stands for any page past the end.
+  if (page != page_ && !(pageCount_ >= 0 && page_ >= pageCount_ - 1)) return;
+  page_ = page;
+  shownScale_ = scale;
+  if (image.isNull()) {
+    picture_->setPixmap(QPixmap());
+    picture_->setText(message);
+    picture_->resize(area_->viewport()->size());
+  } else {
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(devicePixelRatioF());
+    picture_->setText(QString());
+    picture_->setPixmap(pixmap);
+    picture_->resize(pixmap.deviceIndependentSize().toSize());
+  }
+  showPlace();
+  emit pageShown(page);
+}
+
+void PagePreview::showPlace() {
+  if (pageCount_ == 0) {
+    placeLabel_->setText(QStringLiteral("没有页面"));
+    return;
+  }
+  const QString count =
+      pageCount_ < 0 ? QStringLiteral("…") : QString::number(pageCount_);
+  placeLabel_->setText(
+      QStringLiteral("第 %1 / %2 页").arg(page_ + 1).arg(count));
+}
+
+void PagePreview::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_PageDown:
+      nextPage();
+      break;
+    case Qt::Key_PageUp:
+      previousPage();
+      break;
+    case Qt::Key_Home:
+      showPage(0);
+      break;
+    case Qt::Key_End:
+      // While the pages are being counted, the last one is found by asking
+      // for one past any there can be.
+      showPage(pageCount_ >= 0 ? pageCount_ - 1 : INT_MAX);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void PagePreview::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (zoom_ != PreviewZoom::kFactor) requestPage();
+}
+
+void PagePreview::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();
+}
+
+bool PagePreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == area_->viewport() && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (wheel->modifiers() & Qt::ControlModifier) {
+      const double notches = wheel->angleDelta().y() / 120.0;
+      if (notches != 0) {
+        // From whatever size the page is shown at now.
+        const double trueSize = logicalDpiX() / 72.0 * devicePixelRatioF();
+        const double from = zoom_ == PreviewZoom::kFactor || shownScale_ <= 0
+                                ? factor_
+                                : shownScale_ / trueSize;
+        setZoom(PreviewZoom::kFactor, from * std::pow(kWheelStep, notches));
+      }
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace calvane

@@ -1,0 +1,97 @@
+// PagePreview: the shown pages as pictures, one page at a time, drawn as
+// the export draws them (same style, same options: those of the export
+// settings) by a PageRenderThread. Above the page: where it stands ("第 3 /
+// 132 页") and the zoom ("整页", "页宽", "100%", or the factor Ctrl+wheel
+// chose). Page Down turns to the next page in reading order, Page Up back,
+// Home and End to the first and the last; Ctrl+wheel zooms.
+//
+// refresh() reads the pages and the export settings again and, when they
+// changed, shows the same page number of the new pages (the last one when
+// there are fewer); it runs when the preview is shown. Only the page on screen
+// is ever painted, so a preview of many pages opens as fast as one of few.
+//
+// A Qt widget: GUI thread only.
+#ifndef CALVANE_UI_PAGE_PREVIEW_H_
+#define CALVANE_UI_PAGE_PREVIEW_H_
+
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "render/render_options.h"
+#include "ui/page_actions.h"
+#include "ui/page_render_thread.h"
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+
+namespace calvane {
+
+class PagePreview : public QWidget {
+  Q_OBJECT
+
+ public:
+  // source gives the pages (as PageActions takes them). REQUIRES: source.
+  explicit PagePreview(PageActions::PagesSource source,
+                       QWidget* parent = nullptr);
+  ~PagePreview() override;
+
+  [[nodiscard]] int currentPage() const { return page_; }  // from 0
+  // -1 while the pages are being counted.
+  [[nodiscard]] int pageCount() const { return pageCount_; }
+  [[nodiscard]] PreviewZoom zoom() const { return zoom_; }
+  // What the worker has painted (tests count the pages drawn).
+  [[nodiscard]] const PageRenderThread& renderThread() const { return thread_; }
+
+ public slots:
+  void refresh();
+  // refresh() after a short pause (the result box changes by many small
+  // edits), if the preview is shown then.
+  void refreshSoon();
+  // page from 0; clamped to the pages there are.
+  void showPage(int page);
+  void nextPage() { showPage(page_ + 1); }
+  void previousPage() { showPage(page_ - 1); }
+  // factor: 1 is the page's true size on this screen (kFactor only).
+  void setZoom(PreviewZoom zoom, double factor = 1);
+
+ signals:
+  // The page (from 0) is on screen, or the reason there is none.
+  void pageShown(int page);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void requestPage();
+  void takeRendered(quint64 document, int page, const QImage& image,
+                    double scale, int pageCount, const QString& message);
+  void showPlace();
+
+  PageActions::PagesSource source_;
+  QLabel* placeLabel_;
+  QComboBox* zoomList_;
+  QScrollArea* area_;
+  QLabel* picture_;
+  PageRenderThread thread_;
+  QTimer refreshTimer_;
+
+  quint64 document_ = 0;
+  QString documentKey_;  // what document_ was made of
+  ShownPages shown_;
+  RenderOptions options_;
+  int page_ = 0;
+  int pageCount_ = -1;
+  PreviewZoom zoom_ = PreviewZoom::kWholePage;
+  double factor_ = 1;
+  double shownScale_ = 0;  // device pixels to the point of the page shown
+};
+
+}  // namespace calvane
+
+#endif  // CALVANE_UI_PAGE_PREVIEW_H_
