@@ -140,6 +140,7 @@ void PagePreview::refreshSoon() {
 }
 
 void PagePreview::refresh() {
+  if (!isVisible()) return;  // showing it refreshes it
   ShownPages shown = source_();
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
   QString key = documentKey(shown, options);
