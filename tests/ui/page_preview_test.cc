@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -189,6 +190,13 @@ class PagePreviewTest : public QObject {
           largestDifference(grabbed, exported) <= 1,
           qPrintable(QString::number(largestDifference(grabbed, exported))));
     }
+    // The book's leaves are counted after the first is shown; End finds
+    // the last either way.
+    QTest::keyClick(preview(), Qt::Key_End);
+    QTRY_VERIFY2(
+        QRegularExpression(u("^第 (\\d+) / \\1 页$")).match(place()).hasMatch(),
+        qPrintable(place()));
+    QVERIFY(preview()->pageCount() > 1);
   }
 
  private:
