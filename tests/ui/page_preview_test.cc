@@ -14,12 +14,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -146,6 +148,34 @@ class PagePreviewTest : public QObject {
     QVERIFY(shown.wait(10000));
     QCOMPARE(place(), u("第 1000 / 1000 页"));
     QCOMPARE(preview()->renderThread().paintedPages(), 2);
+  }
+
+  // The zoom list fills the width or shows the true size; Ctrl+wheel zooms
+  // a step from the size shown.
+  void zoom() {
+    convert(characters(30));
+    openPreview();
+    auto* area = child<QScrollArea>(preview(), "previewArea");
+    auto* list = child<QComboBox>(preview(), "previewZoomList");
+    QSignalSpy shown(preview(), &PagePreview::pageShown);
+    preview()->setZoom(PreviewZoom::kPageWidth);
+    QVERIFY(shown.wait(10000));
+    QVERIFY(std::abs(picture()->pixmap().width() -
+                     (area->width() - 2 * area->frameWidth())) <= 1);
+    QCOMPARE(list->currentText(), u("页宽"));
+
+    preview()->setZoom(PreviewZoom::kFactor, 1);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(list->currentText(), u("100%"));
+    const int trueWidth = picture()->pixmap().width();
+    QWheelEvent wheel(QPointF(5, 5),
+                      area->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(list->currentText(), u("125%"));
+    QVERIFY(std::abs(picture()->pixmap().width() - trueWidth * 1.25) <= 1);
   }
 
   // A new conversion and new export options show the same page number of
