@@ -1260,7 +1260,6 @@ void MainWindow::finishConversion(quint64 id) {
   resultSettled_ = true;
   lastPages_.clear();
   resultBox_->show();
-  preview_->refreshSoon();
   if (done.replaced > 0) {
     showReplaced(done.source, done.replaced);
   } else if (!startUpNote_.isEmpty()) {
@@ -1271,6 +1270,7 @@ void MainWindow::finishConversion(quint64 id) {
   startUpNote_.clear();
   const double seconds = static_cast<double>(done.clock.elapsed()) / 1000.0;
   setWindowTitle(q(numberToText(seconds)) + q(kSeconds));
+  preview_->refresh();
 }
 
 void MainWindow::stopConversion() {

@@ -34,6 +34,10 @@ constexpr double kWheelStep = 1.25;
 constexpr double kMinFactor = 0.1;
 constexpr double kMaxFactor = 8;
 
+// A page number past the end of any text, for the last page while the
+// pages are still being counted.
+constexpr int kPastAnyEnd = INT_MAX / 2;
+
 // How long the pages must stay unchanged before the preview follows them.
 constexpr int kRefreshPauseMs = 200;
 
@@ -140,6 +144,7 @@ void PagePreview::refreshSoon() {
 }
 
 void PagePreview::refresh() {
+  if (!isVisible()) return;  // showing it refreshes it
   ShownPages shown = source_();
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
   QString key = documentKey(shown, options);
@@ -228,10 +233,11 @@ void PagePreview::showPlace() {
     placeLabel_->setText(QStringLiteral("没有页面"));
     return;
   }
-  const QString count =
-      pageCount_ < 0 ? QStringLiteral("…") : QString::number(pageCount_);
-  placeLabel_->setText(
-      QStringLiteral("第 %1 / %2 页").arg(page_ + 1).arg(count));
+  const QString unknown = QStringLiteral("…");
+  const QString count = pageCount_ < 0 ? unknown : QString::number(pageCount_);
+  const QString page =
+      page_ >= kPastAnyEnd ? unknown : QString::number(page_ + 1);
+  placeLabel_->setText(QStringLiteral("第 %1 / %2 页").arg(page, count));
 }
 
 void PagePreview::keyPressEvent(QKeyEvent* event) {
@@ -248,7 +254,7 @@ void PagePreview::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End:
       // While the pages are being counted, the last one is found by asking
       // for one past any there can be.
-      showPage(pageCount_ >= 0 ? pageCount_ - 1 : INT_MAX);
+      showPage(pageCount_ >= 0 ? pageCount_ - 1 : kPastAnyEnd);
       break;
     default:
       QWidget::keyPressEvent(event);

@@ -46,9 +46,10 @@ class PagePreview : public QWidget {
   [[nodiscard]] const PageRenderThread& renderThread() const { return thread_; }
 
  public slots:
+  // Nothing while the preview is hidden: showing it refreshes it.
   void refresh();
   // refresh() after a short pause (the result box changes by many small
-  // edits), if the preview is shown then.
+  // edits).
   void refreshSoon();
   // page from 0; clamped to the pages there are.
   void showPage(int page);

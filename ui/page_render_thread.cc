@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "convert/book_options.h"
 #include "convert/note_scanner.h"
@@ -47,8 +48,9 @@ QString refusal(const ShownPages& shown, const RenderOptions& options) {
 // does not convert its text again or load the fonts again.
 struct PageRenderThread::Prepared {
   quint64 document = 0;
-  std::string pages;  // the grid style's page text, GBK
-  CarriedCharacters carried;
+  // Where each of the grid style's pages starts in the shown text, and
+  // where the last ends.
+  std::vector<qsizetype> pageStarts;
   int pageCount = -1;  // -1: not counted yet
   QString message;     // why there are no pages
   QString family;
@@ -106,20 +108,25 @@ void PageRenderThread::work(const PageRenderRequest& request,
   if (prepared.document != request.document) {
     prepared.document = request.document;
     prepared.message = refusal(request.shown, options);
-    prepared.pages.clear();
-    prepared.carried = CarriedCharacters();
+    prepared.pageStarts.clear();
     prepared.pageCount = -1;
     if (!prepared.message.isEmpty()) {
       prepared.pageCount = 0;
     } else if (style.drawsPageText) {
-      prepared.pages =
-          std::move(
-              pageTextFromQString(request.shown.text, prepared.carried).text)
-              .release();
-      prepared.pageCount = static_cast<int>(
-          splitPages(prepared.pages,
-                     std::max(request.shown.grid.linesPerPage, 1))
-              .size());
+      // Only the page asked for is turned into GBK, so the first page of a
+      // long text shows at once: the pages are found by their lines.
+      const int32_t linesPerPage = std::max(request.shown.grid.linesPerPage, 1);
+      const QString& text = request.shown.text;
+      prepared.pageStarts.assign(1, 0);
+      int32_t lines = 0;
+      for (qsizetype at = text.indexOf(u'\n'); at >= 0;
+           at = text.indexOf(u'\n', at + 1)) {
+        if (++lines % linesPerPage == 0) prepared.pageStarts.push_back(at + 1);
+      }
+      if (prepared.pageStarts.back() < text.size()) {
+        prepared.pageStarts.push_back(text.size());  // an unfinished page
+      }
+      prepared.pageCount = static_cast<int>(prepared.pageStarts.size() - 1);
     }
     const QString family = pageFamily(options, request.shown.traditional);
     if (!prepared.glyphs || family != prepared.family ||
@@ -137,10 +144,24 @@ void PageRenderThread::work(const PageRenderRequest& request,
     emit rendered(request.document, 0, QImage(), 0, 0, prepared.message);
     return;
   }
-  const int wanted = prepared.pageCount > 0
-                         ? std::min(request.page, prepared.pageCount - 1)
-                         : request.page;
-
+  const int page = prepared.pageCount > 0
+                       ? std::min(request.page, prepared.pageCount - 1)
+                       : request.page;
+  // The grid style draws the page alone (its stand-ins' characters are its
+  // own); the others lay out the text up to it.
+  std::string pages;
+  CarriedCharacters carried;
+  int wanted = page;
+  if (style.drawsPageText) {
+    const qsizetype start = prepared.pageStarts[page];
+    pages = std::move(pageTextFromQString(
+                          request.shown.text.mid(
+                              start, prepared.pageStarts[page + 1] - start),
+                          carried)
+                          .text)
+                .release();
+    wanted = 0;
+  }
   int index = -1;
   bool delivered = false;
   PictureCallback sink([&](const PagePicture& picture) {
@@ -163,8 +184,7 @@ void PageRenderThread::work(const PageRenderRequest& request,
                      QImage::Format_RGB32);
     }
     if (image.isNull()) {
-      emit rendered(request.document, wanted, QImage(), scale,
-                    prepared.pageCount,
+      emit rendered(request.document, page, QImage(), scale, prepared.pageCount,
                     QStringLiteral("页面太大，无法显示，请缩小！"));
     } else {
       image.fill(options.paperColour);
@@ -173,15 +193,15 @@ void PageRenderThread::work(const PageRenderRequest& request,
                               placement.scale * scale);
       painter.end();
       ++painted_;
-      emit rendered(request.document, wanted, image, scale, prepared.pageCount,
+      emit rendered(request.document, page, image, scale, prepared.pageCount,
                     QString());
     }
     delivered = true;
     // The book style goes on to count its pages.
     return prepared.pageCount < 0;
   });
-  drawShownPages(request.shown, prepared.pages, prepared.carried, options,
-                 *prepared.glyphs, sink, restart_);
+  drawShownPages(request.shown, pages, carried, options, *prepared.glyphs, sink,
+                 restart_);
   if (restart_) return;
   if (prepared.pageCount < 0) {
     prepared.pageCount = index + 1;

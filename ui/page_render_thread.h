@@ -1,7 +1,8 @@
 // PageRenderThread: draws one page of the shown pages as an image, on a
 // worker thread, for the window's preview. Only the page asked for is
-// painted; the pages before it are laid out (the grid style's stand-ins and
-// the book style's leaves depend on what came before) but not painted. A
+// painted: the grid style finds it by its lines and draws it alone; the book
+// style lays out the leaves before it (each depends on what came before)
+// but paints none of them. A
 // newer request restarts the work at once, so turning pages quickly or
 // changing the zoom never waits for a page no longer wanted.
 //

@@ -14,15 +14,20 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "settings/settings_files.h"
 #include "tests/ui/ui_test_util.h"
 #include "text/gbk_codec.h"
+#include "ui/export_settings.h"
 #include "ui/main_window.h"
+#include "ui/page_preview.h"
 #include "ui/qt_text.h"
 
 namespace calvane {
@@ -55,24 +60,23 @@ QString chineseText() {
   return toQString(text);
 }
 
-void BM_ConvertButtonToResult(benchmark::State& state) {
-  static const QString text = chineseText();
-  if (text.isEmpty()) {
-    state.SkipWithError("fortunes-zh is not installed");
-    return;
-  }
-  QTemporaryDir dir;
+// A shown, started window on settings in dir with a page shape of columns
+// of chars characters and border "默认1"; nothing (the state told why) when
+// the settings cannot be written.
+std::unique_ptr<MainWindow> benchWindow(const QTemporaryDir& dir,
+                                        int64_t columns, int64_t chars,
+                                        benchmark::State& state) {
   {
     QFile settings(
         QDir(dir.path()).filePath(QString::fromUtf8("Calvane配置.ini")));
     if (!settings.open(QIODevice::WriteOnly)) {
       state.SkipWithError("no scratch folder");
-      return;
+      return nullptr;
     }
     const std::string ini =
-        "[\xD0\xD0\xC1\xD0]\r\n\xD0\xD0=" +                 // [行列] 行=
-        std::to_string(state.range(0)) + "\r\n\xD7\xD6=" +  // 字=
-        std::to_string(state.range(1)) +
+        "[\xD0\xD0\xC1\xD0]\r\n\xD0\xD0=" +          // [行列] 行=
+        std::to_string(columns) + "\r\n\xD7\xD6=" +  // 字=
+        std::to_string(chars) +
         "\r\n[\xB1\xDF\xBF\xF2]\r\n\xCB\xF9\xD1\xA1=0\r\n";  // [边框] 所选=0
     settings.write(ini.data(), static_cast<qint64>(ini.size()));
   }
@@ -87,9 +91,23 @@ void BM_ConvertButtonToResult(benchmark::State& state) {
   options.navigatorFor = [](QWidget*, const QUrl&) {
     return [](const QUrl&) {};
   };
-  MainWindow window(std::move(options));
-  window.show();
-  window.startUp();
+  auto window = std::make_unique<MainWindow>(std::move(options));
+  window->show();
+  window->startUp();
+  return window;
+}
+
+void BM_ConvertButtonToResult(benchmark::State& state) {
+  static const QString text = chineseText();
+  if (text.isEmpty()) {
+    state.SkipWithError("fortunes-zh is not installed");
+    return;
+  }
+  QTemporaryDir dir;
+  const std::unique_ptr<MainWindow> owned =
+      benchWindow(dir, state.range(0), state.range(1), state);
+  if (!owned) return;
+  MainWindow& window = *owned;
   auto* source = window.findChild<QPlainTextEdit*>("sourceBox");
   auto* result = window.findChild<QPlainTextEdit*>("resultBox");
   auto* convert = window.findChild<QPushButton*>("convertButton");
@@ -153,6 +171,63 @@ BENCHMARK(BM_ConvertButtonToResult)
     ->Args({30, 20})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// With the preview tab chosen: from the conversion's end (the window's
+// title says how long it took, the last thing it does before the preview
+// follows the new pages) to the first page of the new pages on screen, in
+// the grid style and in the book style (the export options name it). Each
+// conversion is of a text one character longer than the last, so the
+// preview always has new pages to show.
+void BM_ConversionEndToPreview(benchmark::State& state) {
+  static const QString text = chineseText();
+  if (text.isEmpty()) {
+    state.SkipWithError("fortunes-zh is not installed");
+    return;
+  }
+  QTemporaryDir dir;
+  const std::unique_ptr<MainWindow> window = benchWindow(dir, 10, 10, state);
+  if (!window) return;
+  if (state.range(0) == 1) {
+    ExportSettings settings = readExportSettings(mainSettingsPath());
+    settings.options.style = PageStyle::kBook;
+    writeExportSettings(mainSettingsPath(), settings);
+  }
+  auto* source = window->findChild<QPlainTextEdit*>("sourceBox");
+  auto* convert = window->findChild<QPushButton*>("convertButton");
+  auto* preview = window->findChild<PagePreview*>("pagePreview");
+  window->findChild<QTabBar*>("resultTabs")->setCurrentIndex(1);
+  QElapsedTimer sinceEnd;
+  QObject::connect(window.get(), &QWidget::windowTitleChanged, window.get(),
+                   [&sinceEnd] { sinceEnd.start(); });
+  bool shown = false;
+  double elapsedMs = 0;
+  QObject::connect(preview, &PagePreview::pageShown, window.get(), [&] {
+    if (!sinceEnd.isValid()) return;
+    elapsedMs = static_cast<double>(sinceEnd.nsecsElapsed()) / 1e6;
+    shown = true;
+  });
+  QString longer = text;
+  for (auto _ : state) {
+    state.PauseTiming();
+    longer += u'\u4E00';
+    source->setPlainText(longer);
+    QCoreApplication::processEvents();
+    sinceEnd.invalidate();
+    shown = false;
+    window->setWindowTitle(QString());  // so the next title is a change
+    state.ResumeTiming();
+    convert->click();
+    while (!shown)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    state.SetIterationTime(elapsedMs / 1000.0);
+  }
+}
+// 0: the grid style, 1: the book style.
+BENCHMARK(BM_ConversionEndToPreview)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 }  // namespace calvane

@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -147,6 +150,34 @@ class PagePreviewTest : public QObject {
     QCOMPARE(preview()->renderThread().paintedPages(), 2);
   }
 
+  // The zoom list fills the width or shows the true size; Ctrl+wheel zooms
+  // a step from the size shown.
+  void zoom() {
+    convert(characters(30));
+    openPreview();
+    auto* area = child<QScrollArea>(preview(), "previewArea");
+    auto* list = child<QComboBox>(preview(), "previewZoomList");
+    QSignalSpy shown(preview(), &PagePreview::pageShown);
+    preview()->setZoom(PreviewZoom::kPageWidth);
+    QVERIFY(shown.wait(10000));
+    QVERIFY(std::abs(picture()->pixmap().width() -
+                     (area->width() - 2 * area->frameWidth())) <= 1);
+    QCOMPARE(list->currentText(), u("页宽"));
+
+    preview()->setZoom(PreviewZoom::kFactor, 1);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(list->currentText(), u("100%"));
+    const int trueWidth = picture()->pixmap().width();
+    QWheelEvent wheel(QPointF(5, 5),
+                      area->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &wheel);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(list->currentText(), u("125%"));
+    QVERIFY(std::abs(picture()->pixmap().width() - trueWidth * 1.25) <= 1);
+  }
+
   // A new conversion and new export options show the same page number of
   // the new pages; at 100 % the page is the exported PNG at the screen's
   // resolution, in either style (within one level of grey).
@@ -189,6 +220,13 @@ class PagePreviewTest : public QObject {
           largestDifference(grabbed, exported) <= 1,
           qPrintable(QString::number(largestDifference(grabbed, exported))));
     }
+    // The book's leaves are counted after the first is shown; End finds
+    // the last either way.
+    QTest::keyClick(preview(), Qt::Key_End);
+    QTRY_VERIFY2(
+        QRegularExpression(u("^第 (\\d+) / \\1 页$")).match(place()).hasMatch(),
+        qPrintable(place()));
+    QVERIFY(preview()->pageCount() > 1);
   }
 
  private:
