@@ -38,18 +38,9 @@ bool BookStream::feed(std::string_view block) {
 }
 
 void BookStream::convertBlock(std::string_view block) {
-  if (holding_ && !block.empty()) {
-    const char head[2] = {held_, block[0]};
-    holding_ = false;
-    const std::size_t used = convert(std::string_view(head, 2), false);
-    assert(used >= 1);
-    block.remove_prefix(used - 1);
-  }
-  const std::size_t used = convert(block, false);
-  if (used < block.size()) {
-    held_ = block.back();
-    holding_ = true;
-  }
+  held_.feed(block, [this](std::string_view text, bool last) {
+    return convert(text, last);
+  });
 }
 
 bool BookStream::finish() {
@@ -58,10 +49,8 @@ bool BookStream::finish() {
     words_->finish(converted_);
     convertBlock(converted_);
   }
-  if (holding_) {
-    holding_ = false;
-    convert(std::string_view(&held_, 1), true);
-  }
+  held_.finish(
+      [this](std::string_view text, bool last) { return convert(text, last); });
   notes_.end();
   // A refused text hands out nothing more: the leaves so far were never
   // wanted.

@@ -20,6 +20,7 @@
 
 #include "convert/book_layout.h"
 #include "convert/cell_tables.h"
+#include "convert/held_byte.h"
 #include "convert/note_scanner.h"
 #include "convert/page_shape.h"
 #include "convert/source_stream.h"
@@ -50,8 +51,7 @@ class BookStream : public SourceStream {
   std::string converted_;
   BookLayout layout_;
   NoteScanner notes_;
-  char held_ = 0;
-  bool holding_ = false;
+  HeldByte held_;
   bool paragraphOpen_ = false;
 };
 

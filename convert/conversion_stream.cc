@@ -35,20 +35,9 @@ bool ConversionStream::feed(std::string_view block) {
 }
 
 void ConversionStream::convertBlock(std::string_view block) {
-  if (holding_ && !block.empty()) {
-    // The held byte and the first byte of the block decide it.
-    const char head[2] = {held_, block[0]};
-    holding_ = false;
-    const std::size_t used = convert(std::string_view(head, 2), false);
-    assert(used >= 1);
-    block.remove_prefix(used - 1);
-  }
-  const std::size_t used = convert(block, false);
-  if (used < block.size()) {
-    assert(used + 1 == block.size());
-    held_ = block.back();
-    holding_ = true;
-  }
+  held_.feed(block, [this](std::string_view text, bool last) {
+    return convert(text, last);
+  });
 }
 
 bool ConversionStream::finish() {
@@ -57,10 +46,8 @@ bool ConversionStream::finish() {
     words_->finish(converted_);
     convertBlock(converted_);
   }
-  if (holding_) {
-    holding_ = false;
-    convert(std::string_view(&held_, 1), true);
-  }
+  held_.finish(
+      [this](std::string_view text, bool last) { return convert(text, last); });
   if (paragraphOpen_ && !writer_.stopped()) writer_.endParagraph();
   paragraphOpen_ = false;
   return writer_.finish();

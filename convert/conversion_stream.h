@@ -31,6 +31,7 @@
 #include "convert/border_set.h"
 #include "convert/break_rules.h"
 #include "convert/cell_tables.h"
+#include "convert/held_byte.h"
 #include "convert/page_shape.h"
 #include "convert/page_writer.h"
 #include "convert/source_stream.h"
@@ -92,8 +93,7 @@ class ConversionStream : public SourceStream {
   std::string converted_;
   PageWriter writer_;
   const bool avoidMarks_;
-  char held_ = 0;
-  bool holding_ = false;
+  HeldByte held_;
   // Bytes have come since the last paragraph break: the text ends with a
   // paragraph, not just after one.
   bool paragraphOpen_ = false;

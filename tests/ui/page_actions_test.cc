@@ -46,6 +46,9 @@
 namespace calvane {
 namespace {
 
+using testing::child;
+using testing::onExportDialog;
+
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const QString kNoPages = u("结果框中没有页面，请先转换！");
@@ -63,29 +66,6 @@ constexpr bool kUnderThreadSanitizer = false;
 #else
 constexpr bool kUnderThreadSanitizer = false;
 #endif
-
-// Runs action on the export dialog as soon as it is shown (it is modal, so
-// this has to be queued before the click that opens it).
-void onExportDialog(std::function<void(ExportDialog*)> action,
-                    int triesLeft = 500) {
-  QTimer::singleShot(10, [=] {
-    if (auto* dialog =
-            qobject_cast<ExportDialog*>(QApplication::activeModalWidget())) {
-      action(dialog);
-    } else if (triesLeft > 0) {
-      onExportDialog(action, triesLeft - 1);
-    } else {
-      QFAIL("the export dialog never showed");
-    }
-  });
-}
-
-template <typename T>
-T* child(QObject* parent, const char* name) {
-  T* found = parent->findChild<T*>(name);
-  if (found == nullptr) qFatal("no control %s", name);
-  return found;
-}
 
 int pdfPages(const QString& path) {
   QFile file(path);

@@ -37,29 +37,10 @@
 namespace calvane {
 namespace {
 
+using testing::child;
+using testing::onExportDialog;
+
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-template <typename T>
-T* child(QObject* parent, const char* name) {
-  T* found = parent->findChild<T*>(name);
-  if (found == nullptr) qFatal("no control %s", name);
-  return found;
-}
-
-// Runs action on the export dialog as soon as it is shown.
-void onExportDialog(std::function<void(ExportDialog*)> action,
-                    int triesLeft = 500) {
-  QTimer::singleShot(10, [=] {
-    if (auto* dialog =
-            qobject_cast<ExportDialog*>(QApplication::activeModalWidget())) {
-      action(dialog);
-    } else if (triesLeft > 0) {
-      onExportDialog(action, triesLeft - 1);
-    } else {
-      QFAIL("the export dialog never showed");
-    }
-  });
-}
 
 // n characters of text without a line break: n / 6 full pages of two
 // columns of three.

@@ -2,20 +2,47 @@
 #ifndef CALVANE_TESTS_UI_UI_TEST_UTIL_H_
 #define CALVANE_TESTS_UI_UI_TEST_UTIL_H_
 
+#include <QApplication>
 #include <QEvent>
 #include <QObject>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 
+#include "ui/export_dialog.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 
 namespace calvane::testing {
+
+// The control named name under parent; a missing one ends the test run.
+template <typename T>
+T* child(QObject* parent, const char* name) {
+  T* found = parent->findChild<T*>(name);
+  if (found == nullptr) qFatal("no control %s", name);
+  return found;
+}
+
+// Runs action on the export dialog as soon as it is shown (it is modal, so
+// this has to be queued before the click that opens it).
+inline void onExportDialog(std::function<void(ExportDialog*)> action,
+                           int triesLeft = 500) {
+  QTimer::singleShot(10, [=] {
+    if (auto* dialog =
+            qobject_cast<ExportDialog*>(QApplication::activeModalWidget())) {
+      action(dialog);
+    } else if (triesLeft > 0) {
+      onExportDialog(action, triesLeft - 1);
+    } else {
+      QFAIL("the export dialog never showed");
+    }
+  });
+}
 
 // Counts the paint events of the objects it is installed on as an event
 // filter (installEventFilter); it lets every event through. Not thread-safe:
