@@ -15,6 +15,11 @@ QString toQString(std::string_view gbk) {
   return text;
 }
 
+QString toQString(std::u8string_view utf8) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()),
+                           static_cast<qsizetype>(utf8.size()));
+}
+
 QtToGbk fromQString(const QString& s) {
   const QByteArray utf8 = s.toUtf8();
   EncodeResult r = utf8ToGbk(std::string_view(utf8.constData(), utf8.size()));

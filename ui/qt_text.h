@@ -25,6 +25,11 @@ struct QtToGbk {
 // GBK text for display; undecodable bytes show as U+FFFD.
 [[nodiscard]] QString toQString(std::string_view gbk);
 
+// A text the window itself says, written in the source as UTF-8 (u8"…").
+// Its own type keeps it apart from GBK texts: one cannot be passed for the
+// other.
+[[nodiscard]] QString toQString(std::u8string_view utf8);
+
 // s as GBK, line breaks left as they are.
 [[nodiscard]] QtToGbk fromQString(const QString& s);
 

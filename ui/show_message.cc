@@ -25,10 +25,7 @@ const QString kTitle = QString::fromUtf8("信息：");
 const QString kOk = QString::fromUtf8("确定");
 const QString kCancel = QString::fromUtf8("取消");
 
-}  // namespace
-
-void showMessage(std::string_view gbkMessage) {
-  const QString text = toQString(gbkMessage);
+void showText(const QString& text) {
   if (messageSink()) {
     messageSink()(text);
     return;
@@ -41,12 +38,10 @@ void showMessage(std::string_view gbkMessage) {
   box.exec();
 }
 
-bool askQuestion(std::string_view gbkQuestion, std::string_view gbkGoAhead) {
-  const QString text = toQString(gbkQuestion);
+bool ask(const QString& text, const QString& goAheadCaption) {
   if (questionSink()) return questionSink()(text);
   QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton);
-  QPushButton* goAhead =
-      box.addButton(toQString(gbkGoAhead), QMessageBox::AcceptRole);
+  QPushButton* goAhead = box.addButton(goAheadCaption, QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(kCancel, QMessageBox::RejectRole);
   // Enter does nothing rash: the default is to cancel.
   box.setDefaultButton(cancel);
@@ -54,6 +49,22 @@ bool askQuestion(std::string_view gbkQuestion, std::string_view gbkGoAhead) {
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
   return box.clickedButton() == goAhead;
+}
+
+}  // namespace
+
+void showMessage(std::string_view gbkMessage) {
+  showText(toQString(gbkMessage));
+}
+
+void showMessage(std::u8string_view message) { showText(toQString(message)); }
+
+bool askQuestion(std::string_view gbkQuestion, std::string_view gbkGoAhead) {
+  return ask(toQString(gbkQuestion), toQString(gbkGoAhead));
+}
+
+bool askQuestion(std::u8string_view question, std::u8string_view goAhead) {
+  return ask(toQString(question), toQString(goAhead));
 }
 
 MessageSink setMessageSink(MessageSink s) {

@@ -26,12 +26,17 @@ using QuestionSink = std::function<bool(const QString& question)>;
 
 // Shows the GBK message text and returns when the box is dismissed.
 void showMessage(std::string_view gbkMessage);
+// The same for a message of the window's own, written as UTF-8.
+void showMessage(std::u8string_view message);
 
 // Asks the GBK question with two buttons, the GBK caption goAhead (say
 // "替换") and "取消"; true when the user chose goAhead. Closing the box
 // cancels.
 [[nodiscard]] bool askQuestion(std::string_view gbkQuestion,
                                std::string_view gbkGoAhead);
+// The same for a question of the window's own, written as UTF-8.
+[[nodiscard]] bool askQuestion(std::u8string_view question,
+                               std::u8string_view goAhead);
 
 // Replaces the message box (an empty sink restores it). Returns the sink
 // that was in place.
