@@ -27,6 +27,12 @@ void GrowingLayout::add(QWidget* control, QRect startPlace, Band band,
   entries_.push_back(Entry{control, startPlace, band, grow});
 }
 
+void GrowingLayout::put(QWidget* control, QRect startPlace, Band band,
+                        Grow grow) {
+  add(control, startPlace, band, grow);
+  control->setGeometry(startPlace);
+}
+
 int GrowingLayout::extraHeightOf(Band band, QSize size) const {
   const int extra = extraHeight(startSize_, size);
   const int source = extra / kQuarters;

@@ -48,6 +48,9 @@ class GrowingLayout {
   // Registers control at startPlace (its place at the start size) in band.
   // REQUIRES: control != nullptr.
   void add(QWidget* control, QRect startPlace, Band band, Grow grow);
+  // add, and puts control at its start place now.
+  void put(QWidget* control, QRect startPlace, Band band,
+           Grow grow = Grow::kNone);
 
   // The start size the places are given for.
   [[nodiscard]] QSize startSize() const { return startSize_; }

@@ -1,7 +1,19 @@
-// MainWindow: Calvane's one window. The source box with the settings row
-// above it (page shape, border, traditional option, site link), the status
-// line with the buttons, the result box for the vertical pages, the hidden
-// custom border panel, and the web view at the bottom.
+// MainWindow: Calvane's one window, a thin shell around its rooms, each in
+// a file of its own:
+//
+//   SettingsRow      page shape, border, traditional option, 避头尾, site link
+//   the source box   (SourceBox), kept as a draft by DraftKeeper
+//   StatusLine       what the window says, left of the status row's buttons
+//   ResultPane       the pages: result box, preview, tabs, the conversion
+//   PageActions      export, copy as picture, print (the pane's pages)
+//   TextFileActions  open a text (Ctrl+O), save the pages (Ctrl+S)
+//   BorderPanel      the custom border editor, hidden until asked for
+//   the web view     at the bottom, under a SplitHandle that folds it away
+//
+// The window makes them, places them (GrowingLayout; where it opens comes
+// from window_placement.h), wires their signals, runs start-up and
+// shut-down, and checks a conversion's inputs before the pane runs it. Its
+// texts are in window_texts.h, its look in window_look.h.
 //
 // The controls hold all working state between events; what is kept from
 // one run to the next (page shape, border, option, the window's place and
@@ -21,47 +33,36 @@
 // Closing ends the window's working life (the program ends with it): it is
 // not meant to be shown again.
 //
-// Conversions run on a worker thread (ConversionRunner), so the window
-// stays responsive: the checks run first, on the window's thread, then the
-// status line says the window is converting, the first page shows as soon
-// as it is ready and the rest follow; a conversion that takes more than a
-// moment shows its progress. A newer conversion supersedes a running one,
-// which stops and shows nothing more; a refused request supersedes nothing.
-// Closing the window stops a running conversion as well. While a
-// conversion runs, copy and save take the pages of the last completed one.
+// Conversions run on a worker thread, so the window stays responsive: the
+// checks run first, on the window's thread, then the status line says the
+// window is converting, the first page shows as soon as it is ready and the
+// rest follow; a conversion that takes more than a moment shows its
+// progress. A refused request supersedes nothing. A change of a setting
+// that makes the pages converts again a moment later. Closing the window
+// stops a running conversion as well.
 //
 // A Qt widget: GUI thread only. The caller owns it.
 #ifndef CALVANE_UI_MAIN_WINDOW_H_
 #define CALVANE_UI_MAIN_WINDOW_H_
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string_view>
 
 #include "convert/conversion.h"
-#include "convert/page_grid.h"
 #include "convert/traditional_mode.h"
 #include "text/gbk_text.h"
 #include "ui/file_dialogs.h"
 #include "ui/growing_layout.h"
-#include "ui/page_actions.h"
-#include "ui/page_font.h"
 #include "ui/web_pages.h"
 #include "ui/window_settings.h"
 
-class QCheckBox;
-class QTabBar;
 class QCloseEvent;
-class QComboBox;
 class QKeyEvent;
-class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QResizeEvent;
 class QShowEvent;
@@ -69,11 +70,13 @@ class QShowEvent;
 namespace calvane {
 
 class BorderPanel;
-class ConversionRunner;
-class NumberBox;
-class PagePreview;
+class DraftKeeper;
+class ResultPane;
+class SettingsRow;
 class SourceBox;
 class SplitHandle;
+class StatusLine;
+class TextFileActions;
 
 struct MainWindowOptions {
   // The folder whose settings files the window reads and writes (GBK, no
@@ -119,7 +122,7 @@ class MainWindow : public QWidget {
 
   // Whether a conversion is under way right now: started, not yet finished,
   // superseded or stopped.
-  [[nodiscard]] bool isConverting() const { return conversion_.id != 0; }
+  [[nodiscard]] bool isConverting() const;
 
   // How the traditional option stands: kOff unless its check box is ticked,
   // else the way chosen in the list beside it.
@@ -168,14 +171,13 @@ class MainWindow : public QWidget {
   // Converts again when a setting that makes the pages has changed since
   // the last conversion started.
   void followSettings();
-  // What the pages are made with, as the controls stand: page shape, border
-  // text form, traditional option.
-  [[nodiscard]] QString settingsKey() const;
+  // The status line and title after a conversion.
+  void showFinished(const QString& sourceText, int64_t replaced,
+                    int64_t milliseconds);
   void buildControls();
+  void buildWebView();
+  void connectControls();
   void addShortcuts();
-  // Creates a control's place at the start size and how it grows.
-  void place(QWidget* control, QRect startPlace, GrowingLayout::Band band,
-             GrowingLayout::Grow grow = GrowingLayout::Grow::kNone);
   // Puts every control where it belongs at the present size.
   void placeControls();
   // Opens the border panel where it covers no page shown, when there is
@@ -198,35 +200,9 @@ class MainWindow : public QWidget {
   // Shows the start page: the program's guide while the publisher is a
   // placeholder, otherwise a page drawn at random from the page list.
   void showStartPage();
-  // Puts the draft in place of the sample when there is one to show.
-  void restoreDraft();
-  void noteSourceEdited();
-  void saveDraft();
-  // The running conversion's pages, progress and end, as the runner hands
-  // them over; those of any other conversion are dropped.
-  void showPages(quint64 id, const QString& pages);
-  void showProgress(quint64 id, int percent);
-  // Shows in the status line how far the running conversion has got.
-  void showProgressNow();
-  void finishConversion(quint64 id);
-  // Stops the running conversion; nothing more of it is shown.
-  void stopConversion();
-  // Shows the start of the first page: the top of the box, its right edge.
-  void showFirstPageStart();
-  // The pages copy and save take; empty when there are none. During a
-  // conversion sets *converting.
-  [[nodiscard]] QString completedPages(bool* converting) const;
-  // The status line shows text, cut to the room before the buttons; the
-  // whole text (or tip, when given) is its tooltip, and what its menu's
-  // "复制这条消息" copies.
-  void setStatus(const QString& text, const QString& tip = QString());
-  // The status text for characters GBK cannot hold in source: the first few
-  // of them, then how many there were.
-  void showReplaced(const QString& source, int64_t replaced);
   void reportSiteNotOpened(const QUrl& site);
   // Shows a refusal's message and moves the focus to control.
   void refuse(std::string_view message, QWidget* control);
-  [[nodiscard]] QWidget* controlFor(InputField field) const;
 
   MainWindowOptions options_;
   WindowSettings settings_;
@@ -234,31 +210,18 @@ class MainWindow : public QWidget {
   Navigate navigate_;
   QUrl offlinePage_;
 
-  QLabel* backdropTop_ = nullptr;
-  QLabel* backdropLower_ = nullptr;
-  QLabel* promptLabel_ = nullptr;
+  SettingsRow* settingsRow_ = nullptr;
   SourceBox* sourceBox_ = nullptr;
-  QPlainTextEdit* resultBox_ = nullptr;
-  NumberBox* columnsBox_ = nullptr;
-  NumberBox* charsBox_ = nullptr;
-  QCheckBox* traditionalCheck_ = nullptr;
-  // The way of the traditional option (逐字, 按词, 台湾, 香港); each entry's
-  // data is its TraditionalMode as an int. Usable while the box is ticked.
-  QComboBox* traditionalModeList_ = nullptr;
-  // Whether columns end early to keep marks off their edges (避头尾).
-  QCheckBox* kinsokuCheck_ = nullptr;
-  QComboBox* borderList_ = nullptr;
-  QLabel* statusLabel_ = nullptr;
+  DraftKeeper* draft_ = nullptr;
+  StatusLine* statusLine_ = nullptr;
   QPushButton* convertButton_ = nullptr;
   QPushButton* copyButton_ = nullptr;
   QPushButton* customBorderButton_ = nullptr;
   QPushButton* exportButton_ = nullptr;
   QPushButton* copyPictureButton_ = nullptr;
-  PageActions* pageActions_ = nullptr;
-  PagePreview* preview_ = nullptr;
-  QTabBar* resultTabs_ = nullptr;
+  ResultPane* resultPane_ = nullptr;
+  TextFileActions* textFiles_ = nullptr;
   BorderPanel* borderPanel_ = nullptr;
-  QWidget* siteLink_ = nullptr;
   QWidget* webView_ = nullptr;
   SplitHandle* webSplitter_ = nullptr;
   // Where the web view starts at the start size.
@@ -272,16 +235,6 @@ class MainWindow : public QWidget {
   int dragStartSplit_ = 0;
   bool webFolded_ = false;
 
-  // How the conversion whose pages the result box shows laid them out, and
-  // its traditional option: exports and pictures read its text with them.
-  // At first 10 columns of 10 characters (12 lines) in a built-in border.
-  GridShape shownGrid_{12, 10};
-  bool shownTraditional_ = false;
-  // The shown pages' source, shape and traditional way, which the styles
-  // that lay the text out themselves draw from.
-  QString shownSource_;
-  PageShape shownShape_{10, 10};
-  TraditionalMode shownMode_ = TraditionalMode::kOff;
   bool startedUp_ = false;
   bool shutDown_ = false;
   bool closing_ = false;
@@ -289,8 +242,6 @@ class MainWindow : public QWidget {
   bool placementRestored_ = false;
   // The window was closed maximised: it is maximised once shown.
   bool maximiseWhenShown_ = false;
-  // The status line's whole text, as its menu copies it.
-  QString statusText_;
   // What start-up had to reset in the stored settings; the status line says
   // it when the start-up conversion ends.
   QString startUpNote_;
@@ -298,39 +249,10 @@ class MainWindow : public QWidget {
   // border panel moves with it.
   int resultOffset_ = 0;
 
-  // The draft is saved this long after the first unsaved change.
-  QTimer draftTimer_;
-  // False while a draft that could not be read is left as it is: until the
-  // user changes the source text, nothing is written over it.
-  bool draftWritable_ = true;
-
-  // The running conversion (id 0: none): what its end shows.
-  struct Conversion {
-    quint64 id = 0;
-    QElapsedTimer clock;  // since the convert button was pressed
-    GridShape grid;       // how its pages are laid out
-    PageShape shape;
-    TraditionalMode traditional = TraditionalMode::kOff;
-    QString source;
-    int64_t replaced = 0;  // characters of source GBK cannot hold
-    bool pagesShown = false;
-    bool progressShown = false;  // the status line shows the percentage
-    int percent = 0;             // of the source text converted so far
-  };
-  std::unique_ptr<ConversionRunner> runner_;
-  Conversion conversion_;
-  // Runs out when a conversion has taken long enough to show its progress.
-  QTimer progressTimer_;
   // Runs out a moment after a setting changed (followSettings).
   QTimer followTimer_;
-  // settingsKey of the last conversion started.
+  // SettingsRow::key of the last conversion started.
   QString convertedKey_;
-  quint64 conversionsStarted_ = 0;
-  // Whether the result box holds whole pages (or what the user made of
-  // them), not pages being built; while it does not, lastPages_ holds what
-  // it held before.
-  bool resultSettled_ = true;
-  QString lastPages_;
 };
 
 }  // namespace calvane

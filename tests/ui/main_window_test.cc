@@ -46,6 +46,8 @@
 #include "tests/ui/ui_test_util.h"
 #include "text/gbk_codec.h"
 #include "ui/number_box.h"
+#include "ui/page_actions.h"
+#include "ui/page_font.h"
 #include "ui/qt_text.h"
 #include "ui/qt_translations.h"
 #include "ui/show_message.h"
@@ -411,26 +413,29 @@ void MainWindowTest::windowFrameAndControls() {
   const Control controls[] = {
       {"backdropTop", "QLabel", {-6, -6, 840, 102}},
       {"backdropLower", "QLabel", {-6, 85, 840, 500}},
+      // The settings row: the prompt under the boxes that lie in its
+      // blanks, the site link under "避头尾".
       {"promptLabel", "QLabel", {16, 18, 266, 19}},
-      {"sourceBox", "QPlainTextEdit", {16, 48, 788, 112}},
-      {"resultBox", "QPlainTextEdit", {16, 185, 788, 218}},
       {"columnsBox", "calvane::NumberBox", {44, 16, 28, 18}},
       {"charsBox", "calvane::NumberBox", {151, 16, 28, 18}},
       {"traditionalCheck", "QCheckBox", {410, 16, 87, 18}},
       {"traditionalModeList", "QComboBox", {493, 15, 51, 20}},
       {"borderList", "QComboBox", {289, 16, 106, 18}},
+      {"siteLink", "calvane::SiteLink", {544, 16, 256, 16}},
+      {"kinsokuCheck", "QCheckBox", {552, 16, 64, 18}},
+      {"sourceBox", "QPlainTextEdit", {16, 48, 788, 112}},
+      // The status line under its buttons and the tabs.
       {"statusLabel", "QLabel", {18, 158, 788, 24}},
       {"convertButton", "QPushButton", {192, 161, 64, 24}},
       {"copyButton", "QPushButton", {256, 161, 64, 24}},
       {"customBorderButton", "QPushButton", {320, 161, 76, 24}},
       {"exportButton", "QPushButton", {396, 161, 64, 24}},
       {"copyPictureButton", "QPushButton", {460, 161, 64, 24}},
+      {"resultBox", "QPlainTextEdit", {16, 185, 788, 218}},
       // Over the result box, shown when its tab is chosen.
       {"pagePreview", "calvane::PagePreview", {16, 185, 788, 218}},
       {"resultTabs", "QTabBar", {528, 161, 104, 24}},
       {"borderPanel", "calvane::BorderPanel", {396, 218, 348, 144}},
-      {"siteLink", "calvane::SiteLink", {544, 16, 256, 16}},
-      {"kinsokuCheck", "QCheckBox", {552, 16, 64, 18}},
       {"webView", "QWidget", {8, 404, 808, 232}},
       // Over the web view's top edge: the bar that shares the room.
       {"webSplitter", "calvane::SplitHandle", {8, 404, 808, 6}},

@@ -1,0 +1,58 @@
+#include "ui/draft_keeper.h"
+
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <cassert>
+
+namespace calvane {
+
+DraftKeeper::DraftKeeper(const WindowSettings& settings,
+                         QPlainTextEdit* source, int intervalMs,
+                         QObject* parent)
+    : QObject(parent), settings_(settings), source_(source) {
+  assert(source_ != nullptr && intervalMs >= 0);
+  timer_.setSingleShot(true);
+  timer_.setInterval(intervalMs);
+  connect(&timer_, &QTimer::timeout, this, &DraftKeeper::save);
+  connect(source_, &QPlainTextEdit::textChanged, this,
+          &DraftKeeper::noteEdited);
+}
+
+void DraftKeeper::restore() {
+  keeping_ = true;
+  const WindowSettings::DraftText draft = settings_.readDraft();
+  switch (draft.state) {
+    case Draft::State::kRead:
+      if (!draft.text.isEmpty()) {
+        const QSignalBlocker quiet(source_);  // no edit of the user's
+        source_->setPlainText(draft.text);
+      }
+      break;
+    case Draft::State::kUnreadable:
+      // The sample shows, and nothing is written over the file unless the
+      // user changes the text.
+      writable_ = false;
+      break;
+    case Draft::State::kMissing:
+      break;
+  }
+}
+
+void DraftKeeper::noteEdited() {
+  writable_ = true;
+  // Started by the first change after a save, not restarted by each.
+  if (!timer_.isActive()) timer_.start();
+}
+
+void DraftKeeper::save() {
+  if (!keeping_ || !writable_) return;
+  (void)settings_.writeDraft(source_->toPlainText());
+}
+
+void DraftKeeper::saveAndStop() {
+  timer_.stop();
+  save();
+  keeping_ = false;
+}
+
+}  // namespace calvane

@@ -1,0 +1,52 @@
+// DraftKeeper: keeps the source text as the draft beside the settings, so
+// that what the user typed comes back at the next start and not even a
+// crash loses more than a few seconds of it. The draft is saved a while
+// after the first unsaved change (typing without a pause still gets saved
+// that often) and when the window shuts down.
+//
+// A draft that cannot be read is left as it is: until the user changes the
+// text, nothing is written over it.
+//
+// A QObject child of the window; GUI thread only. The settings and the
+// source box are the window's and outlive it.
+#ifndef CALVANE_UI_DRAFT_KEEPER_H_
+#define CALVANE_UI_DRAFT_KEEPER_H_
+
+#include <QObject>
+#include <QTimer>
+
+#include "ui/window_settings.h"
+
+class QPlainTextEdit;
+
+namespace calvane {
+
+class DraftKeeper : public QObject {
+  Q_OBJECT
+
+ public:
+  // Changes of source from now on are the user's: what the box holds now
+  // (the sample) is not. REQUIRES: source not null; intervalMs >= 0.
+  DraftKeeper(const WindowSettings& settings, QPlainTextEdit* source,
+              int intervalMs, QObject* parent);
+
+  // Puts the draft in place of the sample when there is one to show, and
+  // starts keeping the text. Runs at start-up; nothing is saved before.
+  void restore();
+  // Saves the text now, if it may be written; no later save follows.
+  void saveAndStop();
+
+ private:
+  void noteEdited();
+  void save();
+
+  const WindowSettings& settings_;
+  QPlainTextEdit* source_;
+  QTimer timer_;
+  bool keeping_ = false;   // after restore
+  bool writable_ = true;   // false while an unreadable draft is left be
+};
+
+}  // namespace calvane
+
+#endif  // CALVANE_UI_DRAFT_KEEPER_H_
