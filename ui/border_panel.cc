@@ -27,87 +27,42 @@ namespace calvane {
 namespace {
 
 // Messages.
-constexpr std::string_view kSymbolMissing =
-    "\xC7\xEB\xC4\xDC\xCA\xE4\xC8\xEB\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2"
-    "\xB5\xC4\xB7\xFB\xBA\xC5\xA3\xA1";  // 请能输入自定义边框的符号！
-constexpr std::string_view kSymbolTooShort =
-    "\xD6\xBB\xC4\xDC\xCA\xE4\xC8\xEB"
-    "1\xB8\xF6\xC8\xAB\xBD\xC7\xBB\xF2\xCD"
-    "\xAC\xCA\xB1\xCA\xE4\xC8\xEB"
-    "2\xB8\xF6\xB0\xEB\xBD\xC7\xB7\xFB\xBA\xC5"
-    "\xA3\xA1";  // 只能输入1个全角或同时输入2个半角符号！
-constexpr std::string_view kSymbolHasSpace =
-    "\xB7\xFB\xBA\xC5\xD6\xD0\xB2\xBB\xC4\xDC\xD3\xD0\xB0\xEB\xBD\xC7\xBF\xD5"
-    "\xB8\xF1\xA3\xA1";  // 符号中不能有半角空格！
-constexpr std::string_view kSymbolUnencodable =
-    "\xB7\xFB\xBA\xC5\xD6\xD0\xD3\xD0\xB2\xBB\xC4\xDC\xB1\xA3\xB4\xE6\xB5\xC4"
-    "\xD7\xD6\xB7\xFB\xA3\xA1";  // 符号中有不能保存的字符！
-constexpr std::string_view kNameMissing =
-    "\xC7\xEB\xCA\xE4\xC8\xEB\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2\xB5\xC4"
-    "\xC3\xFB\xB3\xC6\xA3\xA1";  // 请输入自定义边框的名称！
-constexpr std::string_view kNameReserved =
-    "\xB2\xBB\xC4\xDC\xD3\xC3\xA3\xBA\xC4\xAC\xC8\xCF"
-    "1\xA1\xA2\xC4\xAC\xC8"
-    "\xCF"
-    "2\xA1\xA2\xC4\xAC\xC8\xCF"
-    "3\xD7\xF7\xCE\xAA\xD7\xD4\xB6\xA8\xD2"
-    "\xE5\xB1\xDF\xBF\xF2\xB5\xC4\xC3\xFB\xB3\xC6\xA3\xA1";
-// 不能用：默认1、默认2、默认3作为自定义边框的名称！
-constexpr std::string_view kNameTaken =
-    "\xD5\xE2\xB8\xF6\xC3\xFB\xB3\xC6\xD2\xD1\xB1\xBB\xC1\xED\xD2\xBB\xB8\xF6"
-    "\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2\xD5\xBC\xD3\xC3\xA3\xA1";
-// 这个名称已被另一个自定义边框占用！
-constexpr std::string_view kNameUnencodable =
-    "\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2\xB5\xC4\xC3\xFB\xB3\xC6\xD6\xD0"
-    "\xD3\xD0\xB2\xBB\xC4\xDC\xB1\xA3\xB4\xE6\xB5\xC4\xD7\xD6\xB7\xFB\xA3\xA1";
-// 自定义边框的名称中有不能保存的字符！
-constexpr std::string_view kStoreFailed =
-    "\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2\xB1\xA3\xB4\xE6\xCA\xA7\xB0\xDC"
-    "\xA3\xAC\xC7\xEB\xBB\xBB\xB8\xF6\xC3\xFB\xB3\xC6\xBB\xF2\xBC\xEC\xB2\xE9"
-    "\xC5\xE4\xD6\xC3\xCE\xC4\xBC\xFE\xA3\xA1";
-// 自定义边框保存失败，请换个名称或检查配置文件！
-constexpr std::string_view kAdded = "\xCC\xED\xBC\xD3\xB3\xC9\xB9\xA6\xA3\xA1";
-// 添加成功！
-constexpr std::string_view kReplaced =
-    "\xCC\xE6\xBB\xBB\xB3\xC9\xB9\xA6\xA3\xA1";  // 替换成功！
-constexpr std::string_view kDeleted =
-    "\xC9\xBE\xB3\xFD\xB3\xC9\xB9\xA6\xA3\xA1";  // 删除成功！
-// "已有名为“" name "”的自定义边框，要用现在的符号替换它吗？"
-constexpr std::string_view kAskReplaceBefore =
-    "\xD2\xD1\xD3\xD0\xC3\xFB\xCE\xAA\xA1\xB0";  // 已有名为“
-constexpr std::string_view kAskReplaceAfter =
-    "\xA1\xB1\xB5\xC4\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2\xA3\xAC"
-    "\xD2\xAA\xD3\xC3\xCF\xD6\xD4\xDA\xB5\xC4\xB7\xFB\xBA\xC5\xCC\xE6"
-    "\xBB\xBB\xCB\xFC\xC2\xF0\xA3\xBF";
-// ”的自定义边框，要用现在的符号替换它吗？
-// "要删除自定义边框“" name "”吗？"
-constexpr std::string_view kAskDeleteBefore =
-    "\xD2\xAA\xC9\xBE\xB3\xFD\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2"
-    "\xA1\xB0";  // 要删除自定义边框“
-constexpr std::string_view kAskDeleteAfter =
-    "\xA1\xB1\xC2\xF0\xA3\xBF";  // ”吗？
-constexpr std::string_view kPickToDelete =
-    "\xC7\xEB\xD1\xA1\xD4\xF1\xD2\xAA\xC9\xBE\xB3\xFD\xB5\xC4\xCF\xEE\xC4\xBF"
-    "\xA3\xA1";  // 请选择要删除的项目！
-constexpr std::string_view kDeleteFailed =
-    "\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2\xC9\xBE\xB3\xFD\xCA\xA7\xB0\xDC"
-    "\xA3\xA1";  // 自定义边框删除失败！
-constexpr std::string_view kStoredIncomplete =
-    "\xD5\xE2\xB8\xF6\xD7\xD4\xB6\xA8\xD2\xE5\xB1\xDF\xBF\xF2\xB5\xC4\xB7\xFB"
-    "\xBA\xC5\xB2\xBB\xC8\xAB\xA3\xA1";  // 这个自定义边框的符号不全！
+constexpr std::u8string_view kSymbolMissing = u8"请能输入自定义边框的符号！";
+constexpr std::u8string_view kSymbolTooShort =
+    u8"只能输入1个全角或同时输入2个半角符号！";
+constexpr std::u8string_view kSymbolHasSpace = u8"符号中不能有半角空格！";
+constexpr std::u8string_view kSymbolUnencodable = u8"符号中有不能保存的字符！";
+constexpr std::u8string_view kNameMissing = u8"请输入自定义边框的名称！";
+constexpr std::u8string_view kNameReserved =
+    u8"不能用：默认1、默认2、默认3作为自定义边框的名称！";
+constexpr std::u8string_view kNameTaken =
+    u8"这个名称已被另一个自定义边框占用！";
+constexpr std::u8string_view kNameUnencodable =
+    u8"自定义边框的名称中有不能保存的字符！";
+constexpr std::u8string_view kStoreFailed =
+    u8"自定义边框保存失败，请换个名称或检查配置文件！";
+constexpr std::u8string_view kAdded = u8"添加成功！";
+constexpr std::u8string_view kReplaced = u8"替换成功！";
+constexpr std::u8string_view kDeleted = u8"删除成功！";
+// The two questions about a name put it between these.
+constexpr std::u8string_view kAskReplaceBefore = u8"已有名为“";
+constexpr std::u8string_view kAskReplaceAfter =
+    u8"”的自定义边框，要用现在的符号替换它吗？";
+constexpr std::u8string_view kAskDeleteBefore = u8"要删除自定义边框“";
+constexpr std::u8string_view kAskDeleteAfter = u8"”吗？";
+constexpr std::u8string_view kPickToDelete = u8"请选择要删除的项目！";
+constexpr std::u8string_view kDeleteFailed = u8"自定义边框删除失败！";
+constexpr std::u8string_view kStoredIncomplete = u8"这个自定义边框的符号不全！";
 
-constexpr std::string_view kAskCloseUnstored =
-    "\xB1\xDF\xBF\xF2\xBB\xB9\xC3\xBB\xD3\xD0\xCC\xED\xBC\xD3\xA3\xAC"
-    "\xB9\xD8\xB1\xD5\xBA\xF3\xCB\xFC\xBE\xCD\xC3\xBB\xD3\xD0\xC1\xCB"
-    "\xA3\xAC\xD2\xAA\xB9\xD8\xB1\xD5\xC2\xF0\xA3\xBF";
-// 边框还没有添加，关闭后它就没有了，要关闭吗？
+constexpr std::u8string_view kAskCloseUnstored =
+    u8"边框还没有添加，关闭后它就没有了，要关闭吗？";
 
 // Button captions.
-constexpr std::string_view kCloseCaption = "\xB9\xD8\xB1\xD5";    // 关闭
-constexpr std::string_view kPreviewCaption = "\xD4\xA4\xC0\xC0";  // 预览
-constexpr std::string_view kDeleteCaption = "\xC9\xBE\xB3\xFD";   // 删除
-constexpr std::string_view kAddCaption = "\xCC\xED\xBC\xD3";      // 添加
-constexpr std::string_view kReplaceCaption = "\xCC\xE6\xBB\xBB";  // 替换
+constexpr std::u8string_view kCloseCaption = u8"关闭";
+constexpr std::u8string_view kPreviewCaption = u8"预览";
+constexpr std::u8string_view kDeleteCaption = u8"删除";
+constexpr std::u8string_view kAddCaption = u8"添加";
+constexpr std::u8string_view kReplaceCaption = u8"替换";
 
 constexpr QPoint kFormPlace(396, 218);
 constexpr QSize kPanelSize(348, 144);
@@ -144,11 +99,21 @@ constexpr int kPreviewFontPixels = 11;
 constexpr int kPreviewMargin = 2;
 
 QPushButton* makeButton(QWidget* parent, const char* objectName,
-                        std::string_view caption, int y) {
+                        std::u8string_view caption, int y) {
   auto* button = new QPushButton(toQString(caption), parent);
   button->setObjectName(objectName);
   button->setGeometry(115, y, 48, 21);
   return button;
+}
+
+// A question about the border called name (GBK), which stands between
+// before and after.
+std::u8string aboutName(std::u8string_view before, std::string_view name,
+                        std::u8string_view after) {
+  std::u8string question(before);
+  question += toU8String(toQString(name));
+  question += after;
+  return question;
 }
 
 }  // namespace
@@ -235,7 +200,7 @@ BorderPanel::BorderPanel(QComboBox* borderList, QWidget* parent)
 bool BorderPanel::checkSymbolBoxes() {
   for (ByteLimitedEdit* box : symbolBoxes_) {
     const QtToGbk symbol = fromQString(box->text());
-    std::string_view refusal;
+    std::u8string_view refusal;
     if (symbol.text.empty()) {
       refusal = kSymbolMissing;
     } else if (byteLength(symbol.text) < 2) {
@@ -307,7 +272,7 @@ void BorderPanel::addCustomBorder() {
   const QtToGbk typed = fromQString(customNameBox_->currentText());
   const GbkText& name = typed.text;
   const GbkText& path = customBordersPath();
-  std::string_view refusal;
+  std::u8string_view refusal;
   // Characters GBK cannot hold would be stored as "〓", not as typed.
   const BorderNameCheck check = typed.replaced > 0
                                     ? BorderNameCheck::kUnstorable
@@ -335,7 +300,7 @@ void BorderPanel::addCustomBorder() {
     return;
   }
   if (check == BorderNameCheck::kStored &&
-      !askQuestion(concat({kAskReplaceBefore, name, kAskReplaceAfter}),
+      !askQuestion(aboutName(kAskReplaceBefore, name, kAskReplaceAfter),
                    kReplaceCaption)) {
     return;
   }
@@ -372,7 +337,7 @@ void BorderPanel::deleteCustomBorder() {
     return;
   }
   const GbkText name = fromQString(shown).text;
-  if (!askQuestion(concat({kAskDeleteBefore, name, kAskDeleteAfter}),
+  if (!askQuestion(aboutName(kAskDeleteBefore, name, kAskDeleteAfter),
                    kDeleteCaption)) {
     return;
   }

@@ -26,44 +26,30 @@
 namespace calvane {
 namespace {
 
-// Texts of the dialog (GBK).
-constexpr std::string_view kTitle =
-    "\xB5\xBC\xB3\xF6\xD2\xB3\xC3\xE6";  // 导出页面
-constexpr std::string_view kFontLabel = "\xD7\xD6\xCC\xE5\xA3\xBA";  // 字体：
-constexpr std::string_view kSizeLabel = "\xD7\xD6\xBA\xC5\xA3\xBA";  // 字号：
-constexpr std::string_view kPaperLabel = "\xD6\xBD\xD5\xC5\xA3\xBA";  // 纸张：
-constexpr std::string_view kPunctuationLabel =
-    "\xB1\xEA\xB5\xE3\xA3\xBA";  // 标点：
-constexpr std::string_view kColourLabel = "\xD1\xD5\xC9\xAB\xA3\xBA";  // 颜色：
-constexpr std::string_view kDpiLabel =
-    "\xB7\xD6\xB1\xE6\xC2\xCA\xA3\xBA";                      // 分辨率：
-constexpr std::string_view kPoints = "\xB0\xF5";             // 磅
-constexpr std::string_view kLandscape = "\xBA\xE1\xCF\xF2";  // 横向
-constexpr std::string_view kAutomatic = "\xD7\xD4\xB6\xAF";  // 自动
-constexpr std::string_view kFit =
-    "\xCA\xCA\xBA\xCF\xD2\xB3\xC3\xE6";  // 适合页面
-// "自动：PDF 为 A4，图片为适合页面"
-constexpr std::string_view kAutomaticTip =
-    "\xD7\xD4\xB6\xAF\xA3\xBA\x50\x44\x46\x20\xCE\xAA\x20\x41\x34\xA3\xAC\xCD"
-    "\xBC\xC6\xAC\xCE\xAA\xCA\xCA\xBA\xCF\xD2\xB3\xC3\xE6";
-// "页面大于纸张时按比例缩小"
-constexpr std::string_view kScaledTip =
-    "\xD2\xB3\xC3\xE6\xB4\xF3\xD3\xDA\xD6\xBD\xD5\xC5\xCA\xB1\xB0\xB4\xB1\xC8"
-    "\xC0\xFD\xCB\xF5\xD0\xA1";
-constexpr std::string_view kCorner =
-    "\xD3\xD2\xC9\xCF\xA3\xA8\xB4\xF3\xC2\xBD\xA3\xA9";  // 右上（大陆）
-constexpr std::string_view kCentre =
-    "\xBE\xD3\xD6\xD0\xA3\xA8\xCC\xA8\xCD\xE5\xA1\xA2\xCF\xE3\xB8\xDB\xA3"
-    "\xA9";  // 居中（台湾、香港）
-constexpr std::string_view kText = "\xCE\xC4\xD7\xD6";    // 文字
-constexpr std::string_view kFrame = "\xB1\xDF\xBF\xF2";   // 边框
-constexpr std::string_view kPaper = "\xD6\xBD\xD5\xC5";   // 纸张
-constexpr std::string_view kExport = "\xB5\xBC\xB3\xF6";  // 导出
-constexpr std::string_view kCancel = "\xC8\xA1\xCF\xFB";  // 取消
+// Texts of the dialog.
+constexpr std::u8string_view kTitle = u8"导出页面";
+constexpr std::u8string_view kFontLabel = u8"字体：";
+constexpr std::u8string_view kSizeLabel = u8"字号：";
+constexpr std::u8string_view kPaperLabel = u8"纸张：";
+constexpr std::u8string_view kPunctuationLabel = u8"标点：";
+constexpr std::u8string_view kColourLabel = u8"颜色：";
+constexpr std::u8string_view kDpiLabel = u8"分辨率：";
+constexpr std::u8string_view kPoints = u8"磅";
+constexpr std::u8string_view kLandscape = u8"横向";
+constexpr std::u8string_view kAutomatic = u8"自动";
+constexpr std::u8string_view kFit = u8"适合页面";
+constexpr std::u8string_view kAutomaticTip =
+    u8"自动：PDF 为 A4，图片为适合页面；刻本每叶 A4 横放，每半叶 A5";
+constexpr std::u8string_view kScaledTip = u8"页面大于纸张时按比例缩小";
+constexpr std::u8string_view kCorner = u8"右上（大陆）";
+constexpr std::u8string_view kCentre = u8"居中（台湾、香港）";
+constexpr std::u8string_view kText = u8"文字";
+constexpr std::u8string_view kFrame = u8"边框";
+constexpr std::u8string_view kPaper = u8"纸张";
+constexpr std::u8string_view kExport = u8"导出";
+constexpr std::u8string_view kCancel = u8"取消";
 
 constexpr const char* kColourProperty = "calvaneColour";
-
-QString q(std::string_view gbk) { return toQString(gbk); }
 
 // The book style's choices, in the order of their names' tables.
 const char* const kFrameCaptions[] = {"四周双边", "四周单边", "左右双边"};
@@ -101,7 +87,7 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
                            bool traditional, QWidget* parent)
     : QDialog(parent), traditional_(traditional) {
   setObjectName("exportDialog");
-  setWindowTitle(q(kTitle));
+  setWindowTitle(toQString(kTitle));
 
   fontBox_ = new QFontComboBox(this);
   fontBox_->setObjectName("fontBox");
@@ -113,35 +99,35 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   fontSizeBox_->setRange(kMinFontSize, kMaxFontSize);
   fontSizeBox_->setDecimals(1);
   fontSizeBox_->setSingleStep(0.5);
-  fontSizeBox_->setSuffix(u' ' + q(kPoints));
+  fontSizeBox_->setSuffix(u' ' + toQString(kPoints));
   fontSizeBox_->setValue(options.fontSize);
 
   paperBox_ = new QComboBox(this);
   paperBox_->setObjectName("paperBox");
-  paperBox_->addItem(q(kAutomatic));
+  paperBox_->addItem(toQString(kAutomatic));
   for (const Paper paper : kPapers)
-    paperBox_->addItem(paper == Paper::kFit ? q(kFit)
+    paperBox_->addItem(paper == Paper::kFit ? toQString(kFit)
                        : paper == Paper::kLetter
                            ? QStringLiteral("信纸（Letter）")
                            : paperName(paper));
-  paperBox_->setItemData(
-      0, q(kAutomaticTip) + QStringLiteral("；刻本每叶 A4 横放，每半叶 A5"),
-      Qt::ToolTipRole);
-  paperBox_->setToolTip(q(kScaledTip));
+  paperBox_->setItemData(0, toQString(kAutomaticTip), Qt::ToolTipRole);
+  paperBox_->setToolTip(toQString(kScaledTip));
   paperBox_->setCurrentIndex(0);
   for (int i = 0; options.paper && i < static_cast<int>(std::size(kPapers));
        ++i) {
     if (kPapers[i] == *options.paper) paperBox_->setCurrentIndex(i + 1);
   }
-  landscapeCheck_ = new QCheckBox(q(kLandscape), this);
+  landscapeCheck_ = new QCheckBox(toQString(kLandscape), this);
   landscapeCheck_->setObjectName("landscapeCheck");
   landscapeCheck_->setChecked(options.landscape);
 
   // The last two ways are the book style's, where the marks take no cell.
   punctuationBox_ = new QComboBox(this);
   punctuationBox_->setObjectName("punctuationBox");
-  punctuationBox_->addItem(q(kCorner), static_cast<int>(Punctuation::kCorner));
-  punctuationBox_->addItem(q(kCentre), static_cast<int>(Punctuation::kCentre));
+  punctuationBox_->addItem(toQString(kCorner),
+                           static_cast<int>(Punctuation::kCorner));
+  punctuationBox_->addItem(toQString(kCentre),
+                           static_cast<int>(Punctuation::kCentre));
   punctuationBox_->addItem(QStringLiteral("句读（刻本：圈点在字旁）"),
                            static_cast<int>(Punctuation::kJudou));
   punctuationBox_->addItem(QStringLiteral("白文（刻本：不要标点）"),
@@ -259,26 +245,26 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   for (auto [caption, button] : {std::pair{kText, textColourButton_},
                                  std::pair{kFrame, frameColourButton_},
                                  std::pair{kPaper, paperColourButton_}}) {
-    colourRow->addWidget(new QLabel(q(caption), this));
+    colourRow->addWidget(new QLabel(toQString(caption), this));
     colourRow->addWidget(button);
   }
   colourRow->addStretch(1);
 
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(q(kExport), QDialogButtonBox::AcceptRole)
+  buttons->addButton(toQString(kExport), QDialogButtonBox::AcceptRole)
       ->setObjectName("acceptButton");
-  buttons->addButton(q(kCancel), QDialogButtonBox::RejectRole);
+  buttons->addButton(toQString(kCancel), QDialogButtonBox::RejectRole);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("式样："), styleBox_);
-  form->addRow(q(kFontLabel), fontBox_);
-  form->addRow(q(kSizeLabel), fontSizeBox_);
-  form->addRow(q(kPaperLabel), paperRow);
-  form->addRow(q(kPunctuationLabel), punctuationBox_);
-  form->addRow(q(kColourLabel), colourRow);
-  form->addRow(q(kDpiLabel), dpiBox_);
+  form->addRow(toQString(kFontLabel), fontBox_);
+  form->addRow(toQString(kSizeLabel), fontSizeBox_);
+  form->addRow(toQString(kPaperLabel), paperRow);
+  form->addRow(toQString(kPunctuationLabel), punctuationBox_);
+  form->addRow(toQString(kColourLabel), colourRow);
+  form->addRow(toQString(kDpiLabel), dpiBox_);
   form->addRow(QStringLiteral("复制图片宽度："), pictureWidthBox_);
   form->addRow(bookGroup_);
   form->addRow(buttons);

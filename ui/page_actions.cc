@@ -43,50 +43,32 @@
 namespace calvane {
 namespace {
 
-// Texts (GBK).
-constexpr std::string_view kNoPages =
-    "\xBD\xE1\xB9\xFB\xBF\xF2\xD6\xD0\xC3\xBB\xD3\xD0\xD2\xB3\xC3\xE6\xA3\xAC"
-    "\xC7\xEB\xCF\xC8\xD7\xAA\xBB\xBB\xA3\xA1";  // 结果框中没有页面，请先转换！
-constexpr std::string_view kTooManyBefore = "\xB9\xB2";  // 共
-// "页，复制图片最多20页，请用“导出…”保存为文件！"
-constexpr std::string_view kTooManyAfter =
-    "\xD2\xB3\xA3\xAC\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC\xD7\xEE\xB6\xE0\x32\x30"
-    "\xD2\xB3\xA3\xAC\xC7\xEB\xD3\xC3\xA1\xB0\xB5\xBC\xB3\xF6\xA1\xAD\xA1\xB1"
-    "\xB1\xA3\xB4\xE6\xCE\xAA\xCE\xC4\xBC\xFE\xA3\xA1";
-// "图片太大，无法复制，请用“导出…”保存为文件！"
-constexpr std::string_view kPictureTooLarge =
-    "\xCD\xBC\xC6\xAC\xCC\xAB\xB4\xF3\xA3\xAC\xCE\xDE\xB7\xA8\xB8\xB4"
-    "\xD6\xC6\xA3\xAC\xC7\xEB\xD3\xC3\xA1\xB0\xB5\xBC\xB3\xF6\xA1\xAD"
-    "\xA1\xB1\xB1\xA3\xB4\xE6\xCE\xAA\xCE\xC4\xBC\xFE\xA3\xA1";
-constexpr std::string_view kExported = "\xD2\xD1\xB5\xBC\xB3\xF6";  // 已导出
-constexpr std::string_view kPages = "\xD2\xB3";                     // 页
-constexpr std::string_view kCopied = "\xD2\xD1\xB8\xB4\xD6\xC6";    // 已复制
-constexpr std::string_view kPagesOfPicture =
-    "\xD2\xB3\xCD\xBC\xC6\xAC";  // 页图片
-constexpr std::string_view kExporting =
-    "\xD5\xFD\xD4\xDA\xB5\xBC\xB3\xF6\xA1\xAD\xA1\xAD";  // 正在导出……
-constexpr std::string_view kPrinting =
-    "\xD5\xFD\xD4\xDA\xB4\xF2\xD3\xA1\xA1\xAD\xA1\xAD";  // 正在打印……
-constexpr std::string_view kPrintFailed =
-    "\xB4\xF2\xD3\xA1\xCA\xA7\xB0\xDC\xA3\xA1";           // 打印失败！
-constexpr std::string_view kCancel = "\xC8\xA1\xCF\xFB";  // 取消
-constexpr std::string_view kExportTitle =
-    "\xB5\xBC\xB3\xF6\xD2\xB3\xC3\xE6";  // 导出页面
-constexpr std::string_view kExportCaption =
-    "\xB5\xBC\xB3\xF6\xA1\xAD";  // 导出…
-constexpr std::string_view kCopyPictureCaption =
-    "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC";  // 复制图片
-constexpr std::string_view kPrintCaption = "\xB4\xF2\xD3\xA1\xA1\xAD";  // 打印…
-constexpr std::string_view kSuggestedName =
-    "\xD2\xB3\xC3\xE6\x2E\x70\x64\x66";  // 页面.pdf
+// Texts.
+constexpr std::u8string_view kNoPages = u8"结果框中没有页面，请先转换！";
+// The page count stands between these.
+constexpr std::u8string_view kTooManyBefore = u8"共";
+constexpr std::u8string_view kTooManyAfter =
+    u8"页，复制图片最多20页，请用“导出…”保存为文件！";
+constexpr std::u8string_view kPictureTooLarge =
+    u8"图片太大，无法复制，请用“导出…”保存为文件！";
+constexpr std::u8string_view kExported = u8"已导出";
+constexpr std::u8string_view kPages = u8"页";
+constexpr std::u8string_view kCopied = u8"已复制";
+constexpr std::u8string_view kPagesOfPicture = u8"页图片";
+constexpr std::u8string_view kExporting = u8"正在导出……";
+constexpr std::u8string_view kPrinting = u8"正在打印……";
+constexpr std::u8string_view kPrintFailed = u8"打印失败！";
+constexpr std::u8string_view kCancel = u8"取消";
+constexpr std::u8string_view kExportTitle = u8"导出页面";
+constexpr std::u8string_view kExportCaption = u8"导出…";
+constexpr std::u8string_view kCopyPictureCaption = u8"复制图片";
+constexpr std::u8string_view kPrintCaption = u8"打印…";
+constexpr std::u8string_view kSuggestedName = u8"页面.pdf";
 // The file dialog's types, in the order of PictureFormat.
-constexpr std::string_view kFileTypes[] = {
-    "\x50\x44\x46\x20\xCE\xC4\xB5\xB5\x20\x28\x2A\x2E\x70\x64\x66"
-    "\x29",  // PDF 文档 (*.pdf)
-    "\x50\x4E\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x70\x6E\x67"
-    "\x29",  // PNG 图片 (*.png)
-    "\x53\x56\x47\x20\xCD\xBC\xC6\xAC\x20\x28\x2A\x2E\x73\x76\x67"
-    "\x29",  // SVG 图片 (*.svg)
+constexpr std::u8string_view kFileTypes[] = {
+    u8"PDF 文档 (*.pdf)",
+    u8"PNG 图片 (*.png)",
+    u8"SVG 图片 (*.svg)",
 };
 constexpr PictureFormat kFormats[] = {PictureFormat::kPdf, PictureFormat::kPng,
                                       PictureFormat::kSvg};
@@ -96,9 +78,13 @@ constexpr int kProgressPollMs = 100;
 // The progress dialog shows itself only for work longer than this.
 constexpr int kProgressDelayMs = 400;
 
-QString q(std::string_view gbk) { return toQString(gbk); }
+void refuse(const QString& message) { showMessage(toU8String(message)); }
 
-void refuse(const QString& message) { showMessage(fromQString(message).text); }
+// Copy as picture refuses count pages, more than it takes.
+void refuseTooManyPages(int64_t count) {
+  refuse(toQString(kTooManyBefore) + QString::number(count) +
+         toQString(kTooManyAfter));
+}
 
 // Whether the notes of a source that the style lays out itself pair up;
 // if not, the user is told where, before anything is drawn.
@@ -112,10 +98,10 @@ bool notesPaired(const ShownPages& shown, const RenderOptions& options) {
 
 QString chooseWithDialog(QWidget* parent, const QString& suggested) {
   const ScopedChineseQtTexts chinese;
-  QFileDialog dialog(parent, q(kExportTitle));
+  QFileDialog dialog(parent, toQString(kExportTitle));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   QStringList types;
-  for (std::string_view type : kFileTypes) types << q(type);
+  for (std::u8string_view type : kFileTypes) types << toQString(type);
   dialog.setNameFilters(types);
   const PictureFormat suggestedFormat =
       formatOfFileName(suggested).value_or(PictureFormat::kPdf);
@@ -217,7 +203,7 @@ bool drawShownPages(const ShownPages& shown, std::string_view pages,
 // at cancel between pages; the rest is read on the GUI thread after it ends.
 struct PageActions::Job {
   std::function<void(Job&)> work;  // runs on the worker thread
-  std::string_view label;          // of the progress dialog (GBK)
+  std::u8string_view label;        // of the progress dialog
   int64_t total = 0;
   std::atomic<bool> cancel{false};
   std::atomic<int64_t> done{0};
@@ -270,11 +256,12 @@ void PageActions::extendContextMenu(QPlainTextEdit* box) {
       box, &QWidget::customContextMenuRequested, this, [this, box](QPoint at) {
         std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
         menu->addSeparator();
-        menu->addAction(q(kCopyPictureCaption), QKeySequence(kCopyPictureKeys),
-                        this, &PageActions::copyPicture);
-        menu->addAction(q(kExportCaption), QKeySequence(kExportKeys), this,
-                        &PageActions::exportPages);
-        menu->addAction(q(kPrintCaption), QKeySequence::Print, this,
+        menu->addAction(toQString(kCopyPictureCaption),
+                        QKeySequence(kCopyPictureKeys), this,
+                        &PageActions::copyPicture);
+        menu->addAction(toQString(kExportCaption), QKeySequence(kExportKeys),
+                        this, &PageActions::exportPages);
+        menu->addAction(toQString(kPrintCaption), QKeySequence::Print, this,
                         &PageActions::printPages);
         menu->exec(box->viewport()->mapToGlobal(at));
       });
@@ -303,9 +290,10 @@ void PageActions::exportPages() {
 
   const GbkText& mainPath = mainSettingsPath();
   ExportSettings settings = readExportSettings(mainPath);
-  const QString suggested = settings.lastFile.isEmpty()
-                                ? QDir::home().filePath(q(kSuggestedName))
-                                : settings.lastFile;
+  const QString suggested =
+      settings.lastFile.isEmpty()
+          ? QDir::home().filePath(toQString(kSuggestedName))
+          : settings.lastFile;
   const QString path = fileChooser()(window_, suggested);
   if (path.isEmpty()) return;
   const PictureFormat format =
@@ -397,7 +385,7 @@ void PageActions::printPages() {
     QPrinter& printer = *j.printer;
     QPainter painter;
     if (!painter.begin(&printer)) {
-      j.error = q(kPrintFailed);
+      j.error = toQString(kPrintFailed);
       return;
     }
     GlyphLookup glyphs(pageFamily(options, shown.traditional),
@@ -414,7 +402,7 @@ void PageActions::printPages() {
       if (!wanted(++number)) return true;
       if (j.cancel) return false;
       if (j.done > 0 && !printer.newPage()) {
-        j.error = q(kPrintFailed);
+        j.error = toQString(kPrintFailed);
         return false;
       }
       const PagePlacement placement = style.placeOn(picture, area);
@@ -431,7 +419,7 @@ void PageActions::printPages() {
       return;
     }
     if (!j.error.isEmpty()) return;
-    if (!painter.end()) j.error = q(kPrintFailed);
+    if (!painter.end()) j.error = toQString(kPrintFailed);
   };
   run(std::move(job));
 }
@@ -439,7 +427,7 @@ void PageActions::printPages() {
 void PageActions::run(std::shared_ptr<Job> job) {
   job_ = job;
   job->progress = new QProgressDialog(
-      q(job->label), q(kCancel), 0,
+      toQString(job->label), toQString(kCancel), 0,
       static_cast<int>(std::min<int64_t>(job->total, INT_MAX)), window_);
   job->progress->setObjectName("progressDialog");
   job->progress->setWindowModality(Qt::WindowModal);
@@ -482,7 +470,8 @@ void PageActions::jobDone() {
     const auto name = [](const QString& path) {
       return u'\u201C' + QFileInfo(path).fileName() + u'\u201D';
     };
-    const QString count = q(kExported) + QString::number(job->done) + q(kPages);
+    const QString count =
+        toQString(kExported) + QString::number(job->done) + toQString(kPages);
     const QString text =
         job->files.size() == 1
             ? count + QStringLiteral("到") + name(job->files.front())
@@ -508,7 +497,7 @@ void PageActions::copyPicture() {
   if (style.drawsPageText) {
     const int64_t pageCount = pictureCount(shown, pages, options);
     if (pageCount > kMaxPicturePages) {
-      refuse(q(kTooManyBefore) + QString::number(pageCount) + q(kTooManyAfter));
+      refuseTooManyPages(pageCount);
       return;
     }
   }
@@ -533,7 +522,7 @@ void PageActions::copyPicture() {
   const std::atomic<bool> never{false};
   drawShownPages(shown, pages, carried, options, glyphs, sink, never);
   if (count > kMaxPicturePages) {
-    refuse(q(kTooManyBefore) + QString::number(count) + q(kTooManyAfter));
+    refuseTooManyPages(count);
     return;
   }
   // Each page on its own "fit" paper, centred across, the pages one under
@@ -543,7 +532,7 @@ void PageActions::copyPicture() {
                static_cast<int>(std::ceil(size.height() * scale)),
                QImage::Format_RGB32);
   if (image.isNull()) {  // more memory than can be had
-    refuse(q(kPictureTooLarge));
+    showMessage(kPictureTooLarge);
     return;
   }
   image.fill(options.paperColour);
@@ -561,8 +550,9 @@ void PageActions::copyPicture() {
   }
   if (QClipboard* clipboard = QGuiApplication::clipboard())
     clipboard->setImage(image);
-  emit status(q(kCopied) + QString::number(count) + q(kPagesOfPicture),
-              QString());
+  emit status(
+      toQString(kCopied) + QString::number(count) + toQString(kPagesOfPicture),
+      QString());
 }
 
 }  // namespace calvane

@@ -13,8 +13,7 @@ namespace {
 // box-drawing symbols, "§" and "‖" among them, is exactly two Latin
 // characters wide; several other CJK fonts draw some of them half-width and
 // the frames would not line up.
-const char* const kPageFontFamilies[] = {"\xE5\xAE\x8B\xE4\xBD\x93",  // 宋体
-                                         "SimSun", "NSimSun",
+const char* const kPageFontFamilies[] = {"宋体", "SimSun", "NSimSun",
                                          "Noto Sans Mono CJK SC"};
 
 }  // namespace

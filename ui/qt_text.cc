@@ -20,6 +20,12 @@ QString toQString(std::u8string_view utf8) {
                            static_cast<qsizetype>(utf8.size()));
 }
 
+std::u8string toU8String(const QString& s) {
+  const QByteArray utf8 = s.toUtf8();
+  return std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()),
+                       static_cast<std::size_t>(utf8.size()));
+}
+
 QtToGbk fromQString(const QString& s) {
   const QByteArray utf8 = s.toUtf8();
   EncodeResult r = utf8ToGbk(std::string_view(utf8.constData(), utf8.size()));

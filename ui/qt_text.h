@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "text/carried_characters.h"
@@ -29,6 +30,10 @@ struct QtToGbk {
 // Its own type keeps it apart from GBK texts: one cannot be passed for the
 // other.
 [[nodiscard]] QString toQString(std::u8string_view utf8);
+
+// s as UTF-8, to be joined to a text of the window's own: a name the user
+// typed inside a question, say. A lone surrogate becomes U+FFFD.
+[[nodiscard]] std::u8string toU8String(const QString& s);
 
 // s as GBK, line breaks left as they are.
 [[nodiscard]] QtToGbk fromQString(const QString& s);

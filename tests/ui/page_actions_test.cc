@@ -205,20 +205,22 @@ class PageActionsTest : public QObject {
   }
 
   // An export that cannot write says so, in the message and in the status
-  // row, which no longer claims the earlier export.
+  // row, which no longer claims the earlier export; a name in the message
+  // keeps the characters GBK cannot hold.
   void failedExportSaysWhatFailed() {
     chosen_ = out_->filePath("pages.pdf");
     onExportDialog([](ExportDialog* d) {
       child<QPushButton>(d, "acceptButton")->click();
     });
     QVERIFY(exportAndWait());
-    chosen_ = out_->filePath("missing/pages.pdf");
+    chosen_ = out_->filePath(u("없는/pages.pdf"));
     onExportDialog([](ExportDialog* d) {
       child<QPushButton>(d, "acceptButton")->click();
     });
     QVERIFY(!exportAndWait());
     QCOMPARE(messages_.size(), 1);
-    QVERIFY2(messages_[0].contains(u("无法写入文件")),
+    QVERIFY2(messages_[0].contains(u("无法写入文件")) &&
+                 messages_[0].contains(u("없는")),
              qPrintable(messages_[0]));
     QCOMPARE(status(), u("导出失败：") + messages_[0]);
   }
