@@ -6,9 +6,8 @@
 
 namespace calvane {
 
-DraftKeeper::DraftKeeper(const WindowSettings& settings,
-                         QPlainTextEdit* source, int intervalMs,
-                         QObject* parent)
+DraftKeeper::DraftKeeper(const WindowSettings& settings, QPlainTextEdit* source,
+                         int intervalMs, QObject* parent)
     : QObject(parent), settings_(settings), source_(source) {
   assert(source_ != nullptr && intervalMs >= 0);
   timer_.setSingleShot(true);

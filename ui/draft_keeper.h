@@ -43,8 +43,8 @@ class DraftKeeper : public QObject {
   const WindowSettings& settings_;
   QPlainTextEdit* source_;
   QTimer timer_;
-  bool keeping_ = false;   // after restore
-  bool writable_ = true;   // false while an unreadable draft is left be
+  bool keeping_ = false;  // after restore
+  bool writable_ = true;  // false while an unreadable draft is left be
 };
 
 }  // namespace calvane

@@ -33,8 +33,8 @@ constexpr int kPreviewTab = 1;
 
 }  // namespace
 
-ResultPane::ResultPane(QWidget* window, GrowingLayout& layout,
-                       QRect tabsPlace, std::function<void()> beforeEachBlock)
+ResultPane::ResultPane(QWidget* window, GrowingLayout& layout, QRect tabsPlace,
+                       std::function<void()> beforeEachBlock)
     : QObject(window),
       runner_(std::make_unique<ConversionRunner>(std::move(beforeEachBlock))) {
   resultBox_ = new FramedTextBox(window);

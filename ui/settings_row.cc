@@ -37,8 +37,7 @@ struct StoredShapeCheck {
 StoredShapeCheck checkStoredShape(const std::optional<QString>& columns,
                                   const std::optional<QString>& chars) {
   const GbkText ten = fromQString(toQString(texts::kTen)).text;
-  const GbkText columnsText =
-      columns ? fromQString(*columns).text : ten;
+  const GbkText columnsText = columns ? fromQString(*columns).text : ten;
   const GbkText charsText = chars ? fromQString(*chars).text : ten;
   StoredShapeCheck check;
   check.columnsRefused =
@@ -194,8 +193,8 @@ QString SettingsRow::restore(const WindowSettings& settings) {
   const StoredShapeCheck check = checkStoredShape(columns, chars);
   QStringList reset;
   const auto take = [&reset](NumberBox* box,
-                             const std::optional<QString>& stored,
-                             bool refused, std::u8string_view what) {
+                             const std::optional<QString>& stored, bool refused,
+                             std::u8string_view what) {
     if (!stored) return;
     if (refused) {
       reset << toQString(what) + u'\u201C' + *stored + u'\u201D';
@@ -231,8 +230,8 @@ void SettingsRow::saveInto(WindowSettings::Saved& saved) const {
   saved.chars = charsBox_->text();
   saved.borderPosition = static_cast<int32_t>(borderList_->currentIndex());
   saved.traditional = traditionalCheck_->isChecked();
-  saved.traditionalWay = static_cast<TraditionalMode>(
-      traditionalModeList_->currentData().toInt());
+  saved.traditionalWay =
+      static_cast<TraditionalMode>(traditionalModeList_->currentData().toInt());
   saved.kinsoku = kinsokuCheck_->isChecked();
 }
 

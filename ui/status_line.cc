@@ -59,12 +59,9 @@ int StatusLine::room() const {
 }
 
 void StatusLine::say(const QString& text, const QString& tip) {
-  const QString shown =
-      fontMetrics().elidedText(text, Qt::ElideRight, room());
+  const QString shown = fontMetrics().elidedText(text, Qt::ElideRight, room());
   setText(shown);
-  setToolTip(!tip.isEmpty()    ? tip
-             : shown != text ? text
-                             : QString());
+  setToolTip(!tip.isEmpty() ? tip : shown != text ? text : QString());
   wholeText_ = tip.isEmpty() ? text : tip;
 }
 

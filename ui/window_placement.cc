@@ -21,8 +21,8 @@ std::optional<QRect> restoredPlace(const QRect& stored,
     if (seen.width() < kLeastSeenWidth || seen.height() < kLeastSeenHeight)
       continue;
     QRect rect = stored;
-    rect.setSize(rect.size().expandedTo(least).boundedTo(
-        area.size().expandedTo(least)));
+    rect.setSize(
+        rect.size().expandedTo(least).boundedTo(area.size().expandedTo(least)));
     rect.moveLeft(std::max(
         area.left(), std::min(rect.left(), area.right() + 1 - rect.width())));
     rect.moveTop(std::max(

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -1780,6 +1781,18 @@ void MainWindowTest::keysWorkFromEveryControl() {
                   Qt::ControlModifier | Qt::ShiftModifier);
   PageActions::setFileChooser(saved);
   QCOMPARE(exportsAsked, 1);
+
+  // Ctrl+Tab turns to the preview and back, from wherever the focus is.
+  QWidget* preview = child<QWidget>(window.get(), "pagePreview");
+  control->setFocus();
+  QTRY_VERIFY(control->hasFocus());
+  QTest::keyClick(control, Qt::Key_Tab, Qt::ControlModifier);
+  QVERIFY(preview->isVisible());
+  QCOMPARE(child<QTabBar>(window.get(), "resultTabs")->currentIndex(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                  Qt::ControlModifier);
+  QVERIFY(!preview->isVisible());
+  QVERIFY(result(window.get())->hasFocus());
 }
 
 void MainWindowTest::tooltipsNameTheKeys() {
