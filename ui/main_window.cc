@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QTabBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWindow>
@@ -39,9 +38,9 @@
 #include "ui/show_message.h"
 #include "ui/site_link.h"
 #include "ui/source_box.h"
-#include "ui/split_handle.h"
 #include "ui/status_line.h"
 #include "ui/text_file_actions.h"
+#include "ui/web_panel.h"
 #include "ui/window_look.h"
 #include "ui/window_placement.h"
 #include "ui/window_texts.h"
@@ -80,13 +79,8 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
       offlinePageUrl({settings_.mainSettingsFile(),
                       settings_.customBordersFile(), settings_.draftFile()});
   buildControls();
-  buildWebView();
   connectControls();
   addShortcuts();
-
-  const WindowSettings::WebPanel web = settings_.webPanel();
-  webSplit_ = web.split;
-  webFolded_ = web.folded;
   placeWindow();
   placeControls();
   QMetaObject::invokeMethod(this, &MainWindow::startUp, Qt::QueuedConnection);
@@ -101,7 +95,7 @@ MainWindow::~MainWindow() {
   // the focus rewrites its text: nothing may reach this window's members,
   // gone by then.
   for (QObject* room : std::initializer_list<QObject*>{
-           settingsRow_, borderPanel_, resultPane_, textFiles_})
+           settingsRow_, borderPanel_, resultPane_, textFiles_, webPanel_})
     room->disconnect(this);
 }
 
@@ -163,6 +157,9 @@ void MainWindow::buildControls() {
 
   // The panel is placed by itself (and by the user, who drags it).
   borderPanel_ = new BorderPanel(settingsRow_->borderList(), this);
+  webPanel_ =
+      new WebPanel(this, layout_, options_.makeWebView, options_.navigatorFor,
+                   offlinePage_, settings_.webPanel());
 
   setTabOrder(settingsRow_->columnsBox(), settingsRow_->charsBox());
   setTabOrder(settingsRow_->charsBox(), settingsRow_->borderList());
@@ -180,42 +177,6 @@ void MainWindow::buildControls() {
   setTabOrder(copyPictureButton_, resultPane_->resultBox());
 }
 
-void MainWindow::buildWebView() {
-  webView_ = options_.makeWebView(this);
-  assert(webView_ != nullptr && webView_->parentWidget() == this);
-  layout_.add(webView_, webView_->geometry(), Band::kWeb, Grow::kBoth);
-  webView_->raise();
-  webStartTop_ = webView_->geometry().top();
-  navigate_ = options_.navigatorFor(webView_, offlinePage_);
-  // The bar the user drags to share the room between the pages and the web
-  // view, over the web view's top edge.
-  webSplitter_ = new SplitHandle(this);
-  webSplitter_->setObjectName("webSplitter");
-  webSplitter_->raise();
-  connect(webSplitter_, &SplitHandle::dragStarted, this, [this] {
-    dragStartSplit_ = shownSplit_;
-    webFolded_ = false;
-  });
-  connect(webSplitter_, &SplitHandle::dragged, this, [this](int dy) {
-    webSplit_ = dragStartSplit_ + dy;
-    placeControls();
-    // Dragged all the way down, the web view is put away.
-    webFolded_ = shownSplit_ >= foldedSplit_;
-    if (!webFolded_) webSplit_ = shownSplit_;
-  });
-  connect(webSplitter_, &SplitHandle::doubleClicked, this, [this] {
-    webFolded_ = !webFolded_;
-    if (!webFolded_ && webSplit_ >= foldedSplit_) webSplit_ = 0;
-    placeControls();
-  });
-  // Esc closes the window from the web view too: the browser inside takes
-  // the keys its page does not use for itself, so they never reach
-  // keyPressEvent.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), webView_);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
-}
-
 void MainWindow::connectControls() {
   PageActions* pictures = resultPane_->pageActions();
   connect(convertButton_, &QPushButton::clicked, this,
@@ -231,6 +192,7 @@ void MainWindow::connectControls() {
           &TextFileActions::load);
   connect(settingsRow_->siteLink(), &SiteLink::openFailed, this,
           &MainWindow::reportSiteNotOpened);
+  connect(webPanel_, &WebPanel::moved, this, &MainWindow::placeControls);
 
   const auto say = [this](const QString& text, const QString& tip) {
     statusLine_->say(text, tip);
@@ -310,29 +272,18 @@ QPoint MainWindow::borderPanelPlace() const {
   if (beside + panel.width() <= box->geometry().right())
     return {beside, usual.y()};
   // Over the web view, when enough of it shows.
-  if (webView_->isVisible() &&
-      height() - webView_->y() >= panel.height() + kGap) {
-    return {usual.x(), webView_->y() + kGap};
+  const QWidget* web = webPanel_->view();
+  if (web->isVisible() && height() - web->y() >= panel.height() + kGap) {
+    return {usual.x(), web->y() + kGap};
   }
   return usual;
 }
 
 void MainWindow::placeControls() {
-  // The split's range at this size: up to a result box of the least height,
-  // down to the web view folded away under the bar at the bottom edge.
-  layout_.setSplit(0);
-  const int resultHeight = ResultPane::kStartPlace.height() +
-                           layout_.extraHeightOf(Band::kResult, size());
-  const int webTop = webStartTop_ + layout_.offsetOf(Band::kWeb, size());
-  foldedSplit_ = std::max(0, height() - SplitHandle::kHeight - webTop);
-  const int leastSplit = std::min(0, ResultPane::kLeastHeight - resultHeight);
-  shownSplit_ = webFolded_ ? foldedSplit_
-                           : std::clamp(webSplit_, leastSplit, foldedSplit_);
-  layout_.setSplit(shownSplit_);
+  webPanel_->shareRoom(size(), ResultPane::kStartPlace.height(),
+                       ResultPane::kLeastHeight);
   layout_.apply(size());
-  webSplitter_->setGeometry(webView_->x(), webView_->y(), webView_->width(),
-                            SplitHandle::kHeight);
-  webView_->setVisible(!webFolded_);
+  webPanel_->placeBar();
   const int offset = layout_.offsetOf(Band::kResult, size());
   borderPanel_->setOpenPlace(BorderPanel::kOpenPlace + QPoint(0, offset));
   if (offset != resultOffset_ && borderPanel_->isVisible()) {
@@ -456,11 +407,11 @@ void MainWindow::startUp() {
 
 void MainWindow::showStartPage() {
   if (isPlaceholderHost(kPublisherHost)) {
-    navigate_(offlinePage_);
+    webPanel_->navigate()(offlinePage_);
     return;
   }
   PageRandom random = seedRandomFromTick();
-  showRandomPage(navigate_, random);
+  showRandomPage(webPanel_->navigate(), random);
 }
 
 void MainWindow::shutDown() {
@@ -469,7 +420,7 @@ void MainWindow::shutDown() {
   WindowSettings::Saved saved{};
   settingsRow_->saveInto(saved);
   saved.placement = {normalGeometry(), isMaximized()};
-  saved.web = {webSplit_, webFolded_};
+  saved.web = webPanel_->share();
   settings_.save(saved);
   draft_->saveAndStop();
 }

@@ -8,7 +8,7 @@
 //   PageActions      export, copy as picture, print (the pane's pages)
 //   TextFileActions  open a text (Ctrl+O), save the pages (Ctrl+S)
 //   BorderPanel      the custom border editor, hidden until asked for
-//   the web view     at the bottom, under a SplitHandle that folds it away
+//   WebPanel         the web view at the bottom, under a bar that folds it away
 //
 // The window makes them, places them (GrowingLayout; where it opens comes
 // from window_placement.h), wires their signals, runs start-up and
@@ -74,9 +74,9 @@ class DraftKeeper;
 class ResultPane;
 class SettingsRow;
 class SourceBox;
-class SplitHandle;
 class StatusLine;
 class TextFileActions;
+class WebPanel;
 
 struct MainWindowOptions {
   // The folder whose settings files the window reads and writes (GBK, no
@@ -175,7 +175,6 @@ class MainWindow : public QWidget {
   void showFinished(const QString& sourceText, int64_t replaced,
                     int64_t milliseconds);
   void buildControls();
-  void buildWebView();
   void connectControls();
   void addShortcuts();
   // Puts every control where it belongs at the present size.
@@ -207,7 +206,6 @@ class MainWindow : public QWidget {
   MainWindowOptions options_;
   WindowSettings settings_;
   GrowingLayout layout_;
-  Navigate navigate_;
   QUrl offlinePage_;
 
   SettingsRow* settingsRow_ = nullptr;
@@ -222,18 +220,7 @@ class MainWindow : public QWidget {
   ResultPane* resultPane_ = nullptr;
   TextFileActions* textFiles_ = nullptr;
   BorderPanel* borderPanel_ = nullptr;
-  QWidget* webView_ = nullptr;
-  SplitHandle* webSplitter_ = nullptr;
-  // Where the web view starts at the start size.
-  int webStartTop_ = 0;
-  // The split the user set (GrowingLayout::setSplit), kept while the window
-  // is too small to show it; the split shown now; the one that folds the web
-  // view away at this size; and the split when a drag began.
-  int webSplit_ = 0;
-  int shownSplit_ = 0;
-  int foldedSplit_ = 0;
-  int dragStartSplit_ = 0;
-  bool webFolded_ = false;
+  WebPanel* webPanel_ = nullptr;
 
   bool startedUp_ = false;
   bool shutDown_ = false;

@@ -55,8 +55,8 @@ void WindowPlacementTest::restoredPlace_data() {
   QTest::newRow("a screen smaller than the least size")
       << QRect(0, 0, 900, 700) << QList<QRect>{QRect(0, 0, 800, 600)}
       << std::optional(QRect(0, 0, 822, 600));
-  QTest::newRow("no screens") << QRect(100, 80, 900, 600) << QList<QRect>{}
-                              << std::optional<QRect>();
+  QTest::newRow("no screens")
+      << QRect(100, 80, 900, 600) << QList<QRect>{} << std::optional<QRect>();
   QTest::newRow("no size") << QRect(100, 80, 0, 0) << both
                            << std::optional<QRect>();
 }
@@ -69,10 +69,8 @@ void WindowPlacementTest::restoredPlace() {
 }
 
 void WindowPlacementTest::centredPlace() {
-  QCOMPARE(calvane::centredPlace(QSize(826, 583), kMonitor),
-           QPoint(547, 233));
-  QCOMPARE(calvane::centredPlace(QSize(826, 583), kLaptop),
-           QPoint(-1095, 377));
+  QCOMPARE(calvane::centredPlace(QSize(826, 583), kMonitor), QPoint(547, 233));
+  QCOMPARE(calvane::centredPlace(QSize(826, 583), kLaptop), QPoint(-1095, 377));
 }
 
 }  // namespace calvane
