@@ -193,9 +193,10 @@ void ResultPane::finish(quint64 id) {
   settled_ = true;
   lastPages_.clear();
   resultBox_->show();
-  preview_->refresh();
   emit finished(
       {std::move(done.sourceText), done.replaced, done.clock.elapsed()});
+  // Last: the preview's time to its first page counts from the title.
+  preview_->refresh();
 }
 
 void ResultPane::showFirstPageStart() {

@@ -25,8 +25,7 @@ WebPanel::WebPanel(
   assert(makeWebView && navigatorFor);
   view_ = makeWebView(window);
   assert(view_ != nullptr && view_->parentWidget() == window);
-  layout_.add(view_, view_->geometry(), Band::kWeb,
-              GrowingLayout::Grow::kBoth);
+  layout_.add(view_, view_->geometry(), Band::kWeb, GrowingLayout::Grow::kBoth);
   view_->raise();
   startTop_ = view_->geometry().top();
   navigate_ = navigatorFor(view_, offlinePage);
