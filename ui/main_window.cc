@@ -308,6 +308,9 @@ void MainWindow::placeWindow() {
     if (const std::optional<QRect> place =
             restoredPlace(stored->normal, areas, start)) {
       setGeometry(*place);
+      // Its size as stored, which the least size may have made larger: the
+      // least size shrinks by the frame once that is known (adaptToFrame).
+      restoredSize_ = restoredPlace(stored->normal, areas, QSize())->size();
       maximiseWhenShown_ = stored->maximised;
       placementRestored_ = true;
       return;
@@ -337,10 +340,15 @@ void MainWindow::adaptToFrame() {
   const QSize start = QSize(kOuterWidth, kOuterHeight) - frame;
   layout_.setStartSize(start);
   setMinimumSize(start);
-  if (!placementRestored_ && !isMaximized() && !isFullScreen() &&
-      size() == oldStart) {
+  const bool normal = !isMaximized() && !isFullScreen();
+  if (!placementRestored_ && normal && size() == oldStart) {
     resize(start);
     centre();
+  } else if (placementRestored_ && normal &&
+             size() == restoredSize_.expandedTo(oldStart)) {
+    // A window closed at its least size comes back at that size, not
+    // larger by the frame.
+    resize(restoredSize_.expandedTo(start));
   }
   placeControls();
 }

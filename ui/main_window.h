@@ -227,6 +227,8 @@ class MainWindow : public QWidget {
   bool closing_ = false;
   QSize appliedFrame_{-1, -1};
   bool placementRestored_ = false;
+  // The stored size of a restored window, before the least size applied.
+  QSize restoredSize_;
   // The window was closed maximised: it is maximised once shown.
   bool maximiseWhenShown_ = false;
   // What start-up had to reset in the stored settings; the status line says

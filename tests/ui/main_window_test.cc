@@ -1668,16 +1668,21 @@ void MainWindowTest::placementIsRemembered_data() {
   QTest::addColumn<bool>("maximised");
   QTest::newRow("moved and larger") << QRect(40, 30, 1000, 700) << false;
   QTest::newRow("maximised") << QRect(40, 30, 900, 600) << true;
+  // No size: the least size, which the frame makes smaller than the start
+  // size once the window is shown.
+  QTest::newRow("at its least size") << QRect(40, 30, 0, 0) << false;
 }
 
 void MainWindowTest::placementIsRemembered() {
   QFETCH(QRect, closedAt);
   QFETCH(bool, maximised);
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  if (!screen.contains(closedAt))
+  if (!screen.contains(QRect(closedAt.topLeft(),
+                             closedAt.size().expandedTo(QSize(826, 583)))))
     QSKIP("the screen is too small: run under CTest, which sets a large one");
   auto window = readyWindow();
   QVERIFY(window);
+  if (closedAt.isEmpty()) closedAt.setSize(window->minimumSize());
   window->setGeometry(closedAt);
   if (maximised) {
     window->showMaximized();
