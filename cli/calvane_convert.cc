@@ -195,21 +195,6 @@ int runRenderProgram(char** argv, const std::vector<std::string>& extra) {
   return kExitFileError;
 }
 
-// name with its control characters shown as "\x1b", so that a stored name
-// cannot drive the terminal it is listed on nor break its line.
-std::string printableName(std::string_view name) {
-  std::string shown;
-  for (const char c : name) {
-    if (c >= 0 && (c < 0x20 || c == 0x7F)) {
-      constexpr char kHex[] = "0123456789abcdef";
-      ((shown += "\\x") += kHex[c >> 4]) += kHex[c & 0xF];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 // Prints the names of the built-in and the custom borders, one a line.
 int listBorders() {
   std::string names;

@@ -250,7 +250,20 @@ std::pair<std::string, std::string> pageShapeTexts(const Options& o) {
           o.chars.value_or(book ? "21" : "10")};
 }
 
-std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
+std::string printableName(std::string_view name) {
+  std::string shown;
+  for (const char c : name) {
+    if (c >= 0 && (c < 0x20 || c == 0x7F)) {
+      constexpr char kHex[] = "0123456789abcdef";
+      ((shown += "\\x") += kHex[c >> 4]) += kHex[c & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string quoted(std::string_view s) { return "“" + printableName(s) + "”"; }
 
 OutputFormat outputFormat(const Options& o) {
   if (o.format) return *o.format;

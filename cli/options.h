@@ -108,7 +108,13 @@ struct ValueOption {
 [[nodiscard]] std::variant<Options, std::string> parseArguments(int argc,
                                                                 char** argv);
 
-// s between Chinese quotation marks, as messages name things.
+// name with its control characters shown as "\x1b", so that a name or a
+// value the user gave cannot drive the terminal it is shown on nor break
+// its line.
+[[nodiscard]] std::string printableName(std::string_view name);
+
+// s between Chinese quotation marks, as messages name things, its control
+// characters shown as printableName shows them.
 [[nodiscard]] std::string quoted(std::string_view s);
 
 }  // namespace calvane

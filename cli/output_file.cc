@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/options.h"
+
 namespace calvane {
 
 namespace {
-
-std::string quoted(std::string_view s) { return "“" + std::string(s) + "”"; }
 
 // A temporary file's pages are handed to the disk this much at a time.
 constexpr int64_t kWriteBackBytes = int64_t{1} << 20;

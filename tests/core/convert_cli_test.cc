@@ -1067,10 +1067,12 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
       {{"--font-size", "-inf", "-o", png.string()},
        "中",
        "calvane-convert：字号“-inf”不对，请用 4 到 144 之间的磅数"},
-      // "$" of a pattern also matches before a last line break.
+      // "$" of a pattern also matches before a last line break, which the
+      // message shows rather than obeys.
       {{"--text-colour", "#ffffff\n", "-o", pdf.string()},
        "中",
-       "calvane-convert：颜色“#ffffff"},
+       "calvane-convert：颜色“#ffffff\\x0a”不对，请用 #rrggbb 的形式，例如 "
+       "#c00000"},
       {{"--paper", "A3", "-o", pdf.string()},
        "中",
        "calvane-convert：未知的纸张“A3”，请用 A4、A5、B5、letter 或 fit"},
