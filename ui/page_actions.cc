@@ -49,6 +49,7 @@ constexpr std::u8string_view kNoPages = u8"结果框中没有页面，请先转�
 constexpr std::u8string_view kTooManyBefore = u8"共";
 constexpr std::u8string_view kTooManyAfter =
     u8"页，复制图片最多20页，请用“导出…”保存为文件！";
+static_assert(PageActions::kMaxPicturePages == 20, "the message names it");
 constexpr std::u8string_view kPictureTooLarge =
     u8"图片太大，无法复制，请用“导出…”保存为文件！";
 constexpr std::u8string_view kExported = u8"已导出";
