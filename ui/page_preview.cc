@@ -41,6 +41,14 @@ constexpr int kPastAnyEnd = INT_MAX / 2;
 // How long the pages must stay unchanged before the preview follows them.
 constexpr int kRefreshPauseMs = 200;
 
+// A step of reading on or back moves by this share of the view, so what
+// was cut at the view's edge is seen whole after the step.
+constexpr double kViewShare = 0.9;
+
+int viewStep(const QScrollBar* bar) {
+  return std::max(1, static_cast<int>(bar->pageStep() * kViewShare));
+}
+
 QString colourKey(const std::optional<QColor>& colour) {
   return colour ? colour->name() : QString();
 }
@@ -157,13 +165,70 @@ void PagePreview::refresh() {
   requestPage();
 }
 
-void PagePreview::showPage(int page) {
+void PagePreview::turnTo(int page, Landing landing) {
   if (pageCount_ >= 0) page = std::min(page, pageCount_ - 1);
   page = std::max(page, 0);
-  if (page == page_) return;
+  if (page == page_) {
+    if (shownPage_ == page_) {
+      land(landing);
+    } else {
+      landing_ = landing;  // for the picture on its way
+    }
+    return;
+  }
   page_ = page;
+  landing_ = landing;
   showPlace();
   requestPage();
+}
+
+void PagePreview::readOn() {
+  QScrollBar* down = area_->verticalScrollBar();
+  QScrollBar* across = area_->horizontalScrollBar();
+  // While a turn is on its way the bars still measure the page left.
+  if (shownPage_ == page_) {
+    if (down->value() < down->maximum()) {
+      down->setValue(down->value() + viewStep(down));
+      return;
+    }
+    if (across->value() > across->minimum()) {
+      across->setValue(across->value() - viewStep(across));
+      down->setValue(down->minimum());
+      return;
+    }
+  }
+  if (pageCount_ >= 0 && page_ >= pageCount_ - 1) return;  // the end
+  turnTo(page_ + 1, Landing::kStart);
+}
+
+void PagePreview::readBack() {
+  QScrollBar* down = area_->verticalScrollBar();
+  QScrollBar* across = area_->horizontalScrollBar();
+  if (shownPage_ == page_) {
+    if (down->value() > down->minimum()) {
+      down->setValue(down->value() - viewStep(down));
+      return;
+    }
+    if (across->value() < across->maximum()) {
+      across->setValue(across->value() + viewStep(across));
+      down->setValue(down->maximum());
+      return;
+    }
+  }
+  if (page_ <= 0) return;  // the start
+  turnTo(page_ - 1, Landing::kEnd);
+}
+
+void PagePreview::land(Landing landing) {
+  QScrollBar* down = area_->verticalScrollBar();
+  QScrollBar* across = area_->horizontalScrollBar();
+  if (landing == Landing::kStart) {
+    down->setValue(down->minimum());
+    across->setValue(across->maximum());
+  } else if (landing == Landing::kEnd) {
+    down->setValue(down->maximum());
+    across->setValue(across->minimum());
+  }
 }
 
 void PagePreview::setZoom(PreviewZoom zoom, double factor) {
@@ -200,6 +265,8 @@ void PagePreview::requestPage() {
   // Room for the page without scroll bars.
   const int frame = 2 * area_->frameWidth();
   request.view = (area_->size() - QSize(frame, frame)) * ratio;
+  request.scrollBarWidth = static_cast<int>(
+      std::ceil(area_->verticalScrollBar()->sizeHint().width() * ratio));
   thread_.render(request);
 }
 
@@ -211,7 +278,17 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
   // A page turned past before it came is not shown, but the last page
   // stands for any page past the end.
   if (page != page_ && !(pageCount_ >= 0 && page_ >= pageCount_ - 1)) return;
+  Landing landing = landing_;
+  // Reading on past the last page, while the pages are being counted,
+  // leaves the view where it was.
+  if (landing == Landing::kStart && page != page_) landing = Landing::kKeep;
+  // Nothing was read of a page not shown before.
+  if (shownPage_ < 0) landing = Landing::kStart;
+  const QScrollBar* across = area_->horizontalScrollBar();
+  const bool fittedAcross = across->minimum() == across->maximum();
+  landing_ = Landing::kKeep;
   page_ = page;
+  shownPage_ = image.isNull() ? -1 : page;
   shownScale_ = scale;
   if (image.isNull()) {
     picture_->setPixmap(QPixmap());
@@ -225,7 +302,21 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
     picture_->resize(pixmap.deviceIndependentSize().toSize());
   }
   showPlace();
-  emit pageShown(page);
+  // The scroll area shows or hides its bars a turn of the event loop later,
+  // which changes the view's size and the bars' ranges; the view lands on
+  // the page once they are settled.
+  QMetaObject::invokeMethod(
+      this,
+      [this, page, landing, fittedAcross] {
+        land(landing);
+        // A page that fitted across is read from its right once it no
+        // longer fits (the zoom grew).
+        QScrollBar* across = area_->horizontalScrollBar();
+        if (landing == Landing::kKeep && fittedAcross)
+          across->setValue(across->maximum());
+        emit pageShown(page);
+      },
+      Qt::QueuedConnection);
 }
 
 void PagePreview::showPlace() {
@@ -243,10 +334,18 @@ void PagePreview::showPlace() {
 void PagePreview::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_PageDown:
-      nextPage();
+      readOn();
       break;
     case Qt::Key_PageUp:
-      previousPage();
+      readBack();
+      break;
+    case Qt::Key_Space:
+      // As in a browser: Space reads on, Shift+Space back.
+      if (event->modifiers() & Qt::ShiftModifier) {
+        readBack();
+      } else {
+        readOn();
+      }
       break;
     case Qt::Key_Home:
       showPage(0);
@@ -254,7 +353,7 @@ void PagePreview::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End:
       // While the pages are being counted, the last one is found by asking
       // for one past any there can be.
-      showPage(pageCount_ >= 0 ? pageCount_ - 1 : kPastAnyEnd);
+      turnTo(pageCount_ >= 0 ? pageCount_ - 1 : kPastAnyEnd, Landing::kEnd);
       break;
     default:
       QWidget::keyPressEvent(event);

@@ -173,8 +173,11 @@ void PageRenderThread::work(const PageRenderRequest& request,
     if (request.zoom != PreviewZoom::kFactor && paper.width() > 0 &&
         paper.height() > 0) {
       scale = request.view.width() / paper.width();
-      if (request.zoom == PreviewZoom::kWholePage)
+      if (request.zoom == PreviewZoom::kWholePage) {
         scale = std::min(scale, request.view.height() / paper.height());
+      } else if (paper.height() * scale > request.view.height()) {
+        scale = (request.view.width() - request.scrollBarWidth) / paper.width();
+      }
     }
     const double width = std::ceil(paper.width() * scale);
     const double height = std::ceil(paper.height() * scale);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -117,6 +118,80 @@ class PagePreviewTest : public QObject {
     }
   }
 
+  // Page Down reads a page larger than the view as a vertical page is read:
+  // down the columns in view, then on to the left, a view at a time, and
+  // turns to the next page's start (its top right) only from the page's
+  // end; Page Up reads back and turns back to the previous page's end. A
+  // page that fits turns at once. Space and Shift+Space do the same.
+  void readingOnAndBack() {
+    convert(characters(30));
+    openPreview();
+    auto* area = child<QScrollArea>(preview(), "previewArea");
+    QScrollBar* down = area->verticalScrollBar();
+    QScrollBar* across = area->horizontalScrollBar();
+    const struct {
+      PreviewZoom zoom;
+      double factor;
+      bool tooWide, tooTall;
+      QKeyCombination on, back;
+    } cases[] = {
+        {PreviewZoom::kWholePage, 1, false, false, Qt::Key_PageDown,
+         Qt::Key_PageUp},
+        {PreviewZoom::kPageWidth, 1, false, true, Qt::Key_PageDown,
+         Qt::Key_PageUp},
+        {PreviewZoom::kFactor, 8, true, true, Qt::Key_PageDown, Qt::Key_PageUp},
+        {PreviewZoom::kFactor, 8, true, true, Qt::Key_Space,
+         Qt::SHIFT | Qt::Key_Space},
+    };
+    for (const auto& c : cases) {
+      QSignalSpy shown(preview(), &PagePreview::pageShown);
+      preview()->setZoom(c.zoom, c.factor);
+      QVERIFY(shown.wait(10000));
+      QCOMPARE(currentPreviewPage(), 0);
+      QCOMPARE(across->maximum() > 0, c.tooWide);
+      QCOMPARE(down->maximum() > 0, c.tooTall);
+      const QPoint start(across->maximum(), 0);
+      const QPoint end(0, down->maximum());
+      QCOMPARE(position(area), start);
+
+      // Each step on is later in reading order and leaves nothing unseen;
+      // the page's end is the last view of it.
+      QList<QPoint> seen{start};
+      while (press(c.on) == 0 && seen.size() < 100) seen << position(area);
+      for (qsizetype i = 1; i < seen.size(); ++i) {
+        const QPoint from = seen[i - 1], to = seen[i];
+        const bool downward = to.x() == from.x() && to.y() > from.y() &&
+                              to.y() - from.y() <= down->pageStep();
+        const bool leftward = to.x() < from.x() && to.y() == 0 &&
+                              from.x() - to.x() <= across->pageStep() &&
+                              from.y() == down->maximum();
+        QVERIFY2(downward || leftward, qPrintable(describe(seen)));
+      }
+      QCOMPARE(seen.last(), end);
+      QCOMPARE(currentPreviewPage(), 1);
+      QCOMPARE(position(area), start);
+
+      // Back: the previous page's end, then as many steps to its start.
+      QCOMPARE(press(c.back), 1);
+      QCOMPARE(currentPreviewPage(), 0);
+      QCOMPARE(position(area), end);
+      qsizetype steps = 0;
+      while (press(c.back) == 0 && steps < 100) ++steps;
+      QCOMPARE(steps, seen.size() - 1);
+      QCOMPARE(currentPreviewPage(), 0);  // nothing before the first page
+      QCOMPARE(position(area), start);
+
+      // End: the last page's end, which reads on no further; Home: the
+      // first page's start.
+      QVERIFY(press(Qt::Key_End) == 1);
+      QCOMPARE(currentPreviewPage(), 4);
+      QCOMPARE(position(area), end);
+      QCOMPARE(press(c.on), -1);
+      QVERIFY(press(Qt::Key_Home) == 1);
+      QCOMPARE(position(area), start);
+    }
+  }
+
   // A thousand pages open with one page painted, and the last page costs
   // one more.
   void onlyThePageShownIsPainted() {
@@ -141,14 +216,16 @@ class PagePreviewTest : public QObject {
     QSignalSpy shown(preview(), &PagePreview::pageShown);
     preview()->setZoom(PreviewZoom::kPageWidth);
     QVERIFY(shown.wait(10000));
-    QVERIFY(std::abs(picture()->pixmap().width() -
-                     (area->width() - 2 * area->frameWidth())) <= 1);
+    // The page is taller than the view: the width left by the scroll bar.
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    QVERIFY(std::abs(shownWidth() - area->viewport()->width()) <= 1);
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(list->currentText(), u("页宽"));
 
     preview()->setZoom(PreviewZoom::kFactor, 1);
     QVERIFY(shown.wait(10000));
     QCOMPARE(list->currentText(), u("100%"));
-    const int trueWidth = picture()->pixmap().width();
+    const double trueWidth = shownWidth();
     QWheelEvent wheel(QPointF(5, 5),
                       area->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
                       QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
@@ -156,7 +233,7 @@ class PagePreviewTest : public QObject {
     QApplication::sendEvent(area->viewport(), &wheel);
     QVERIFY(shown.wait(10000));
     QCOMPARE(list->currentText(), u("125%"));
-    QVERIFY(std::abs(picture()->pixmap().width() - trueWidth * 1.25) <= 1);
+    QVERIFY(std::abs(shownWidth() - trueWidth * 1.25) <= 1);
   }
 
   // A new conversion and new export options show the same page number of
@@ -178,7 +255,9 @@ class PagePreviewTest : public QObject {
       chosen_ = out_->filePath(style == 0 ? "grid.png" : "book.png");
       onExportDialog([style, this](ExportDialog* d) {
         child<QComboBox>(d, "styleBox")->setCurrentIndex(style);
-        child<QSpinBox>(d, "dpiBox")->setValue(preview()->logicalDpiX());
+        child<QSpinBox>(d, "dpiBox")
+            ->setValue(std::lround(preview()->logicalDpiX() *
+                                   preview()->devicePixelRatioF()));
         child<QPushButton>(d, "acceptButton")->click();
       });
       QSignalSpy finished(window_->findChild<PageActions*>(),
@@ -226,6 +305,35 @@ class PagePreviewTest : public QObject {
   }
 
   int currentPreviewPage() { return preview()->currentPage(); }
+  // Where the view stands on the page shown.
+  static QPoint position(QScrollArea* area) {
+    return {area->horizontalScrollBar()->value(),
+            area->verticalScrollBar()->value()};
+  }
+  static QString describe(const QList<QPoint>& points) {
+    QStringList parts;
+    for (const QPoint& p : points)
+      parts << QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
+    return parts.join(u' ');
+  }
+  // Presses keys in the preview: 0 when the view moved on its page, 1 when
+  // the page turned (and the turned page has come), -1 when nothing moved.
+  int press(QKeyCombination keys) {
+    QScrollArea* area = child<QScrollArea>(preview(), "previewArea");
+    const int page = currentPreviewPage();
+    const QPoint from = position(area);
+    QSignalSpy shown(preview(), &PagePreview::pageShown);
+    QTest::keyClick(preview(), keys.key(), keys.keyboardModifiers());
+    if (currentPreviewPage() != page) {
+      if (!shown.wait(10000)) return -1;
+      return 1;
+    }
+    return position(area) == from ? -1 : 0;
+  }
+  // The page's width on screen in device-independent pixels.
+  double shownWidth() {
+    return picture()->pixmap().deviceIndependentSize().width();
+  }
   PagePreview* preview() {
     return child<PagePreview>(window_.get(), "pagePreview");
   }
