@@ -292,6 +292,7 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
   shownScale_ = scale;
   if (image.isNull()) {
     picture_->setPixmap(QPixmap());
+    picture_->setPalette(QPalette());  // the window's own
     picture_->setText(message);
     picture_->resize(area_->viewport()->size());
   } else {
@@ -299,7 +300,15 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
     pixmap.setDevicePixelRatio(devicePixelRatioF());
     picture_->setText(QString());
     picture_->setPixmap(pixmap);
-    picture_->resize(pixmap.deviceIndependentSize().toSize());
+    // On a scaled screen a page of an odd number of device pixels fills its
+    // last device-independent pixel only in part; the rest is paper, not a
+    // line of the window's colour along the page's edge.
+    QPalette paper = picture_->palette();
+    paper.setColor(picture_->backgroundRole(), options_.paperColour);
+    picture_->setPalette(paper);
+    const QSizeF size = pixmap.deviceIndependentSize();
+    picture_->resize(static_cast<int>(std::ceil(size.width())),
+                     static_cast<int>(std::ceil(size.height())));
   }
   showPlace();
   // The scroll area shows or hides its bars a turn of the event loop later,

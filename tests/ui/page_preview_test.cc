@@ -1,7 +1,8 @@
 // The preview tab as a user meets it: the page count and the page shown,
 // turning pages with the keys, the pages following a conversion and the
 // export options, only the page on screen painted, and a page at 100 %
-// exactly the PNG the export writes at the screen's resolution.
+// exactly the PNG the export writes at the screen's resolution (its device
+// pixels: the test runs at 100 % and at 200 % screen scaling).
 #include "ui/page_preview.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -67,6 +69,14 @@ int largestDifference(const QImage& a, const QImage& b) {
     }
   }
   return largest;
+}
+
+// page on white paper of size, from its top left.
+QImage onPaper(const QImage& page, QSize size) {
+  QImage paper(size, QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  QPainter(&paper).drawImage(0, 0, page);
+  return paper;
 }
 
 class PagePreviewTest : public QObject {
@@ -251,13 +261,14 @@ class PagePreviewTest : public QObject {
     convert(characters(30));
     QTRY_COMPARE(place(), u("第 2 / 4 页"));
 
+    // The export at the screen's device pixels (192 dpi at 200 %).
+    const double ratio = preview()->devicePixelRatioF();
     for (const int style : {0, 1}) {
       chosen_ = out_->filePath(style == 0 ? "grid.png" : "book.png");
-      onExportDialog([style, this](ExportDialog* d) {
+      onExportDialog([style, ratio, this](ExportDialog* d) {
         child<QComboBox>(d, "styleBox")->setCurrentIndex(style);
         child<QSpinBox>(d, "dpiBox")
-            ->setValue(std::lround(preview()->logicalDpiX() *
-                                   preview()->devicePixelRatioF()));
+            ->setValue(std::lround(preview()->logicalDpiX() * ratio));
         child<QPushButton>(d, "acceptButton")->click();
       });
       QSignalSpy finished(window_->findChild<PageActions*>(),
@@ -275,10 +286,15 @@ class PagePreviewTest : public QObject {
       QCOMPARE(currentPreviewPage(), 1);
       const QImage grabbed =
           picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-      QCOMPARE(grabbed.size(), exported.size());
+      // On a scaled screen the page of an odd number of device pixels lies
+      // on a device-independent pixel more of paper.
+      const QSize rest = grabbed.size() - exported.size();
+      QVERIFY(rest.width() >= 0 && rest.width() < ratio);
+      QVERIFY(rest.height() >= 0 && rest.height() < ratio);
+      const QImage expected = onPaper(exported, grabbed.size());
       QVERIFY2(
-          largestDifference(grabbed, exported) <= 1,
-          qPrintable(QString::number(largestDifference(grabbed, exported))));
+          largestDifference(grabbed, expected) <= 1,
+          qPrintable(QString::number(largestDifference(grabbed, expected))));
     }
     // The book's leaves are counted after the first is shown; End finds
     // the last either way.
