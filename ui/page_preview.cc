@@ -135,6 +135,13 @@ PagePreview::PagePreview(PageActions::PagesSource source, QWidget* parent)
           [this](quint64 document, int pageCount) {
             if (document != document_) return;
             pageCount_ = pageCount;
+            // A page past the end (the pages shrank, or the last was asked
+            // for) is the last, which the worker draws next.
+            if (pageCount > 0 && page_ >= pageCount) {
+              page_ = pageCount - 1;
+              // Reading on past the last page turns nowhere.
+              if (landing_ == Landing::kStart) landing_ = Landing::kKeep;
+            }
             showPlace();
           });
   refreshTimer_.setSingleShot(true);

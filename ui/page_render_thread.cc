@@ -24,13 +24,16 @@ namespace {
 // this large).
 constexpr double kMaxImagePixels = 64.0 * 1024 * 1024;
 
+// The export's words for a result box without pages.
+QString noPages() { return QStringLiteral("结果框中没有页面，请先转换！"); }
+
 // Why there is nothing to show for shown in options' style, or nothing
-// when there are pages; the same refusals as the export's.
+// when there are pages; the export's refusals in the export's words, in the
+// order it makes them (an empty result box first, in either style).
 QString refusal(const ShownPages& shown, const RenderOptions& options) {
-  const QString noPages = QStringLiteral("没有页面，请先转换。");
-  if (pageStyleClass(options.style).drawsPageText)
-    return shown.text.trimmed().isEmpty() ? noPages : QString();
-  if (shown.source.isEmpty()) return noPages;
+  if (shown.text.trimmed().isEmpty()) return noPages();
+  if (pageStyleClass(options.style).drawsPageText) return QString();
+  if (shown.source.isEmpty()) return noPages();
   if (bookShapeTooLarge(shown.shape)) {
     return QString::fromUtf8(kBookShapeTooLarge.data(),
                              static_cast<qsizetype>(kBookShapeTooLarge.size()));
@@ -210,7 +213,7 @@ void PageRenderThread::work(const PageRenderRequest& request,
     prepared.pageCount = index + 1;
     emit counted(request.document, prepared.pageCount);
     if (prepared.pageCount == 0) {
-      prepared.message = QStringLiteral("没有页面，请先转换。");
+      prepared.message = noPages();
       emit rendered(request.document, 0, QImage(), 0, 0, prepared.message);
       return;
     }

@@ -30,9 +30,11 @@
 #include <functional>
 #include <memory>
 
+#include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/export_dialog.h"
+#include "ui/export_settings.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
@@ -202,6 +204,58 @@ class PagePreviewTest : public QObject {
     }
   }
 
+  // Where there is no page the preview says why, as the export would, and
+  // shows the page again once there is one.
+  void sayingWhyThereIsNoPage() {
+    const struct {
+      PageStyle style;
+      const char* source;
+      bool emptyResult;
+      const char* message;
+    } cases[] = {
+        {PageStyle::kGrid, "一二三", true, "结果框中没有页面，请先转换！"},
+        {PageStyle::kBook, "一二三", true, "结果框中没有页面，请先转换！"},
+        {PageStyle::kBook, "一二\n三【四", false,
+         "第2行第2字的“【”没有对应的“】”，请补上或删去！"},
+    };
+    convert(characters(12));
+    openPreview();
+    for (const auto& c : cases) {
+      setStyle(c.style);
+      convert(characters(12));
+      QTRY_VERIFY(!picture()->pixmap().isNull());
+      convert(u(c.source));
+      if (c.emptyResult)
+        child<QPlainTextEdit>(window_.get(), "resultBox")->clear();
+      QTRY_COMPARE(picture()->text(), u(c.message));
+      QVERIFY(picture()->pixmap().isNull());
+      QCOMPARE(place(), u("没有页面"));
+      QCOMPARE(preview()->pageCount(), 0);
+
+      convert(characters(12));
+      QTRY_VERIFY(place().startsWith(u("第 1 / ")));
+      QTRY_VERIFY(!picture()->pixmap().isNull());
+    }
+  }
+
+  // When the book's leaves shrink under the page shown, the place names the
+  // last leaf as soon as they are counted, never a leaf past the count.
+  void pagesThatShrink() {
+    setStyle(PageStyle::kBook);
+    convert(characters(60));  // five leaves of twelve characters
+    openPreview();
+    QTest::keyClick(preview(), Qt::Key_End);
+    QTRY_COMPARE(place(), u("第 5 / 5 页"));
+    QStringList counted;
+    connect(&preview()->renderThread(), &PageRenderThread::counted, this,
+            [&] { counted << place(); });
+    convert(characters(24));
+    QTRY_COMPARE(place(), u("第 2 / 2 页"));
+    QCOMPARE(counted, QStringList{u("第 2 / 2 页")});
+    QTRY_VERIFY(!picture()->pixmap().isNull());
+    QCOMPARE(currentPreviewPage(), 1);
+  }
+
   // A thousand pages open with one page painted, and the last page costs
   // one more.
   void onlyThePageShownIsPainted() {
@@ -311,6 +365,13 @@ class PagePreviewTest : public QObject {
     QTest::mouseClick(child<QPushButton>(window_.get(), "convertButton"),
                       Qt::LeftButton);
     QTRY_VERIFY(!window_->isConverting());
+  }
+
+  void setStyle(PageStyle style) {
+    const auto& path = mainSettingsPath();
+    ExportSettings settings = readExportSettings(path);
+    settings.options.style = style;
+    writeExportSettings(path, settings);
   }
 
   void openPreview() {
