@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
@@ -389,6 +390,12 @@ void PagePreview::showEvent(QShowEvent* event) {
 }
 
 bool PagePreview::eventFilter(QObject* watched, QEvent* event) {
+  // The words that stand for a page fill the view at any size; a page is
+  // drawn again for a new size only when the zoom fits it to the view.
+  if (watched == area_->viewport() && event->type() == QEvent::Resize &&
+      picture_->pixmap().isNull()) {
+    picture_->resize(static_cast<QResizeEvent*>(event)->size());
+  }
   if (watched == area_->viewport() && event->type() == QEvent::Wheel) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     if (wheel->modifiers() & Qt::ControlModifier) {

@@ -220,6 +220,8 @@ class PagePreviewTest : public QObject {
     };
     convert(characters(12));
     openPreview();
+    preview()->setZoom(PreviewZoom::kFactor, 1);
+    auto* area = child<QScrollArea>(preview(), "previewArea");
     for (const auto& c : cases) {
       setStyle(c.style);
       convert(characters(12));
@@ -231,6 +233,10 @@ class PagePreviewTest : public QObject {
       QVERIFY(picture()->pixmap().isNull());
       QCOMPARE(place(), u("没有页面"));
       QCOMPARE(preview()->pageCount(), 0);
+      // The words fill the view as it changes, at any zoom: no scroll bars
+      // for them once the window is made smaller again.
+      window_->resize(window_->size() + QSize(0, 60));
+      QTRY_COMPARE(picture()->size(), area->viewport()->size());
 
       convert(characters(12));
       QTRY_VERIFY(place().startsWith(u("第 1 / ")));
