@@ -270,9 +270,12 @@ void PagePreview::requestPage() {
   request.zoom = zoom_;
   const double ratio = devicePixelRatioF();
   request.factor = factor_ * logicalDpiX() / 72.0 * ratio;
-  // Room for the page without scroll bars.
+  // Room for the page without scroll bars, in whole device pixels that
+  // are no more than the view (rounded up, a page could need a bar).
   const int frame = 2 * area_->frameWidth();
-  request.view = (area_->size() - QSize(frame, frame)) * ratio;
+  const QSize room = area_->size() - QSize(frame, frame);
+  request.view = QSize(static_cast<int>(std::floor(room.width() * ratio)),
+                       static_cast<int>(std::floor(room.height() * ratio)));
   request.scrollBarWidth = static_cast<int>(
       std::ceil(area_->verticalScrollBar()->sizeHint().width() * ratio));
   thread_.render(request);
@@ -301,12 +304,17 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
   if (image.isNull()) {
     picture_->setPixmap(QPixmap());
     picture_->setPalette(QPalette());  // the window's own
+    picture_->setAlignment(Qt::AlignCenter);
     picture_->setText(message);
     picture_->resize(area_->viewport()->size());
   } else {
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatioF());
     picture_->setText(QString());
+    // From the top left: the picture is as large as the page, and QLabel
+    // centres a page by its size rounded to whole device-independent
+    // pixels, which drew it a pixel low at 300 %.
+    picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture_->setPixmap(pixmap);
     // On a scaled screen a page of an odd number of device pixels fills its
     // last device-independent pixel only in part; the rest is paper, not a

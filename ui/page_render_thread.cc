@@ -24,6 +24,9 @@ namespace {
 // this large).
 constexpr double kMaxImagePixels = 64.0 * 1024 * 1024;
 
+// Far less than a pixel.
+constexpr double kFitSlack = 1e-6;
+
 // The export's words for a result box without pages.
 QString noPages() { return QStringLiteral("结果框中没有页面，请先转换！"); }
 
@@ -182,8 +185,10 @@ void PageRenderThread::work(const PageRenderRequest& request,
         scale = (request.view.width() - request.scrollBarWidth) / paper.width();
       }
     }
-    const double width = std::ceil(paper.width() * scale);
-    const double height = std::ceil(paper.height() * scale);
+    // Whole device pixels; a page fitted to the view is as large as the
+    // view, whatever the last bit of the division.
+    const double width = std::ceil(paper.width() * scale - kFitSlack);
+    const double height = std::ceil(paper.height() * scale - kFitSlack);
     QImage image;
     if (width >= 1 && height >= 1 && width * height <= kMaxImagePixels) {
       image = QImage(static_cast<int>(width), static_cast<int>(height),

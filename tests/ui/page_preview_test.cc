@@ -2,7 +2,7 @@
 // turning pages with the keys, the pages following a conversion and the
 // export options, only the page on screen painted, and a page at 100 %
 // exactly the PNG the export writes at the screen's resolution (its device
-// pixels: the test runs at 100 % and at 200 % screen scaling).
+// pixels: CTest runs the test at 100, 125, 150 and 200 % screen scaling).
 #include "ui/page_preview.h"
 
 #include <QApplication>
