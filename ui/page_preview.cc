@@ -260,8 +260,19 @@ void PagePreview::setZoom(PreviewZoom zoom, double factor) {
   requestPage();
 }
 
+void PagePreview::anchorAt(QPointF viewPoint) {
+  anchored_ = shownPage_ >= 0 && shownScale_ > 0;
+  if (!anchored_) return;
+  anchorView_ = viewPoint;
+  anchorPage_ = (viewPoint - QPointF(picture_->pos())) * devicePixelRatioF() /
+                shownScale_;
+}
+
 void PagePreview::requestPage() {
   if (document_ == 0) return;  // never refreshed: nothing to show yet
+  // A page drawn at another size keeps the top right of the view, where a
+  // vertical page is read from, unless the pointer chose another point.
+  if (!anchored_) anchorAt(QPointF(area_->viewport()->width(), 0));
   PageRenderRequest request;
   request.document = document_;
   request.shown = shown_;
@@ -295,8 +306,10 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
   if (landing == Landing::kStart && page != page_) landing = Landing::kKeep;
   // Nothing was read of a page not shown before.
   if (shownPage_ < 0) landing = Landing::kStart;
-  const QScrollBar* across = area_->horizontalScrollBar();
-  const bool fittedAcross = across->minimum() == across->maximum();
+  const bool anchored = anchored_ && landing == Landing::kKeep;
+  const QPointF anchorView = anchorView_;
+  const QPointF anchorPage = anchorPage_;
+  anchored_ = false;
   landing_ = Landing::kKeep;
   page_ = page;
   shownPage_ = image.isNull() ? -1 : page;
@@ -332,13 +345,14 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
   // the page once they are settled.
   QMetaObject::invokeMethod(
       this,
-      [this, page, landing, fittedAcross] {
+      [this, page, landing, anchored, anchorView, anchorPage, scale] {
         land(landing);
-        // A page that fitted across is read from its right once it no
-        // longer fits (the zoom grew).
-        QScrollBar* across = area_->horizontalScrollBar();
-        if (landing == Landing::kKeep && fittedAcross)
-          across->setValue(across->maximum());
+        if (anchored) {
+          const QPointF at =
+              anchorPage * scale / devicePixelRatioF() - anchorView;
+          area_->horizontalScrollBar()->setValue(qRound(at.x()));
+          area_->verticalScrollBar()->setValue(qRound(at.y()));
+        }
         emit pageShown(page);
       },
       Qt::QueuedConnection);
@@ -414,6 +428,7 @@ bool PagePreview::eventFilter(QObject* watched, QEvent* event) {
         const double from = zoom_ == PreviewZoom::kFactor || shownScale_ <= 0
                                 ? factor_
                                 : shownScale_ / trueSize;
+        anchorAt(wheel->position());
         setZoom(PreviewZoom::kFactor, from * std::pow(kWheelStep, notches));
       }
       return true;

@@ -8,7 +8,8 @@
 // next page, shown from its start (its top right corner). Page Up (or
 // Shift+Space) reads back the same way and turns back to the previous page's
 // end. Home shows the first page's start, End the last page's end;
-// Ctrl+wheel zooms.
+// Ctrl+wheel zooms about the pointer; any other new size keeps the top
+// right of the view on the same point of the page.
 //
 // refresh() reads the pages and the export settings again and, when they
 // changed, shows the same page number of the new pages (the last one when
@@ -20,6 +21,7 @@
 #define CALVANE_UI_PAGE_PREVIEW_H_
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -80,6 +82,9 @@ class PagePreview : public QWidget {
   enum class Landing { kKeep, kStart, kEnd };
 
   void turnTo(int page, Landing landing);
+  // The next picture of the page shown, at whatever size, puts the point
+  // of the page now under viewPoint (of the view) under it again.
+  void anchorAt(QPointF viewPoint);
   void land(Landing landing);
   void requestPage();
   void takeRendered(quint64 document, int page, const QImage& image,
@@ -101,6 +106,9 @@ class PagePreview : public QWidget {
   int page_ = 0;                      // the page asked for
   int shownPage_ = -1;                // the page whose picture is shown
   Landing landing_ = Landing::kKeep;  // for page_ when its picture comes
+  bool anchored_ = false;
+  QPointF anchorView_;
+  QPointF anchorPage_;  // in points of the page
   int pageCount_ = -1;
   PreviewZoom zoom_ = PreviewZoom::kWholePage;
   double factor_ = 1;

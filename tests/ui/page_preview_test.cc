@@ -304,6 +304,36 @@ class PagePreviewTest : public QObject {
     QVERIFY(shown.wait(10000));
     QCOMPARE(list->currentText(), u("125%"));
     QVERIFY(std::abs(shownWidth() - trueWidth * 1.25) <= 1);
+
+    // Zoomed in about the pointer, the point of the page under it stays
+    // under it; any other zoom keeps the view's top right (where a vertical
+    // page is read from).
+    preview()->setZoom(PreviewZoom::kFactor, 6);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(position(area), QPoint(area->horizontalScrollBar()->maximum(), 0));
+    QTest::keyClick(preview(), Qt::Key_PageDown);
+    const QPointF pointer(area->viewport()->width() / 3.0,
+                          area->viewport()->height() / 2.0);
+    const auto pageUnder = [&] {
+      const QSizeF size = picture()->size();
+      const QPointF at = pointer - QPointF(picture()->pos());
+      return QPointF(at.x() / size.width(), at.y() / size.height());
+    };
+    const QPointF before = pageUnder();
+    QWheelEvent closer(pointer, area->viewport()->mapToGlobal(pointer),
+                       QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &closer);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(list->currentText(), u("750%"));
+    const QPointF after = pageUnder();
+    QVERIFY2(std::abs(after.x() - before.x()) * picture()->width() <= 1 &&
+                 std::abs(after.y() - before.y()) * picture()->height() <= 1,
+             qPrintable(QStringLiteral("(%1, %2) (%3, %4)")
+                            .arg(before.x())
+                            .arg(before.y())
+                            .arg(after.x())
+                            .arg(after.y())));
   }
 
   // A new conversion and new export options show the same page number of
