@@ -386,6 +386,22 @@ void PagePreview::keyPressEvent(QKeyEvent* event) {
         readOn();
       }
       break;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      // The arrows move the page under the view a little, as in any
+      // viewer (the scroll area itself takes no focus).
+      const bool down =
+          event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+      QScrollBar* bar =
+          down ? area_->verticalScrollBar() : area_->horizontalScrollBar();
+      const bool forward =
+          event->key() == Qt::Key_Down || event->key() == Qt::Key_Right;
+      bar->triggerAction(forward ? QAbstractSlider::SliderSingleStepAdd
+                                 : QAbstractSlider::SliderSingleStepSub);
+      break;
+    }
     case Qt::Key_Home:
       showPage(0);
       break;

@@ -7,7 +7,8 @@
 // columns left of them, a view at a time; at the page's end it turns to the
 // next page, shown from its start (its top right corner). Page Up (or
 // Shift+Space) reads back the same way and turns back to the previous page's
-// end. Home shows the first page's start, End the last page's end;
+// end. The arrow keys move the view a little. Home shows the first page's
+// start, End the last page's end;
 // Ctrl+wheel zooms about the pointer; any other new size keeps the top
 // right of the view on the same point of the page.
 //

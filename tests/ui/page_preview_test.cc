@@ -334,6 +334,23 @@ class PagePreviewTest : public QObject {
                             .arg(before.y())
                             .arg(after.x())
                             .arg(after.y())));
+
+    // The arrows move the view a little each way.
+    const struct {
+      Qt::Key key;
+      QPoint step;
+    } arrows[] = {{Qt::Key_Down, {0, 1}},
+                  {Qt::Key_Up, {0, -1}},
+                  {Qt::Key_Left, {-1, 0}},
+                  {Qt::Key_Right, {1, 0}}};
+    for (const auto& arrow : arrows) {
+      const QPoint from = position(area);
+      QTest::keyClick(preview(), arrow.key);
+      const QPoint moved = position(area) - from;
+      QVERIFY(moved.x() * arrow.step.x() > 0 || moved.y() * arrow.step.y() > 0);
+      QCOMPARE(moved.x() * arrow.step.y(), 0);
+      QCOMPARE(moved.y() * arrow.step.x(), 0);
+    }
   }
 
   // A new conversion and new export options show the same page number of
