@@ -8,9 +8,9 @@
 // next page, shown from its start (its top right corner). Page Up (or
 // Shift+Space) reads back the same way and turns back to the previous page's
 // end. The arrow keys move the view a little. Home shows the first page's
-// start, End the last page's end;
-// Ctrl+wheel zooms about the pointer; any other new size keeps the top
-// right of the view on the same point of the page.
+// start, End the last page's end. Ctrl+wheel zooms about the pointer; any
+// other new size keeps the top right of the view on the same point of the
+// page.
 //
 // refresh() reads the pages and the export settings again and, when they
 // changed, shows the same page number of the new pages (the last one when
