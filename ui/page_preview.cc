@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
@@ -40,6 +41,14 @@ constexpr int kPastAnyEnd = INT_MAX / 2;
 
 // How long the pages must stay unchanged before the preview follows them.
 constexpr int kRefreshPauseMs = 200;
+
+// A step of reading on or back moves by this share of the view, so what
+// was cut at the view's edge is seen whole after the step.
+constexpr double kViewShare = 0.9;
+
+int viewStep(const QScrollBar* bar) {
+  return std::max(1, static_cast<int>(bar->pageStep() * kViewShare));
+}
 
 QString colourKey(const std::optional<QColor>& colour) {
   return colour ? colour->name() : QString();
@@ -127,6 +136,13 @@ PagePreview::PagePreview(PageActions::PagesSource source, QWidget* parent)
           [this](quint64 document, int pageCount) {
             if (document != document_) return;
             pageCount_ = pageCount;
+            // A page past the end (the pages shrank, or the last was asked
+            // for) is the last, which the worker draws next.
+            if (pageCount > 0 && page_ >= pageCount) {
+              page_ = pageCount - 1;
+              // Reading on past the last page turns nowhere.
+              if (landing_ == Landing::kStart) landing_ = Landing::kKeep;
+            }
             showPlace();
           });
   refreshTimer_.setSingleShot(true);
@@ -157,13 +173,70 @@ void PagePreview::refresh() {
   requestPage();
 }
 
-void PagePreview::showPage(int page) {
+void PagePreview::turnTo(int page, Landing landing) {
   if (pageCount_ >= 0) page = std::min(page, pageCount_ - 1);
   page = std::max(page, 0);
-  if (page == page_) return;
+  if (page == page_) {
+    if (shownPage_ == page_) {
+      land(landing);
+    } else {
+      landing_ = landing;  // for the picture on its way
+    }
+    return;
+  }
   page_ = page;
+  landing_ = landing;
   showPlace();
   requestPage();
+}
+
+void PagePreview::readOn() {
+  QScrollBar* down = area_->verticalScrollBar();
+  QScrollBar* across = area_->horizontalScrollBar();
+  // While a turn is on its way the bars still measure the page left.
+  if (shownPage_ == page_) {
+    if (down->value() < down->maximum()) {
+      down->setValue(down->value() + viewStep(down));
+      return;
+    }
+    if (across->value() > across->minimum()) {
+      across->setValue(across->value() - viewStep(across));
+      down->setValue(down->minimum());
+      return;
+    }
+  }
+  if (pageCount_ >= 0 && page_ >= pageCount_ - 1) return;  // the end
+  turnTo(page_ + 1, Landing::kStart);
+}
+
+void PagePreview::readBack() {
+  QScrollBar* down = area_->verticalScrollBar();
+  QScrollBar* across = area_->horizontalScrollBar();
+  if (shownPage_ == page_) {
+    if (down->value() > down->minimum()) {
+      down->setValue(down->value() - viewStep(down));
+      return;
+    }
+    if (across->value() < across->maximum()) {
+      across->setValue(across->value() + viewStep(across));
+      down->setValue(down->maximum());
+      return;
+    }
+  }
+  if (page_ <= 0) return;  // the start
+  turnTo(page_ - 1, Landing::kEnd);
+}
+
+void PagePreview::land(Landing landing) {
+  QScrollBar* down = area_->verticalScrollBar();
+  QScrollBar* across = area_->horizontalScrollBar();
+  if (landing == Landing::kStart) {
+    down->setValue(down->minimum());
+    across->setValue(across->maximum());
+  } else if (landing == Landing::kEnd) {
+    down->setValue(down->maximum());
+    across->setValue(across->minimum());
+  }
 }
 
 void PagePreview::setZoom(PreviewZoom zoom, double factor) {
@@ -187,8 +260,19 @@ void PagePreview::setZoom(PreviewZoom zoom, double factor) {
   requestPage();
 }
 
+void PagePreview::anchorAt(QPointF viewPoint) {
+  anchored_ = shownPage_ >= 0 && shownScale_ > 0;
+  if (!anchored_) return;
+  anchorView_ = viewPoint;
+  anchorPage_ = (viewPoint - QPointF(picture_->pos())) * devicePixelRatioF() /
+                shownScale_;
+}
+
 void PagePreview::requestPage() {
   if (document_ == 0) return;  // never refreshed: nothing to show yet
+  // A page drawn at another size keeps the top right of the view, where a
+  // vertical page is read from, unless the pointer chose another point.
+  if (!anchored_) anchorAt(QPointF(area_->viewport()->width(), 0));
   PageRenderRequest request;
   request.document = document_;
   request.shown = shown_;
@@ -197,9 +281,14 @@ void PagePreview::requestPage() {
   request.zoom = zoom_;
   const double ratio = devicePixelRatioF();
   request.factor = factor_ * logicalDpiX() / 72.0 * ratio;
-  // Room for the page without scroll bars.
+  // Room for the page without scroll bars, in whole device pixels that
+  // are no more than the view (rounded up, a page could need a bar).
   const int frame = 2 * area_->frameWidth();
-  request.view = (area_->size() - QSize(frame, frame)) * ratio;
+  const QSize room = area_->size() - QSize(frame, frame);
+  request.view = QSize(static_cast<int>(std::floor(room.width() * ratio)),
+                       static_cast<int>(std::floor(room.height() * ratio)));
+  request.scrollBarWidth = static_cast<int>(
+      std::ceil(area_->verticalScrollBar()->sizeHint().width() * ratio));
   thread_.render(request);
 }
 
@@ -211,21 +300,62 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
   // A page turned past before it came is not shown, but the last page
   // stands for any page past the end.
   if (page != page_ && !(pageCount_ >= 0 && page_ >= pageCount_ - 1)) return;
+  Landing landing = landing_;
+  // Reading on past the last page, while the pages are being counted,
+  // leaves the view where it was.
+  if (landing == Landing::kStart && page != page_) landing = Landing::kKeep;
+  // Nothing was read of a page not shown before.
+  if (shownPage_ < 0) landing = Landing::kStart;
+  const bool anchored = anchored_ && landing == Landing::kKeep;
+  const QPointF anchorView = anchorView_;
+  const QPointF anchorPage = anchorPage_;
+  anchored_ = false;
+  landing_ = Landing::kKeep;
   page_ = page;
+  shownPage_ = image.isNull() ? -1 : page;
   shownScale_ = scale;
   if (image.isNull()) {
     picture_->setPixmap(QPixmap());
+    picture_->setPalette(QPalette());  // the window's own
+    picture_->setAlignment(Qt::AlignCenter);
     picture_->setText(message);
     picture_->resize(area_->viewport()->size());
   } else {
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatioF());
     picture_->setText(QString());
+    // From the top left: the picture is as large as the page, and QLabel
+    // centres a page by its size rounded to whole device-independent
+    // pixels, which drew it a pixel low at 300 %.
+    picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture_->setPixmap(pixmap);
-    picture_->resize(pixmap.deviceIndependentSize().toSize());
+    // On a scaled screen a page of an odd number of device pixels fills its
+    // last device-independent pixel only in part; the rest is paper, not a
+    // line of the window's colour along the page's edge.
+    QPalette paper = picture_->palette();
+    paper.setColor(picture_->backgroundRole(), options_.paperColour);
+    picture_->setPalette(paper);
+    const QSizeF size = pixmap.deviceIndependentSize();
+    picture_->resize(static_cast<int>(std::ceil(size.width())),
+                     static_cast<int>(std::ceil(size.height())));
   }
   showPlace();
-  emit pageShown(page);
+  // The scroll area shows or hides its bars a turn of the event loop later,
+  // which changes the view's size and the bars' ranges; the view lands on
+  // the page once they are settled.
+  QMetaObject::invokeMethod(
+      this,
+      [this, page, landing, anchored, anchorView, anchorPage, scale] {
+        land(landing);
+        if (anchored) {
+          const QPointF at =
+              anchorPage * scale / devicePixelRatioF() - anchorView;
+          area_->horizontalScrollBar()->setValue(qRound(at.x()));
+          area_->verticalScrollBar()->setValue(qRound(at.y()));
+        }
+        emit pageShown(page);
+      },
+      Qt::QueuedConnection);
 }
 
 void PagePreview::showPlace() {
@@ -243,18 +373,42 @@ void PagePreview::showPlace() {
 void PagePreview::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_PageDown:
-      nextPage();
+      readOn();
       break;
     case Qt::Key_PageUp:
-      previousPage();
+      readBack();
       break;
+    case Qt::Key_Space:
+      // As in a browser: Space reads on, Shift+Space back.
+      if (event->modifiers() & Qt::ShiftModifier) {
+        readBack();
+      } else {
+        readOn();
+      }
+      break;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      // The arrows move the page under the view a little, as in any
+      // viewer (the scroll area itself takes no focus).
+      const bool down =
+          event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+      QScrollBar* bar =
+          down ? area_->verticalScrollBar() : area_->horizontalScrollBar();
+      const bool forward =
+          event->key() == Qt::Key_Down || event->key() == Qt::Key_Right;
+      bar->triggerAction(forward ? QAbstractSlider::SliderSingleStepAdd
+                                 : QAbstractSlider::SliderSingleStepSub);
+      break;
+    }
     case Qt::Key_Home:
       showPage(0);
       break;
     case Qt::Key_End:
       // While the pages are being counted, the last one is found by asking
       // for one past any there can be.
-      showPage(pageCount_ >= 0 ? pageCount_ - 1 : kPastAnyEnd);
+      turnTo(pageCount_ >= 0 ? pageCount_ - 1 : kPastAnyEnd, Landing::kEnd);
       break;
     default:
       QWidget::keyPressEvent(event);
@@ -274,6 +428,12 @@ void PagePreview::showEvent(QShowEvent* event) {
 }
 
 bool PagePreview::eventFilter(QObject* watched, QEvent* event) {
+  // The words that stand for a page fill the view at any size; a page is
+  // drawn again for a new size only when the zoom fits it to the view.
+  if (watched == area_->viewport() && event->type() == QEvent::Resize &&
+      picture_->pixmap().isNull()) {
+    picture_->resize(static_cast<QResizeEvent*>(event)->size());
+  }
   if (watched == area_->viewport() && event->type() == QEvent::Wheel) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     if (wheel->modifiers() & Qt::ControlModifier) {
@@ -284,6 +444,7 @@ bool PagePreview::eventFilter(QObject* watched, QEvent* event) {
         const double from = zoom_ == PreviewZoom::kFactor || shownScale_ <= 0
                                 ? factor_
                                 : shownScale_ / trueSize;
+        anchorAt(wheel->position());
         setZoom(PreviewZoom::kFactor, from * std::pow(kWheelStep, notches));
       }
       return true;

@@ -2,8 +2,15 @@
 // the export draws them (same style, same options: those of the export
 // settings) by a PageRenderThread. Above the page: where it stands ("第 3 /
 // 132 页") and the zoom ("整页", "页宽", "100%", or the factor Ctrl+wheel
-// chose). Page Down turns to the next page in reading order, Page Up back,
-// Home and End to the first and the last; Ctrl+wheel zooms.
+// chose). Page Down (or Space) reads on: a page larger than the view is
+// read as a vertical page is, down the columns in view and then on to the
+// columns left of them, a view at a time; at the page's end it turns to the
+// next page, shown from its start (its top right corner). Page Up (or
+// Shift+Space) reads back the same way and turns back to the previous page's
+// end. The arrow keys move the view a little. Home shows the first page's
+// start, End the last page's end. Ctrl+wheel zooms about the pointer; any
+// other new size keeps the top right of the view on the same point of the
+// page.
 //
 // refresh() reads the pages and the export settings again and, when they
 // changed, shows the same page number of the new pages (the last one when
@@ -15,6 +22,7 @@
 #define CALVANE_UI_PAGE_PREVIEW_H_
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -51,10 +59,12 @@ class PagePreview : public QWidget {
   // refresh() after a short pause (the result box changes by many small
   // edits).
   void refreshSoon();
-  // page from 0; clamped to the pages there are.
-  void showPage(int page);
-  void nextPage() { showPage(page_ + 1); }
-  void previousPage() { showPage(page_ - 1); }
+  // The start of page (from 0); clamped to the pages there are.
+  void showPage(int page) { turnTo(page, Landing::kStart); }
+  // Page Down and Page Up: a view on or back in reading order, or a page
+  // when the page's end (start) is in view.
+  void readOn();
+  void readBack();
   // factor: 1 is the page's true size on this screen (kFactor only).
   void setZoom(PreviewZoom zoom, double factor = 1);
 
@@ -69,6 +79,14 @@ class PagePreview : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Where the view lands on a page turned to.
+  enum class Landing { kKeep, kStart, kEnd };
+
+  void turnTo(int page, Landing landing);
+  // The next picture of the page shown, at whatever size, puts the point
+  // of the page now under viewPoint (of the view) under it again.
+  void anchorAt(QPointF viewPoint);
+  void land(Landing landing);
   void requestPage();
   void takeRendered(quint64 document, int page, const QImage& image,
                     double scale, int pageCount, const QString& message);
@@ -86,7 +104,12 @@ class PagePreview : public QWidget {
   QString documentKey_;  // what document_ was made of
   ShownPages shown_;
   RenderOptions options_;
-  int page_ = 0;
+  int page_ = 0;                      // the page asked for
+  int shownPage_ = -1;                // the page whose picture is shown
+  Landing landing_ = Landing::kKeep;  // for page_ when its picture comes
+  bool anchored_ = false;
+  QPointF anchorView_;
+  QPointF anchorPage_;  // in points of the page
   int pageCount_ = -1;
   PreviewZoom zoom_ = PreviewZoom::kWholePage;
   double factor_ = 1;

@@ -24,13 +24,19 @@ namespace {
 // this large).
 constexpr double kMaxImagePixels = 64.0 * 1024 * 1024;
 
+// Far less than a pixel.
+constexpr double kFitSlack = 1e-6;
+
+// The export's words for a result box without pages.
+QString noPages() { return QStringLiteral("结果框中没有页面，请先转换！"); }
+
 // Why there is nothing to show for shown in options' style, or nothing
-// when there are pages; the same refusals as the export's.
+// when there are pages; the export's refusals in the export's words, in the
+// order it makes them (an empty result box first, in either style).
 QString refusal(const ShownPages& shown, const RenderOptions& options) {
-  const QString noPages = QStringLiteral("没有页面，请先转换。");
-  if (pageStyleClass(options.style).drawsPageText)
-    return shown.text.trimmed().isEmpty() ? noPages : QString();
-  if (shown.source.isEmpty()) return noPages;
+  if (shown.text.trimmed().isEmpty()) return noPages();
+  if (pageStyleClass(options.style).drawsPageText) return QString();
+  if (shown.source.isEmpty()) return noPages();
   if (bookShapeTooLarge(shown.shape)) {
     return QString::fromUtf8(kBookShapeTooLarge.data(),
                              static_cast<qsizetype>(kBookShapeTooLarge.size()));
@@ -173,11 +179,16 @@ void PageRenderThread::work(const PageRenderRequest& request,
     if (request.zoom != PreviewZoom::kFactor && paper.width() > 0 &&
         paper.height() > 0) {
       scale = request.view.width() / paper.width();
-      if (request.zoom == PreviewZoom::kWholePage)
+      if (request.zoom == PreviewZoom::kWholePage) {
         scale = std::min(scale, request.view.height() / paper.height());
+      } else if (paper.height() * scale > request.view.height()) {
+        scale = (request.view.width() - request.scrollBarWidth) / paper.width();
+      }
     }
-    const double width = std::ceil(paper.width() * scale);
-    const double height = std::ceil(paper.height() * scale);
+    // Whole device pixels; a page fitted to the view is as large as the
+    // view, whatever the last bit of the division.
+    const double width = std::ceil(paper.width() * scale - kFitSlack);
+    const double height = std::ceil(paper.height() * scale - kFitSlack);
     QImage image;
     if (width >= 1 && height >= 1 && width * height <= kMaxImagePixels) {
       image = QImage(static_cast<int>(width), static_cast<int>(height),
@@ -207,7 +218,7 @@ void PageRenderThread::work(const PageRenderRequest& request,
     prepared.pageCount = index + 1;
     emit counted(request.document, prepared.pageCount);
     if (prepared.pageCount == 0) {
-      prepared.message = QStringLiteral("没有页面，请先转换。");
+      prepared.message = noPages();
       emit rendered(request.document, 0, QImage(), 0, 0, prepared.message);
       return;
     }

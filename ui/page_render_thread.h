@@ -42,6 +42,9 @@ struct PageRenderRequest {
   PreviewZoom zoom = PreviewZoom::kWholePage;
   double factor = 1;  // kFactor: device pixels per point
   QSize view;         // the device pixels kWholePage and kPageWidth fill
+  // kPageWidth: the device pixels a scroll bar takes from the view's width
+  // when the page is taller than the view.
+  int scrollBarWidth = 0;
 };
 
 class PageRenderThread : public QThread {

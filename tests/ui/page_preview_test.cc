@@ -1,7 +1,8 @@
 // The preview tab as a user meets it: the page count and the page shown,
 // turning pages with the keys, the pages following a conversion and the
 // export options, only the page on screen painted, and a page at 100 %
-// exactly the PNG the export writes at the screen's resolution.
+// exactly the PNG the export writes at the screen's resolution (its device
+// pixels: CTest runs the test at 100, 125, 150 and 200 % screen scaling).
 #include "ui/page_preview.h"
 
 #include <QApplication>
@@ -11,10 +12,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
@@ -27,9 +30,11 @@
 #include <functional>
 #include <memory>
 
+#include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/export_dialog.h"
+#include "ui/export_settings.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/show_message.h"
@@ -66,6 +71,14 @@ int largestDifference(const QImage& a, const QImage& b) {
     }
   }
   return largest;
+}
+
+// page on white paper of size, from its top left.
+QImage onPaper(const QImage& page, QSize size) {
+  QImage paper(size, QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  QPainter(&paper).drawImage(0, 0, page);
+  return paper;
 }
 
 class PagePreviewTest : public QObject {
@@ -117,6 +130,138 @@ class PagePreviewTest : public QObject {
     }
   }
 
+  // Page Down reads a page larger than the view as a vertical page is read:
+  // down the columns in view, then on to the left, a view at a time, and
+  // turns to the next page's start (its top right) only from the page's
+  // end; Page Up reads back and turns back to the previous page's end. A
+  // page that fits turns at once. Space and Shift+Space do the same.
+  void readingOnAndBack() {
+    convert(characters(30));
+    openPreview();
+    auto* area = child<QScrollArea>(preview(), "previewArea");
+    QScrollBar* down = area->verticalScrollBar();
+    QScrollBar* across = area->horizontalScrollBar();
+    const struct {
+      PreviewZoom zoom;
+      double factor;
+      bool tooWide, tooTall;
+      QKeyCombination on, back;
+    } cases[] = {
+        {PreviewZoom::kWholePage, 1, false, false, Qt::Key_PageDown,
+         Qt::Key_PageUp},
+        {PreviewZoom::kPageWidth, 1, false, true, Qt::Key_PageDown,
+         Qt::Key_PageUp},
+        {PreviewZoom::kFactor, 8, true, true, Qt::Key_PageDown, Qt::Key_PageUp},
+        {PreviewZoom::kFactor, 8, true, true, Qt::Key_Space,
+         Qt::SHIFT | Qt::Key_Space},
+    };
+    for (const auto& c : cases) {
+      QSignalSpy shown(preview(), &PagePreview::pageShown);
+      preview()->setZoom(c.zoom, c.factor);
+      QVERIFY(shown.wait(10000));
+      QCOMPARE(currentPreviewPage(), 0);
+      QCOMPARE(across->maximum() > 0, c.tooWide);
+      QCOMPARE(down->maximum() > 0, c.tooTall);
+      const QPoint start(across->maximum(), 0);
+      const QPoint end(0, down->maximum());
+      QCOMPARE(position(area), start);
+
+      // Each step on is later in reading order and leaves nothing unseen;
+      // the page's end is the last view of it.
+      QList<QPoint> seen{start};
+      while (press(c.on) == 0 && seen.size() < 100) seen << position(area);
+      for (qsizetype i = 1; i < seen.size(); ++i) {
+        const QPoint from = seen[i - 1], to = seen[i];
+        const bool downward = to.x() == from.x() && to.y() > from.y() &&
+                              to.y() - from.y() <= down->pageStep();
+        const bool leftward = to.x() < from.x() && to.y() == 0 &&
+                              from.x() - to.x() <= across->pageStep() &&
+                              from.y() == down->maximum();
+        QVERIFY2(downward || leftward, qPrintable(describe(seen)));
+      }
+      QCOMPARE(seen.last(), end);
+      QCOMPARE(currentPreviewPage(), 1);
+      QCOMPARE(position(area), start);
+
+      // Back: the previous page's end, then as many steps to its start.
+      QCOMPARE(press(c.back), 1);
+      QCOMPARE(currentPreviewPage(), 0);
+      QCOMPARE(position(area), end);
+      qsizetype steps = 0;
+      while (press(c.back) == 0 && steps < 100) ++steps;
+      QCOMPARE(steps, seen.size() - 1);
+      QCOMPARE(currentPreviewPage(), 0);  // nothing before the first page
+      QCOMPARE(position(area), start);
+
+      // End: the last page's end, which reads on no further; Home: the
+      // first page's start.
+      QVERIFY(press(Qt::Key_End) == 1);
+      QCOMPARE(currentPreviewPage(), 4);
+      QCOMPARE(position(area), end);
+      QCOMPARE(press(c.on), -1);
+      QVERIFY(press(Qt::Key_Home) == 1);
+      QCOMPARE(position(area), start);
+    }
+  }
+
+  // Where there is no page the preview says why, as the export would, and
+  // shows the page again once there is one.
+  void sayingWhyThereIsNoPage() {
+    const struct {
+      PageStyle style;
+      const char* source;
+      bool emptyResult;
+      const char* message;
+    } cases[] = {
+        {PageStyle::kGrid, "一二三", true, "结果框中没有页面，请先转换！"},
+        {PageStyle::kBook, "一二三", true, "结果框中没有页面，请先转换！"},
+        {PageStyle::kBook, "一二\n三【四", false,
+         "第2行第2字的“【”没有对应的“】”，请补上或删去！"},
+    };
+    convert(characters(12));
+    openPreview();
+    preview()->setZoom(PreviewZoom::kFactor, 1);
+    auto* area = child<QScrollArea>(preview(), "previewArea");
+    for (const auto& c : cases) {
+      setStyle(c.style);
+      convert(characters(12));
+      QTRY_VERIFY(!picture()->pixmap().isNull());
+      convert(u(c.source));
+      if (c.emptyResult)
+        child<QPlainTextEdit>(window_.get(), "resultBox")->clear();
+      QTRY_COMPARE(picture()->text(), u(c.message));
+      QVERIFY(picture()->pixmap().isNull());
+      QCOMPARE(place(), u("没有页面"));
+      QCOMPARE(preview()->pageCount(), 0);
+      // The words fill the view as it changes, at any zoom: no scroll bars
+      // for them once the window is made smaller again.
+      window_->resize(window_->size() + QSize(0, 60));
+      QTRY_COMPARE(picture()->size(), area->viewport()->size());
+
+      convert(characters(12));
+      QTRY_VERIFY(place().startsWith(u("第 1 / ")));
+      QTRY_VERIFY(!picture()->pixmap().isNull());
+    }
+  }
+
+  // When the book's leaves shrink under the page shown, the place names the
+  // last leaf as soon as they are counted, never a leaf past the count.
+  void pagesThatShrink() {
+    setStyle(PageStyle::kBook);
+    convert(characters(60));  // five leaves of twelve characters
+    openPreview();
+    QTest::keyClick(preview(), Qt::Key_End);
+    QTRY_COMPARE(place(), u("第 5 / 5 页"));
+    QStringList counted;
+    connect(&preview()->renderThread(), &PageRenderThread::counted, this,
+            [&] { counted << place(); });
+    convert(characters(24));
+    QTRY_COMPARE(place(), u("第 2 / 2 页"));
+    QCOMPARE(counted, QStringList{u("第 2 / 2 页")});
+    QTRY_VERIFY(!picture()->pixmap().isNull());
+    QCOMPARE(currentPreviewPage(), 1);
+  }
+
   // A thousand pages open with one page painted, and the last page costs
   // one more.
   void onlyThePageShownIsPainted() {
@@ -141,14 +286,16 @@ class PagePreviewTest : public QObject {
     QSignalSpy shown(preview(), &PagePreview::pageShown);
     preview()->setZoom(PreviewZoom::kPageWidth);
     QVERIFY(shown.wait(10000));
-    QVERIFY(std::abs(picture()->pixmap().width() -
-                     (area->width() - 2 * area->frameWidth())) <= 1);
+    // The page is taller than the view: the width left by the scroll bar.
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    QVERIFY(std::abs(shownWidth() - area->viewport()->width()) <= 1);
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(list->currentText(), u("页宽"));
 
     preview()->setZoom(PreviewZoom::kFactor, 1);
     QVERIFY(shown.wait(10000));
     QCOMPARE(list->currentText(), u("100%"));
-    const int trueWidth = picture()->pixmap().width();
+    const double trueWidth = shownWidth();
     QWheelEvent wheel(QPointF(5, 5),
                       area->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
                       QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
@@ -156,7 +303,54 @@ class PagePreviewTest : public QObject {
     QApplication::sendEvent(area->viewport(), &wheel);
     QVERIFY(shown.wait(10000));
     QCOMPARE(list->currentText(), u("125%"));
-    QVERIFY(std::abs(picture()->pixmap().width() - trueWidth * 1.25) <= 1);
+    QVERIFY(std::abs(shownWidth() - trueWidth * 1.25) <= 1);
+
+    // Zoomed in about the pointer, the point of the page under it stays
+    // under it; any other zoom keeps the view's top right (where a vertical
+    // page is read from).
+    preview()->setZoom(PreviewZoom::kFactor, 6);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(position(area), QPoint(area->horizontalScrollBar()->maximum(), 0));
+    QTest::keyClick(preview(), Qt::Key_PageDown);
+    const QPointF pointer(area->viewport()->width() / 3.0,
+                          area->viewport()->height() / 2.0);
+    const auto pageUnder = [&] {
+      const QSizeF size = picture()->size();
+      const QPointF at = pointer - QPointF(picture()->pos());
+      return QPointF(at.x() / size.width(), at.y() / size.height());
+    };
+    const QPointF before = pageUnder();
+    QWheelEvent closer(pointer, area->viewport()->mapToGlobal(pointer),
+                       QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area->viewport(), &closer);
+    QVERIFY(shown.wait(10000));
+    QCOMPARE(list->currentText(), u("750%"));
+    const QPointF after = pageUnder();
+    QVERIFY2(std::abs(after.x() - before.x()) * picture()->width() <= 1 &&
+                 std::abs(after.y() - before.y()) * picture()->height() <= 1,
+             qPrintable(QStringLiteral("(%1, %2) (%3, %4)")
+                            .arg(before.x())
+                            .arg(before.y())
+                            .arg(after.x())
+                            .arg(after.y())));
+
+    // The arrows move the view a little each way.
+    const struct {
+      Qt::Key key;
+      QPoint step;
+    } arrows[] = {{Qt::Key_Down, {0, 1}},
+                  {Qt::Key_Up, {0, -1}},
+                  {Qt::Key_Left, {-1, 0}},
+                  {Qt::Key_Right, {1, 0}}};
+    for (const auto& arrow : arrows) {
+      const QPoint from = position(area);
+      QTest::keyClick(preview(), arrow.key);
+      const QPoint moved = position(area) - from;
+      QVERIFY(moved.x() * arrow.step.x() > 0 || moved.y() * arrow.step.y() > 0);
+      QCOMPARE(moved.x() * arrow.step.y(), 0);
+      QCOMPARE(moved.y() * arrow.step.x(), 0);
+    }
   }
 
   // A new conversion and new export options show the same page number of
@@ -174,11 +368,14 @@ class PagePreviewTest : public QObject {
     convert(characters(30));
     QTRY_COMPARE(place(), u("第 2 / 4 页"));
 
+    // The export at the screen's device pixels (192 dpi at 200 %).
+    const double ratio = preview()->devicePixelRatioF();
     for (const int style : {0, 1}) {
       chosen_ = out_->filePath(style == 0 ? "grid.png" : "book.png");
-      onExportDialog([style, this](ExportDialog* d) {
+      onExportDialog([style, ratio, this](ExportDialog* d) {
         child<QComboBox>(d, "styleBox")->setCurrentIndex(style);
-        child<QSpinBox>(d, "dpiBox")->setValue(preview()->logicalDpiX());
+        child<QSpinBox>(d, "dpiBox")
+            ->setValue(std::lround(preview()->logicalDpiX() * ratio));
         child<QPushButton>(d, "acceptButton")->click();
       });
       QSignalSpy finished(window_->findChild<PageActions*>(),
@@ -196,10 +393,15 @@ class PagePreviewTest : public QObject {
       QCOMPARE(currentPreviewPage(), 1);
       const QImage grabbed =
           picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-      QCOMPARE(grabbed.size(), exported.size());
+      // On a scaled screen the page of an odd number of device pixels lies
+      // on a device-independent pixel more of paper.
+      const QSize rest = grabbed.size() - exported.size();
+      QVERIFY(rest.width() >= 0 && rest.width() < ratio);
+      QVERIFY(rest.height() >= 0 && rest.height() < ratio);
+      const QImage expected = onPaper(exported, grabbed.size());
       QVERIFY2(
-          largestDifference(grabbed, exported) <= 1,
-          qPrintable(QString::number(largestDifference(grabbed, exported))));
+          largestDifference(grabbed, expected) <= 1,
+          qPrintable(QString::number(largestDifference(grabbed, expected))));
     }
     // The book's leaves are counted after the first is shown; End finds
     // the last either way.
@@ -218,6 +420,13 @@ class PagePreviewTest : public QObject {
     QTRY_VERIFY(!window_->isConverting());
   }
 
+  void setStyle(PageStyle style) {
+    const auto& path = mainSettingsPath();
+    ExportSettings settings = readExportSettings(path);
+    settings.options.style = style;
+    writeExportSettings(path, settings);
+  }
+
   void openPreview() {
     QSignalSpy shown(preview(), &PagePreview::pageShown);
     child<QTabBar>(window_.get(), "resultTabs")->setCurrentIndex(1);
@@ -226,6 +435,35 @@ class PagePreviewTest : public QObject {
   }
 
   int currentPreviewPage() { return preview()->currentPage(); }
+  // Where the view stands on the page shown.
+  static QPoint position(QScrollArea* area) {
+    return {area->horizontalScrollBar()->value(),
+            area->verticalScrollBar()->value()};
+  }
+  static QString describe(const QList<QPoint>& points) {
+    QStringList parts;
+    for (const QPoint& p : points)
+      parts << QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
+    return parts.join(u' ');
+  }
+  // Presses keys in the preview: 0 when the view moved on its page, 1 when
+  // the page turned (and the turned page has come), -1 when nothing moved.
+  int press(QKeyCombination keys) {
+    QScrollArea* area = child<QScrollArea>(preview(), "previewArea");
+    const int page = currentPreviewPage();
+    const QPoint from = position(area);
+    QSignalSpy shown(preview(), &PagePreview::pageShown);
+    QTest::keyClick(preview(), keys.key(), keys.keyboardModifiers());
+    if (currentPreviewPage() != page) {
+      if (!shown.wait(10000)) return -1;
+      return 1;
+    }
+    return position(area) == from ? -1 : 0;
+  }
+  // The page's width on screen in device-independent pixels.
+  double shownWidth() {
+    return picture()->pixmap().deviceIndependentSize().width();
+  }
   PagePreview* preview() {
     return child<PagePreview>(window_.get(), "pagePreview");
   }
