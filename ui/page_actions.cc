@@ -44,7 +44,6 @@ namespace calvane {
 namespace {
 
 // Texts.
-constexpr std::u8string_view kNoPages = u8"结果框中没有页面，请先转换！";
 // The page count stands between these.
 constexpr std::u8string_view kTooManyBefore = u8"共";
 constexpr std::u8string_view kTooManyAfter =
@@ -143,7 +142,7 @@ PageActions::PrinterSetup& printerSetup() {
 bool refusedShape(const ShownPages& shown, const RenderOptions& options) {
   if (pageStyleClass(options.style).drawsPageText) return false;
   if (shown.source.isEmpty()) {
-    showMessage(kNoPages);
+    showMessage(PageActions::kNoPages);
     return true;
   }
   if (!bookShapeTooLarge(shown.shape)) return false;
@@ -274,7 +273,7 @@ bool PageActions::shownPages(ShownPages* shown, std::string* gbkPages,
                              CarriedCharacters* carried) {
   *shown = source_();
   if (shown->text.trimmed().isEmpty()) {
-    showMessage(kNoPages);
+    showMessage(PageActions::kNoPages);
     return false;
   }
   *gbkPages =

@@ -79,6 +79,10 @@ class PageActions : public QObject {
   // Copy as picture refuses more pages than this.
   static constexpr int kMaxPicturePages = 20;
 
+  // What is said when the result box holds no pages to draw.
+  static constexpr std::u8string_view kNoPages =
+      u8"结果框中没有页面，请先转换！";
+
   using PagesSource = std::function<ShownPages()>;
   // REQUIRES: window and source not null.
   PageActions(QWidget* window, PagesSource source);

@@ -15,6 +15,7 @@
 #include "render/page_placement.h"
 #include "render/page_style.h"
 #include "render/picture_painter.h"
+#include "ui/page_actions.h"
 #include "ui/qt_text.h"
 
 namespace calvane {
@@ -28,7 +29,7 @@ constexpr double kMaxImagePixels = 64.0 * 1024 * 1024;
 constexpr double kFitSlack = 1e-6;
 
 // The export's words for a result box without pages.
-QString noPages() { return QStringLiteral("结果框中没有页面，请先转换！"); }
+QString noPages() { return toQString(PageActions::kNoPages); }
 
 // Why there is nothing to show for shown in options' style, or nothing
 // when there are pages; the export's refusals in the export's words, in the
