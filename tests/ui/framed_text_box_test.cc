@@ -78,7 +78,7 @@ class FramedTextBoxTest : public QObject {
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->resize(300, 200);
     box->setPlainText(
-        kPage.join(QChar(oneBlock ? QChar::LineSeparator : u'\n')));
+        kPage.join(oneBlock ? QChar(QChar::LineSeparator) : QChar(u'\n')));
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     const QImage image = picture(box.get(), scale);
