@@ -202,37 +202,15 @@ char* Gb18030ToGbkStream::convert(std::string_view text, bool last, char* o,
 }
 
 char* Gb18030ToGbkStream::feed(std::string_view gb18030, char* out) {
-  std::size_t used = 0;
-  if (heldCount_ > 0 || !started_) {
-    // The held bytes completed from the front of this block: four bytes of
-    // it take any code begun in them to its end.
-    const std::size_t taken = std::min<std::size_t>(gb18030.size(), 4);
-    char joined[sizeof held_ + 4];
-    std::memcpy(joined, held_, heldCount_);
-    std::memcpy(joined + heldCount_, gb18030.data(), taken);
-    const std::string_view head(joined, heldCount_ + taken);
-    out = convert(head, false, out, used);
-    if (used < heldCount_ || (used == 0 && !started_)) {
-      assert(head.size() - used <= sizeof held_);
-      heldCount_ = head.size() - used;
-      std::memmove(held_, head.data() + used, heldCount_);
-      return out;
-    }
-    gb18030.remove_prefix(used - heldCount_);
-    heldCount_ = 0;
-  }
-  out = convert(gb18030, false, out, used);
-  assert(gb18030.size() - used <= sizeof held_);
-  heldCount_ = gb18030.size() - used;
-  std::memcpy(held_, gb18030.data() + used, heldCount_);
-  return out;
+  return tail_.feed(gb18030, out,
+                    [this](std::string_view text, char* o, std::size_t& used) {
+                      return convert(text, false, o, used);
+                    });
 }
 
 char* Gb18030ToGbkStream::finish(char* out) {
   std::size_t used = 0;
-  out = convert(std::string_view(held_, heldCount_), true, out, used);
-  heldCount_ = 0;
-  return out;
+  return convert(tail_.take(), true, out, used);
 }
 
 }  // namespace calvane

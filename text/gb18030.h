@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "text/carried_characters.h"
+#include "text/held_tail.h"
 
 namespace calvane {
 
@@ -69,8 +70,7 @@ class Gb18030ToGbkStream {
   char* convert(std::string_view text, bool last, char* out, std::size_t& used);
 
   CarriedCharacters& carried_;
-  char held_[3] = {};
-  std::size_t heldCount_ = 0;
+  HeldTail<4> tail_;
   bool started_ = false;  // past the place where a byte order mark may be
   int64_t replaced_ = 0;
 };

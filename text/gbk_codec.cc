@@ -198,6 +198,13 @@ char* Utf8ToGbkStream::convert(std::string_view text, bool last, char* o,
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
+  used = 0;
+  if (!started_) {
+    if (!last && n < kByteOrderMark.size() && kByteOrderMark.starts_with(text))
+      return o;  // it may still become the mark
+    started_ = true;
+    if (text.starts_with(kByteOrderMark)) i = kByteOrderMark.size();
+  }
   auto mark = [&] {
     std::memcpy(o, kReplacementMark.data(), 2);
     o += 2;
@@ -277,49 +284,15 @@ char* Utf8ToGbkStream::outside(char32_t c, char* o) {
 }
 
 char* Utf8ToGbkStream::feed(std::string_view utf8, char* out) {
-  std::size_t used = 0;
-  if (heldCount_ > 0 || !started_) {
-    // The held bytes, completed from the front of this block: four bytes
-    // of it take any sequence that began in them to its end.
-    const std::size_t taken = std::min<std::size_t>(utf8.size(), 4);
-    char joined[sizeof held_ + 4];
-    std::memcpy(joined, held_, heldCount_);
-    std::memcpy(joined + heldCount_, utf8.data(), taken);
-    std::string_view head(joined, heldCount_ + taken);
-    std::size_t skipped = 0;
-    if (!started_) {
-      if (head.size() < kByteOrderMark.size() &&
-          kByteOrderMark.starts_with(head)) {
-        hold(head);  // the whole block, which may still start a mark
-        return out;
-      }
-      started_ = true;
-      if (head.starts_with(kByteOrderMark)) skipped = kByteOrderMark.size();
-    }
-    out = convert(head.substr(skipped), false, out, used);
-    used += skipped;
-    if (used < heldCount_) {
-      // A sequence begun in the held bytes is still incomplete, so the
-      // whole block went into head: hold what is left of it.
-      hold(head.substr(used));
-      return out;
-    }
-    utf8.remove_prefix(used - heldCount_);
-    heldCount_ = 0;
-  }
-  out = convert(utf8, false, out, used);
-  hold(utf8.substr(used));
-  return out;
+  return tail_.feed(utf8, out,
+                    [this](std::string_view text, char* o, std::size_t& used) {
+                      return convert(text, false, o, used);
+                    });
 }
 
 char* Utf8ToGbkStream::finish(char* out) {
-  std::string_view rest(held_, heldCount_);
-  if (!started_ && rest.starts_with(kByteOrderMark)) rest.remove_prefix(3);
-  started_ = true;
   std::size_t used = 0;
-  out = convert(rest, true, out, used);
-  heldCount_ = 0;
-  return out;
+  return convert(tail_.take(), true, out, used);
 }
 
 void Utf8ToGbkStream::feed(std::string_view utf8, std::string& out) {
@@ -333,12 +306,6 @@ void Utf8ToGbkStream::finish(std::string& out) {
   const std::size_t start = out.size();
   out.resize(start + capacityFor(0));
   out.resize(static_cast<std::size_t>(finish(out.data() + start) - out.data()));
-}
-
-void Utf8ToGbkStream::hold(std::string_view rest) {
-  assert(rest.size() <= sizeof held_);
-  std::memcpy(held_, rest.data(), rest.size());
-  heldCount_ = rest.size();
 }
 
 bool gbkHolds(char32_t c) {

@@ -17,6 +17,7 @@
 
 #include "text/carried_characters.h"
 #include "text/gbk_text.h"
+#include "text/held_tail.h"
 
 namespace calvane {
 
@@ -111,13 +112,10 @@ class Utf8ToGbkStream {
   // before an incomplete sequence or a CR at the very end. Returns the end
   // of what it wrote.
   char* convert(std::string_view text, bool last, char* out, std::size_t& used);
-  // Keeps rest (at most 4 bytes) for the next block.
-  void hold(std::string_view rest);
   // Writes what stands for c, a character GBK cannot hold; returns the end.
   char* outside(char32_t c, char* o);
 
-  char held_[4] = {};
-  std::size_t heldCount_ = 0;
+  HeldTail<4> tail_;
   bool started_ = false;  // past the place where a byte order mark may be
   int64_t replaced_ = 0;
   CarriedCharacters* carried_ = nullptr;
