@@ -125,10 +125,11 @@ char* Gb18030ToGbkStream::convert(std::string_view text, bool last, char* o,
   std::size_t i = 0;
   used = 0;
   if (!started_) {
-    if (!last && n < kByteOrderMark.size() && kByteOrderMark.starts_with(text))
-      return o;  // it may still become the mark
+    const std::optional<std::size_t> mark =
+        byteOrderMarkAt(text, kByteOrderMark, last);
+    if (!mark) return o;  // it may still become the mark
     started_ = true;
-    if (text.starts_with(kByteOrderMark)) i = kByteOrderMark.size();
+    i = *mark;
   }
   const auto mark = [&] {
     std::memcpy(o, kReplacementMark.data(), 2);

@@ -14,6 +14,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace calvane {
@@ -68,6 +69,16 @@ class HeldTail {
   char held_[kLongest] = {};
   std::size_t count_ = 0;
 };
+
+// At the start of a text: how many of its first bytes are the encoding's
+// byte order mark (0 when there is none), or nothing while text, not the
+// last of it, is so short that it may still become the mark.
+[[nodiscard]] inline std::optional<std::size_t> byteOrderMarkAt(
+    std::string_view text, std::string_view mark, bool last) {
+  if (!last && text.size() < mark.size() && mark.starts_with(text))
+    return std::nullopt;
+  return text.starts_with(mark) ? mark.size() : 0;
+}
 
 }  // namespace calvane
 
