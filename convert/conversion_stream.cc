@@ -18,8 +18,7 @@ ConversionStream::ConversionStream(PageShape shape, const BorderSet& border,
                                    ColumnBreaks breaks)
     : cells_(cellTables(traditional == TraditionalMode::kCharacters)),
       blocks_(traditional),
-      writer_(shape, border, sink, breaks),
-      avoidMarks_(breaks == ColumnBreaks::kAvoidMarks) {}
+      writer_(shape, border, sink, breaks) {}
 
 bool ConversionStream::feed(std::string_view block) {
   if (writer_.stopped()) return false;
@@ -126,8 +125,8 @@ std::size_t ConversionStream::special(const unsigned char* p, std::size_t i,
 }
 
 std::size_t ConversionStream::convert(std::string_view text, bool last) {
-  return avoidMarks_ ? convertCells<true>(text, last)
-                     : convertCells<false>(text, last);
+  return writer_.avoidsMarks() ? convertCells<true>(text, last)
+                               : convertCells<false>(text, last);
 }
 
 template <bool kAvoidMarks>

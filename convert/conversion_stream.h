@@ -85,7 +85,6 @@ class ConversionStream : public SourceStream {
   const CellTables& cells_;
   SourceBlocks blocks_;
   PageWriter writer_;
-  const bool avoidMarks_;
   // Bytes have come since the last paragraph break: the text ends with a
   // paragraph, not just after one.
   bool paragraphOpen_ = false;
