@@ -1,17 +1,31 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
+
+#include "convert/book_options.h"
 
 namespace calvane {
 
 namespace {
 
+// The words of a book option are the names the book's options give their
+// values, so that every word taken here is one calvane-render-pages knows.
+template <typename E, std::size_t N>
+constexpr std::array<std::string_view, N> namesOf(
+    const NamedValue<E> (&values)[N]) {
+  std::array<std::string_view, N> names{};
+  for (std::size_t i = 0; i < N; ++i) names[i] = values[i].name;
+  return names;
+}
+
 constexpr std::string_view kStyleChoices[] = {"grid", "book"};
-constexpr std::string_view kFrameChoices[] = {"double", "single", "sides"};
-constexpr std::string_view kFishTailChoices[] = {"single", "double", "none"};
-constexpr std::string_view kMouthChoices[] = {"white", "black"};
-constexpr std::string_view kLeafChoices[] = {"whole", "half"};
+constexpr auto kFrameChoices = namesOf(kFrameStyleNames);
+constexpr auto kFishTailChoices = namesOf(kFishTailNames);
+constexpr auto kMouthChoices = namesOf(kMouthNames);
+constexpr auto kLeafChoices = namesOf(kLeafOutputNames);
 
 // The values of the older options are checked by calvane-render-pages,
 // with their own messages; the help lists the options from --style on

@@ -226,18 +226,10 @@ void BookLayout::placeNote(bool ended) {
 void BookLayout::endParagraph() {
   if (stopped_) return;
   if (inNote_) endNote();
-  if (start_ == Start::kUndecided) {
-    beginParagraph(Start::kBody);
-    for (const uint16_t c : head_) place(c, kind_);
-  } else if (start_ == Start::kNone) {
-    beginParagraph(Start::kBody);
-    used_ = true;  // a blank column
-  }
-  if (kind_ == LeafCell::Kind::kHeading) {
-    if (outlineEntry_ < leaf_.outline.size())
-      leaf_.outline[outlineEntry_].title = headingText_;
-    if (chapterHeading_) leaf_.chapter = headingText_;
-  }
+  const bool blank = start_ == Start::kNone;
+  settleParagraph();
+  if (blank) used_ = true;  // a blank column
+  nameHeading();
   start_ = Start::kNone;
   kind_ = LeafCell::Kind::kBody;
 }
@@ -298,6 +290,13 @@ void BookLayout::place(uint16_t code, LeafCell::Kind kind) {
   used_ = true;
 }
 
+void BookLayout::nameHeading() {
+  if (kind_ != LeafCell::Kind::kHeading) return;
+  if (outlineEntry_ < leaf_.outline.size())
+    leaf_.outline[outlineEntry_].title = headingText_;
+  if (chapterHeading_) leaf_.chapter = headingText_;
+}
+
 void BookLayout::nextColumn() {
   if (column_ == columns_ - 1) {
     handOut();
@@ -310,13 +309,9 @@ void BookLayout::nextColumn() {
 
 void BookLayout::handOut() {
   if (stopped_) return;
-  if (kind_ == LeafCell::Kind::kHeading) {
-    // A heading longer than what is left of its leaf: named by what the
-    // leaf holds of it.
-    if (outlineEntry_ < leaf_.outline.size())
-      leaf_.outline[outlineEntry_].title = headingText_;
-    if (chapterHeading_) leaf_.chapter = headingText_;
-  }
+  // A heading longer than what is left of its leaf: named by what the leaf
+  // holds of it.
+  nameHeading();
   leaf_.cells.clear();
   std::size_t note = 0;  // the next of notes_, which are in reading order
   for (int column = 0; column < columns_; ++column) {

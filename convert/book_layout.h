@@ -157,6 +157,9 @@ class BookLayout {
   }
   // Decides a paragraph whose kind is still open as body text.
   void settleParagraph();
+  // Names the heading being read, if any, in the leaf's outline (and the
+  // chapter) after the text of it read so far.
+  void nameHeading();
   // Attaches a reading mark to the character placed last, if any.
   void markLast(LeafCell::Judou judou);
   // Places the note's held characters that are sure of their places (all

@@ -15,9 +15,7 @@ namespace {
 BookStream::BookStream(PageShape shape, TraditionalMode traditional,
                        LeafSink& sink, MarkMode marks)
     : cells_(cellTables(traditional == TraditionalMode::kCharacters)),
-      words_(convertsByWords(traditional)
-                 ? std::make_unique<TraditionalStream>(traditional)
-                 : nullptr),
+      blocks_(traditional),
       layout_(shape, sink, marks) {}
 
 BookStream::~BookStream() = default;
@@ -28,29 +26,18 @@ GbkText BookStream::refusal() const {
 
 bool BookStream::feed(std::string_view block) {
   if (layout_.stopped() || notes_.problem()) return false;
-  if (words_) {
-    converted_.clear();
-    words_->feed(block, converted_);
-    block = converted_;
-  }
-  convertBlock(block);
+  blocks_.feed(block, [this](std::string_view text, bool last) {
+    return convert(text, last);
+  });
   return !layout_.stopped() && !notes_.problem();
 }
 
-void BookStream::convertBlock(std::string_view block) {
-  held_.feed(block, [this](std::string_view text, bool last) {
-    return convert(text, last);
-  });
-}
-
 bool BookStream::finish() {
-  if (words_ && !layout_.stopped()) {
-    converted_.clear();
-    words_->finish(converted_);
-    convertBlock(converted_);
+  if (!layout_.stopped()) {
+    blocks_.finish([this](std::string_view text, bool last) {
+      return convert(text, last);
+    });
   }
-  held_.finish(
-      [this](std::string_view text, bool last) { return convert(text, last); });
   notes_.end();
   // A refused text hands out nothing more: the leaves so far were never
   // wanted.

@@ -14,18 +14,15 @@
 #ifndef CALVANE_CONVERT_BOOK_STREAM_H_
 #define CALVANE_CONVERT_BOOK_STREAM_H_
 
-#include <memory>
-#include <string>
 #include <string_view>
 
 #include "convert/book_layout.h"
 #include "convert/cell_tables.h"
-#include "convert/held_byte.h"
 #include "convert/note_scanner.h"
 #include "convert/page_shape.h"
+#include "convert/source_blocks.h"
 #include "convert/source_stream.h"
 #include "convert/traditional_mode.h"
-#include "convert/traditional_stream.h"
 
 namespace calvane {
 
@@ -44,14 +41,11 @@ class BookStream : public SourceStream {
   // Lays out text; returns how many bytes it took (unless last, it stops
   // before a final byte whose meaning depends on the next one).
   std::size_t convert(std::string_view text, bool last);
-  void convertBlock(std::string_view text);
 
   const CellTables& cells_;
-  std::unique_ptr<TraditionalStream> words_;
-  std::string converted_;
+  SourceBlocks blocks_;
   BookLayout layout_;
   NoteScanner notes_;
-  HeldByte held_;
   bool paragraphOpen_ = false;
 };
 

@@ -17,37 +17,23 @@ ConversionStream::ConversionStream(PageShape shape, const BorderSet& border,
                                    TraditionalMode traditional, PageSink& sink,
                                    ColumnBreaks breaks)
     : cells_(cellTables(traditional == TraditionalMode::kCharacters)),
-      words_(convertsByWords(traditional)
-                 ? std::make_unique<TraditionalStream>(traditional)
-                 : nullptr),
-      writer_(shape, border, sink, breaks),
-      avoidMarks_(breaks == ColumnBreaks::kAvoidMarks) {}
+      blocks_(traditional),
+      writer_(shape, border, sink, breaks) {}
 
 bool ConversionStream::feed(std::string_view block) {
   if (writer_.stopped()) return false;
-  if (words_) {
-    converted_.clear();
-    words_->feed(block, converted_);
-    block = converted_;
-  }
-  convertBlock(block);
+  blocks_.feed(block, [this](std::string_view text, bool last) {
+    return convert(text, last);
+  });
   return !writer_.stopped();
 }
 
-void ConversionStream::convertBlock(std::string_view block) {
-  held_.feed(block, [this](std::string_view text, bool last) {
-    return convert(text, last);
-  });
-}
-
 bool ConversionStream::finish() {
-  if (words_ && !writer_.stopped()) {
-    converted_.clear();
-    words_->finish(converted_);
-    convertBlock(converted_);
+  if (!writer_.stopped()) {
+    blocks_.finish([this](std::string_view text, bool last) {
+      return convert(text, last);
+    });
   }
-  held_.finish(
-      [this](std::string_view text, bool last) { return convert(text, last); });
   if (paragraphOpen_ && !writer_.stopped()) writer_.endParagraph();
   paragraphOpen_ = false;
   return writer_.finish();
@@ -139,8 +125,8 @@ std::size_t ConversionStream::special(const unsigned char* p, std::size_t i,
 }
 
 std::size_t ConversionStream::convert(std::string_view text, bool last) {
-  return avoidMarks_ ? convertCells<true>(text, last)
-                     : convertCells<false>(text, last);
+  return writer_.avoidsMarks() ? convertCells<true>(text, last)
+                               : convertCells<false>(text, last);
 }
 
 template <bool kAvoidMarks>

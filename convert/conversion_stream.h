@@ -24,19 +24,16 @@
 #define CALVANE_CONVERT_CONVERSION_STREAM_H_
 
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <string_view>
 
 #include "convert/border_set.h"
 #include "convert/break_rules.h"
 #include "convert/cell_tables.h"
-#include "convert/held_byte.h"
 #include "convert/page_shape.h"
 #include "convert/page_writer.h"
+#include "convert/source_blocks.h"
 #include "convert/source_stream.h"
 #include "convert/traditional_mode.h"
-#include "convert/traditional_stream.h"
 
 namespace calvane {
 
@@ -77,8 +74,6 @@ class ConversionStream : public SourceStream {
   std::size_t convert(std::string_view text, bool last);
   template <bool kAvoidMarks>
   std::size_t convertCells(std::string_view text, bool last);
-  // Feeds text, which continues what came before, through convert.
-  void convertBlock(std::string_view text);
   // Places the character at p[i] that depends on the next one (a
   // backslash, a CR, a lead byte) or that ends the text, through the
   // writer's own cursor; returns where the next character starts, or kWait
@@ -88,12 +83,8 @@ class ConversionStream : public SourceStream {
   static constexpr std::size_t kWait = static_cast<std::size_t>(-1);
 
   const CellTables& cells_;
-  // The ways by words, and what they have converted of the latest block.
-  std::unique_ptr<TraditionalStream> words_;
-  std::string converted_;
+  SourceBlocks blocks_;
   PageWriter writer_;
-  const bool avoidMarks_;
-  HeldByte held_;
   // Bytes have come since the last paragraph break: the text ends with a
   // paragraph, not just after one.
   bool paragraphOpen_ = false;

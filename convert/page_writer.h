@@ -86,6 +86,8 @@ class PageWriter {
   void setCursor(Cursor cursor) { cursor_ = cursor; }
   [[nodiscard]] int64_t rowBytes() const { return rowBytes_; }
   [[nodiscard]] int32_t rowsPerColumn() const { return rows_; }
+  // Whether columns end early to keep marks off their edges.
+  [[nodiscard]] bool avoidsMarks() const { return avoidMarks_; }
 
   // Whether cell, about to go through cursor, is the first cell of a column
   // that continues a paragraph, where the break rules are kept.
