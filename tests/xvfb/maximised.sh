@@ -12,16 +12,7 @@ for tool in xdotool xprop openbox; do
     { echo "maximised.sh: $tool is missing (tools/setup-debian.sh)" >&2; exit 77; }
 done
 
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-mkdir -m 700 "$scratch/run"
-mkdir "$scratch/program"
-cp "$calvane" "$scratch/program/calvane"
-export HOME="$scratch" XDG_RUNTIME_DIR="$scratch/run"
-export XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
-export XDG_DATA_HOME="$scratch/data"
-export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking ${QTWEBENGINE_CHROMIUM_FLAGS:-}"
-export QT_LOGGING_RULES="qt.webenginecontext.info=false"
+source "$(dirname "$0")/lib/scratch_program.bash"
 printf '[行列]\r\n行=3\r\n字=5\r\n[窗口]\r\n左=60\r\n上=50\r\n宽=900\r\n高=600\r\n最大化=真\r\n' |
   iconv -f UTF-8 -t GBK >"$scratch/program/Calvane配置.ini"
 
