@@ -50,6 +50,14 @@ void PagePicture::clear() {
   bookmarks.clear();
 }
 
+void addEmptyBox(const QRectF& box, double line, std::vector<QRectF>* rects) {
+  assert(rects != nullptr);
+  rects->emplace_back(box.left(), box.top(), box.width(), line);
+  rects->emplace_back(box.left(), box.bottom() - line, box.width(), line);
+  rects->emplace_back(box.left(), box.top(), line, box.height());
+  rects->emplace_back(box.right() - line, box.top(), line, box.height());
+}
+
 struct PageComposer::Placed {
   enum class Kind : uint8_t { kUnknown, kBlank, kGlyph, kBox, kMissing };
   Kind kind = Kind::kUnknown;
@@ -310,16 +318,11 @@ void PageComposer::compose(const GridPage& page, PagePicture* picture,
       case Placed::Kind::kMissing: {
         // The outline of a square a little inside the cell.
         const double side = fontSize_ * 0.8;
-        const double line = lineWidths_.light;
         const double across = side * cell.width / 2;
-        const QRectF box(left + (width - across) / 2,
-                         top + (cellSize_ - side) / 2, across, side);
-        std::vector<QRectF>& rects =
-            cell.frame ? picture->frame.rects : picture->text.rects;
-        rects.emplace_back(box.left(), box.top(), box.width(), line);
-        rects.emplace_back(box.left(), box.bottom() - line, box.width(), line);
-        rects.emplace_back(box.left(), box.top(), line, box.height());
-        rects.emplace_back(box.right() - line, box.top(), line, box.height());
+        addEmptyBox(QRectF(left + (width - across) / 2,
+                           top + (cellSize_ - side) / 2, across, side),
+                    lineWidths_.light,
+                    cell.frame ? &picture->frame.rects : &picture->text.rects);
         break;
       }
       case Placed::Kind::kBlank:

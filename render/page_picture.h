@@ -86,6 +86,11 @@ struct PagePicture {
   void clear();
 };
 
+// Appends the outline of box, in lines `line` points thick, to rects: the
+// empty box that stands for a character no face has.
+// REQUIRES: rects != nullptr.
+void addEmptyBox(const QRectF& box, double line, std::vector<QRectF>* rects);
+
 class PageComposer {
  public:
   // Glyphs from family (any installed family; characters it lacks come from
