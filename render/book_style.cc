@@ -178,16 +178,11 @@ class BookStyleStream : public SourceStream, private LeafSink {
   BookStream stream_;
 };
 
-std::unique_ptr<SourceStream> makeBookStream(const StyleRequest& request,
-                                             PictureSink& sink) {
-  return std::make_unique<BookStyleStream>(request, sink);
-}
-
 }  // namespace
 
 extern const PageStyleClass kBookStyle;
 const PageStyleClass kBookStyle = {
-    PageStyle::kBook,  "book",         "刻本",    false,
-    kDefaultBookShape, makeBookStream, placeBook, placeBookOn};
+    PageStyle::kBook,           "book",    "刻本",     false, kDefaultBookShape,
+    newStream<BookStyleStream>, placeBook, placeBookOn};
 
 }  // namespace calvane
