@@ -120,15 +120,12 @@ std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
     if (o.mouth) b.mouth = *valueNamed<Mouth>(kMouthNames, *o.mouth);
     if (o.leaf) b.leaf = *valueNamed<LeafOutput>(kLeafOutputNames, *o.leaf);
     if (o.noteSize) {
-      bool ok = false;
-      const double share = text(*o.noteSize).toDouble(&ok);
-      // Written so that NaN fails it too.
-      if (!ok || !(share >= BookOptions::kMinNoteSize &&
-                   share <= BookOptions::kMaxNoteSize)) {
+      const std::optional<double> share = parseNoteSize(text(*o.noteSize));
+      if (!share) {
         return "夹注字号" + quoted(*o.noteSize) +
                "不对，请用 0.3 到 0.9 之间的数（正文字号的几分之几）";
       }
-      b.noteSize = share;
+      b.noteSize = *share;
     }
   } else if (const auto option = firstPictureOption(o, true)) {
     return "选项" + quoted(*option) + "只用于刻本，请加上 --style book";
