@@ -38,6 +38,12 @@ QColor roleColour(const RenderOptions& options, ColourRole role) {
   return options.textColour;
 }
 
+std::array<PictureLayer, 3> PagePicture::layers() const {
+  return {{{&frame, ColourRole::kFrame},
+           {&text, ColourRole::kText},
+           {&marks, ColourRole::kJudou}}};
+}
+
 void PagePicture::clear() {
   width = height = fontSize = fitMargin = 0;
   clip = QRectF();

@@ -27,6 +27,7 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -62,6 +63,12 @@ struct PicturePaths {
   std::vector<QPainterPath> fills;  // filled (winding)
 };
 
+// A picture's shapes of one colour role.
+struct PictureLayer {
+  const PicturePaths* paths;
+  ColourRole role;
+};
+
 // A heading that begins on the page: an entry of a PDF's outline.
 struct PictureBookmark {
   int level = 1;  // 1: chapter, 2: section
@@ -82,6 +89,9 @@ struct PagePicture {
   PicturePaths marks;                // in the reading marks' colour
   std::vector<PictureBookmark> bookmarks;
 
+  // The shapes with their colour roles, in drawing order (frame, text,
+  // marks).
+  [[nodiscard]] std::array<PictureLayer, 3> layers() const;
   // Empties the picture, keeping its storage.
   void clear();
 };
