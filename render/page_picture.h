@@ -132,12 +132,6 @@ class PageComposer {
   void compose(const GridPage& page, PagePicture* picture,
                CarriedCharacters* carried = nullptr);
 
-  // The characters no face had, drawn as empty boxes so far, each once, in
-  // the order they were met.
-  [[nodiscard]] const std::vector<char32_t>& missing() const {
-    return glyphs_.missing();
-  }
-
  private:
   struct Placed;
 
