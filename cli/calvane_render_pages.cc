@@ -25,8 +25,6 @@
 
 #include "cli/conversion_run.h"
 #include "cli/options.h"
-#include "convert/carried_cells.h"
-#include "convert/page_grid.h"
 #include "render/page_export.h"
 #include "render/render_options.h"
 #include "text/carried_characters.h"
