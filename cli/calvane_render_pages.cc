@@ -25,8 +25,6 @@
 
 #include "cli/conversion_run.h"
 #include "cli/options.h"
-#include "convert/carried_cells.h"
-#include "convert/page_grid.h"
 #include "render/page_export.h"
 #include "render/render_options.h"
 #include "text/carried_characters.h"
@@ -89,30 +87,24 @@ std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
     }
     r.punctuation = *p;
   }
-  const auto colourOf =
-      [&](const std::string& given) -> std::variant<QColor, std::string> {
-    const std::optional<QColor> c = parseColour(text(given));
-    if (!c)
-      return "颜色" + quoted(given) + "不对，请用 #rrggbb 的形式，例如 #c00000";
-    return *c;
+  // Each colour given, read into its place; the first that is none refuses.
+  std::optional<std::string> badColour;
+  const auto readColour = [&](const std::optional<std::string>& given,
+                              auto* colour) {
+    if (!given || badColour) return;
+    if (const std::optional<QColor> c = parseColour(text(*given))) {
+      *colour = *c;
+    } else {
+      badColour =
+          "颜色" + quoted(*given) + "不对，请用 #rrggbb 的形式，例如 #c00000";
+    }
   };
-  for (const auto& [given, colour] :
-       {std::pair{&o.textColour, &r.textColour},
-        std::pair{&o.frameColour, &r.frameColour},
-        std::pair{&o.paperColour, &r.paperColour}}) {
-    if (!*given) continue;
-    auto c = colourOf(**given);
-    if (auto* refusal = std::get_if<std::string>(&c)) return *refusal;
-    *colour = std::get<QColor>(c);
-  }
-  for (const auto& [given, colour] :
-       {std::pair{&o.noteColour, &r.noteColour},
-        std::pair{&o.judouColour, &r.judouColour}}) {
-    if (!*given) continue;
-    auto c = colourOf(**given);
-    if (auto* refusal = std::get_if<std::string>(&c)) return *refusal;
-    *colour = std::get<QColor>(c);
-  }
+  readColour(o.textColour, &r.textColour);
+  readColour(o.frameColour, &r.frameColour);
+  readColour(o.paperColour, &r.paperColour);
+  readColour(o.noteColour, &r.noteColour);
+  readColour(o.judouColour, &r.judouColour);
+  if (badColour) return *badColour;
   if (isBookStyle(o)) {
     r.style = PageStyle::kBook;
     BookOptions& b = r.book;
@@ -126,15 +118,12 @@ std::variant<RenderOptions, std::string> renderOptionsOf(const Options& o) {
     if (o.mouth) b.mouth = *valueNamed<Mouth>(kMouthNames, *o.mouth);
     if (o.leaf) b.leaf = *valueNamed<LeafOutput>(kLeafOutputNames, *o.leaf);
     if (o.noteSize) {
-      bool ok = false;
-      const double share = text(*o.noteSize).toDouble(&ok);
-      // Written so that NaN fails it too.
-      if (!ok || !(share >= BookOptions::kMinNoteSize &&
-                   share <= BookOptions::kMaxNoteSize)) {
+      const std::optional<double> share = parseNoteSize(text(*o.noteSize));
+      if (!share) {
         return "夹注字号" + quoted(*o.noteSize) +
                "不对，请用 0.3 到 0.9 之间的数（正文字号的几分之几）";
       }
-      b.noteSize = share;
+      b.noteSize = *share;
     }
   } else if (const auto option = firstPictureOption(o, true)) {
     return "选项" + quoted(*option) + "只用于刻本，请加上 --style book";

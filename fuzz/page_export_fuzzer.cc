@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   QByteArray pdf;
   QBuffer device(&pdf);
   device.open(QIODevice::WriteOnly);
-  calvane::PdfWriter writer(&device, composer, options);
+  calvane::PdfWriter writer(&device, composer.glyphs(), options);
   calvane::PageExport png(calvane::PictureFormat::kPng,
                           *gFolder + QStringLiteral("/p.png"), options, false);
   calvane::PageExport svg(calvane::PictureFormat::kSvg,

@@ -141,13 +141,9 @@ class BookStyleStream : public SourceStream, private LeafSink {
       }
       if (place.missing) {
         // No face has it: an empty box, never nothing.
-        const double side = size * 0.8, line = size * 0.05;
-        const double left = x - side / 2, top = y - side / 2;
-        std::vector<QRectF>& rects = p.text.rects;
-        rects.emplace_back(left, top, side, line);
-        rects.emplace_back(left, top + side - line, side, line);
-        rects.emplace_back(left, top, line, side);
-        rects.emplace_back(left + side - line, top, line, side);
+        const double side = size * 0.8;
+        addEmptyBox(QRectF(x - side / 2, y - side / 2, side, side), size * 0.05,
+                    &p.text.rects);
         continue;
       }
       p.glyphs.push_back({x + place.dx * size, y + place.dy * size, place.glyph,
@@ -182,16 +178,11 @@ class BookStyleStream : public SourceStream, private LeafSink {
   BookStream stream_;
 };
 
-std::unique_ptr<SourceStream> makeBookStream(const StyleRequest& request,
-                                             PictureSink& sink) {
-  return std::make_unique<BookStyleStream>(request, sink);
-}
-
 }  // namespace
 
 extern const PageStyleClass kBookStyle;
 const PageStyleClass kBookStyle = {
-    PageStyle::kBook,  "book",         "刻本",    false,
-    kDefaultBookShape, makeBookStream, placeBook, placeBookOn};
+    PageStyle::kBook,           "book",    "刻本",     false, kDefaultBookShape,
+    newStream<BookStyleStream>, placeBook, placeBookOn};
 
 }  // namespace calvane

@@ -4,7 +4,7 @@
 // (Extensions A to E and beyond, Debian's fonts-babelstone-han) and
 // Hanazono Mincho A and B (the characters of GlyphWiki, Extension B on,
 // fonts-hanazono). A character none of them has is drawn as an empty box
-// and named (PageComposer::missing).
+// and named (GlyphLookup::missing).
 //
 // Pure; thread-safe.
 #ifndef CALVANE_RENDER_FONT_CHAIN_H_

@@ -75,22 +75,9 @@ struct GlyphLookup::Face {
   double baseline = 0;  // below the em square's centre, in ems
 };
 
-namespace {
-
-// family, then the fallback faces but family.
-QStringList withFallbacks(const QString& family) {
-  QStringList families{family};
-  for (const QString& fallback : GlyphLookup::fallbackFamilies()) {
-    if (fallback.compare(family, Qt::CaseInsensitive) != 0)
-      families.push_back(fallback);
-  }
-  return families;
-}
-
-}  // namespace
-
 GlyphLookup::GlyphLookup(const QString& family, Punctuation punctuation)
-    : GlyphLookup(withFallbacks(family), punctuation) {}
+    : GlyphLookup(QStringList{family} + fallbackFamilies(family), punctuation) {
+}
 
 GlyphLookup::GlyphLookup(const QStringList& families, Punctuation punctuation)
     : punctuation_(punctuation), pending_(families) {
@@ -102,10 +89,6 @@ GlyphLookup::GlyphLookup(const QStringList& families, Punctuation punctuation)
 }
 
 GlyphLookup::~GlyphLookup() = default;
-
-QStringList GlyphLookup::fallbackFamilies() {
-  return calvane::fallbackFamilies(QString());
-}
 
 int GlyphLookup::fontCount() const { return static_cast<int>(fonts_.size()); }
 

@@ -56,9 +56,6 @@ class GlyphLookup {
   GlyphLookup(const GlyphLookup&) = delete;
   GlyphLookup& operator=(const GlyphLookup&) = delete;
 
-  // The families tried after the chosen one, in order (font_chain.h).
-  [[nodiscard]] static QStringList fallbackFamilies();
-
   [[nodiscard]] int fontCount() const;
   // REQUIRES: 0 <= i < fontCount().
   [[nodiscard]] const QRawFont& font(int i) const;

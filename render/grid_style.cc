@@ -66,17 +66,12 @@ class GridStream : public SourceStream, private PageSink {
   ConversionStream stream_;
 };
 
-std::unique_ptr<SourceStream> makeGridStream(const StyleRequest& request,
-                                             PictureSink& sink) {
-  return std::make_unique<GridStream>(request, sink);
-}
-
 }  // namespace
 
 extern const PageStyleClass kGridStyle;
 const PageStyleClass kGridStyle = {
-    PageStyle::kGrid, "grid",         "格子",    true,
-    std::nullopt,     makeGridStream, placeGrid, placeGridOn};
+    PageStyle::kGrid,      "grid",    "格子",     true, std::nullopt,
+    newStream<GridStream>, placeGrid, placeGridOn};
 
 GridPictures::GridPictures(GlyphLookup& glyphs, const RenderOptions& options)
     : composer_(glyphs, options.fontSize) {}

@@ -38,6 +38,12 @@ QColor roleColour(const RenderOptions& options, ColourRole role) {
   return options.textColour;
 }
 
+std::array<PictureLayer, 3> PagePicture::layers() const {
+  return {{{&frame, ColourRole::kFrame},
+           {&text, ColourRole::kText},
+           {&marks, ColourRole::kJudou}}};
+}
+
 void PagePicture::clear() {
   width = height = fontSize = fitMargin = 0;
   clip = QRectF();
@@ -48,6 +54,14 @@ void PagePicture::clear() {
     paths->fills.clear();
   }
   bookmarks.clear();
+}
+
+void addEmptyBox(const QRectF& box, double line, std::vector<QRectF>* rects) {
+  assert(rects != nullptr);
+  rects->emplace_back(box.left(), box.top(), box.width(), line);
+  rects->emplace_back(box.left(), box.bottom() - line, box.width(), line);
+  rects->emplace_back(box.left(), box.top(), line, box.height());
+  rects->emplace_back(box.right() - line, box.top(), line, box.height());
 }
 
 struct PageComposer::Placed {
@@ -310,16 +324,11 @@ void PageComposer::compose(const GridPage& page, PagePicture* picture,
       case Placed::Kind::kMissing: {
         // The outline of a square a little inside the cell.
         const double side = fontSize_ * 0.8;
-        const double line = lineWidths_.light;
         const double across = side * cell.width / 2;
-        const QRectF box(left + (width - across) / 2,
-                         top + (cellSize_ - side) / 2, across, side);
-        std::vector<QRectF>& rects =
-            cell.frame ? picture->frame.rects : picture->text.rects;
-        rects.emplace_back(box.left(), box.top(), box.width(), line);
-        rects.emplace_back(box.left(), box.bottom() - line, box.width(), line);
-        rects.emplace_back(box.left(), box.top(), line, box.height());
-        rects.emplace_back(box.right() - line, box.top(), line, box.height());
+        addEmptyBox(QRectF(left + (width - across) / 2,
+                           top + (cellSize_ - side) / 2, across, side),
+                    lineWidths_.light,
+                    cell.frame ? &picture->frame.rects : &picture->text.rects);
         break;
       }
       case Placed::Kind::kBlank:

@@ -27,6 +27,7 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -62,6 +63,12 @@ struct PicturePaths {
   std::vector<QPainterPath> fills;  // filled (winding)
 };
 
+// A picture's shapes of one colour role.
+struct PictureLayer {
+  const PicturePaths* paths;
+  ColourRole role;
+};
+
 // A heading that begins on the page: an entry of a PDF's outline.
 struct PictureBookmark {
   int level = 1;  // 1: chapter, 2: section
@@ -82,9 +89,17 @@ struct PagePicture {
   PicturePaths marks;                // in the reading marks' colour
   std::vector<PictureBookmark> bookmarks;
 
+  // The shapes with their colour roles, in drawing order (frame, text,
+  // marks).
+  [[nodiscard]] std::array<PictureLayer, 3> layers() const;
   // Empties the picture, keeping its storage.
   void clear();
 };
+
+// Appends the outline of box, in lines `line` points thick, to rects: the
+// empty box that stands for a character no face has.
+// REQUIRES: rects != nullptr.
+void addEmptyBox(const QRectF& box, double line, std::vector<QRectF>* rects);
 
 class PageComposer {
  public:
@@ -116,12 +131,6 @@ class PageComposer {
   // REQUIRES: picture != nullptr.
   void compose(const GridPage& page, PagePicture* picture,
                CarriedCharacters* carried = nullptr);
-
-  // The characters no face had, drawn as empty boxes so far, each once, in
-  // the order they were met.
-  [[nodiscard]] const std::vector<char32_t>& missing() const {
-    return glyphs_.missing();
-  }
 
  private:
   struct Placed;

@@ -76,6 +76,14 @@ struct PageStyleClass {
   PagePlacement (*placeOn)(const PagePicture& picture, QSizeF area);
 };
 
+// A style's makeStream for its stream class, made from the request and the
+// sink.
+template <class Stream>
+std::unique_ptr<SourceStream> newStream(const StyleRequest& request,
+                                        PictureSink& sink) {
+  return std::make_unique<Stream>(request, sink);
+}
+
 // A PictureSink that calls a function.
 class PictureCallback : public PictureSink {
  public:

@@ -300,13 +300,9 @@ bool PdfWriter::addPage(const PagePicture& picture,
     appendNumbers(&c, {r.x(), r.y(), r.width(), r.height()});
     c.append("re W n\n");
   }
-  const std::pair<const PicturePaths*, ColourRole> layers[] = {
-      {&picture.frame, ColourRole::kFrame},
-      {&picture.text, ColourRole::kText},
-      {&picture.marks, ColourRole::kJudou}};
-  for (const auto& [layer, role] : layers) {
-    const PicturePaths& paths = *layer;
-    const QColor colour = roleColour(options_, role);
+  for (const PictureLayer& layer : picture.layers()) {
+    const PicturePaths& paths = *layer.paths;
+    const QColor colour = roleColour(options_, layer.role);
     if (paths.rects.empty() && paths.strokes.empty() && paths.fills.empty())
       continue;
     appendColour(&c, colour, "rg");

@@ -213,11 +213,8 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
       painter->setClipRect(clip, Qt::IntersectClip);
     }
   }
-  paintPaths(painter, picture.frame, colourOf(ColourRole::kFrame), origin,
-             scale);
-  paintPaths(painter, picture.text, colourOf(ColourRole::kText), origin, scale);
-  paintPaths(painter, picture.marks, colourOf(ColourRole::kJudou), origin,
-             scale);
+  for (const PictureLayer& layer : picture.layers())
+    paintPaths(painter, *layer.paths, colourOf(layer.role), origin, scale);
 
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);

@@ -61,13 +61,25 @@ QString punctuationName(Punctuation punctuation) {
   return QStringLiteral("corner");
 }
 
-std::optional<double> parseFontSize(const QString& text) {
+namespace {
+
+// text as a decimal number from least to most; nothing for anything else.
+std::optional<double> numberIn(const QString& text, double least, double most) {
   bool ok = false;
-  const double size = text.toDouble(&ok);
+  const double v = text.toDouble(&ok);
   // Written so that NaN, which every comparison fails, fails it too.
-  if (!ok || !(size >= kMinFontSize && size <= kMaxFontSize))
-    return std::nullopt;
-  return size;
+  if (!ok || !(v >= least && v <= most)) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::optional<double> parseFontSize(const QString& text) {
+  return numberIn(text, kMinFontSize, kMaxFontSize);
+}
+
+std::optional<double> parseNoteSize(const QString& text) {
+  return numberIn(text, BookOptions::kMinNoteSize, BookOptions::kMaxNoteSize);
 }
 
 std::optional<QColor> parseColour(const QString& text) {

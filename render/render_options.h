@@ -78,6 +78,9 @@ struct RenderOptions {
 // A font size in points from kMinFontSize to kMaxFontSize, as a decimal
 // number; nothing for anything else (NaN and the infinities included).
 [[nodiscard]] std::optional<double> parseFontSize(const QString& text);
+// The book style's notes' size, as a share of the body's from
+// BookOptions::kMinNoteSize to kMaxNoteSize; nothing for anything else.
+[[nodiscard]] std::optional<double> parseNoteSize(const QString& text);
 
 // "#rrggbb", six hexadecimal digits in either case; nothing else (not even
 // a line break after them).
