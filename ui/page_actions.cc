@@ -181,8 +181,7 @@ bool drawShownPages(const ShownPages& shown, std::string_view pages,
     return true;
   }
   CarriedCharacters sourceCarried;
-  const GbkText source =
-      fromQStringCarrying(withCrLf(shown.source), sourceCarried).text;
+  const GbkText source = fromQStringCarrying(shown.source, sourceCarried).text;
   const BorderSet border = *parseBorderSet(builtInBorders().front().text);
   StyleRequest request;
   request.shape = shown.shape;
