@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QObject>
 #include <QString>
 #include <QTest>
@@ -28,6 +29,16 @@ T* child(QObject* parent, const char* name) {
   T* found = parent->findChild<T*>(name);
   if (found == nullptr) qFatal("no control %s", name);
   return found;
+}
+
+// The border panel's box for symbol i of a border's text form (the order of
+// BorderSet's fields); null when panel has none.
+inline QLineEdit* symbolBox(const QObject* panel, int i) {
+  static const char* const kFields[] = {
+      "topLeft",    "top",    "topRight",    "left",    "divider",   "right",
+      "bottomLeft", "bottom", "bottomRight", "topJoin", "bottomJoin"};
+  return panel->findChild<QLineEdit*>(QStringLiteral("symbolBox_") +
+                                      QLatin1StringView(kFields[i]));
 }
 
 // Runs action on the export dialog as soon as it is shown (it is modal, so
