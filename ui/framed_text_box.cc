@@ -153,7 +153,8 @@ void FramedTextBox::paintEvent(QPaintEvent* event) {
       }
       const uint8_t belowWeight = reach(below.text.at(under), false);
       if (belowWeight == 0) continue;
-      const Stroke& from = strokeOf(weight, dpr);
+      // A copy: making the second stroke may move the first in the hash.
+      const Stroke from = strokeOf(weight, dpr);
       const Stroke& to = strokeOf(belowWeight, dpr);
       if (!from.inked || !to.inked) continue;
       // In device pixels: from the row after the upper line's end to the

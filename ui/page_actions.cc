@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/book_options.h"
 #include "convert/border_set.h"
 #include "convert/note_scanner.h"
 #include "convert/page_grid.h"
@@ -86,16 +87,6 @@ void refuseTooManyPages(int64_t count) {
          toQString(kTooManyAfter));
 }
 
-// Whether the notes of a source that the style lays out itself pair up;
-// if not, the user is told where, before anything is drawn.
-bool notesPaired(const ShownPages& shown, const RenderOptions& options) {
-  if (pageStyleClass(options.style).drawsPageText) return true;
-  const std::optional<NoteProblem> problem =
-      findNoteProblem(fromQStringWithCrLf(shown.source).text);
-  if (problem) showMessage(noteProblemMessage(*problem));
-  return !problem;
-}
-
 QString chooseWithDialog(QWidget* parent, const QString& suggested) {
   const ScopedChineseQtTexts chinese;
   QFileDialog dialog(parent, toQString(kExportTitle));
@@ -136,19 +127,12 @@ PageActions::PrinterSetup& printerSetup() {
   return setup;
 }
 
-// Refuses (with the message shown) what a style that lays the text out
-// itself cannot draw: no source text (pages typed into the result box), or
-// a shape too large for the book style.
-bool refusedShape(const ShownPages& shown, const RenderOptions& options) {
-  if (pageStyleClass(options.style).drawsPageText) return false;
-  if (shown.source.isEmpty()) {
-    showMessage(PageActions::kNoPages);
-    return true;
-  }
-  if (!bookShapeTooLarge(shown.shape)) return false;
-  refuse(QString::fromUtf8(kBookShapeTooLarge.data(),
-                           static_cast<qsizetype>(kBookShapeTooLarge.size())));
-  return true;
+// Refuses (with the message shown) what cannot be drawn in options' style,
+// before anything is drawn.
+bool refused(const ShownPages& shown, const RenderOptions& options) {
+  const QString why = refusalToDraw(shown, options);
+  if (!why.isEmpty()) refuse(why);
+  return !why.isEmpty();
 }
 
 // About how many pictures the shown pages make in the options' style.
@@ -166,6 +150,23 @@ int64_t pictureCount(const ShownPages& shown, std::string_view pages,
 
 }  // namespace
 
+QString refusalToDraw(const ShownPages& shown, const RenderOptions& options) {
+  const QString noPages = toQString(PageActions::kNoPages);
+  if (shown.text.trimmed().isEmpty()) return noPages;
+  if (pageStyleClass(options.style).drawsPageText) return QString();
+  // Pages typed into the result box have no source text.
+  if (shown.source.isEmpty()) return noPages;
+  if (bookShapeTooLarge(shown.shape)) {
+    return QString::fromUtf8(kBookShapeTooLarge.data(),
+                             static_cast<qsizetype>(kBookShapeTooLarge.size()));
+  }
+  if (const std::optional<NoteProblem> problem =
+          findNoteProblem(fromQStringWithCrLf(shown.source).text.view())) {
+    return toQString(noteProblemMessage(*problem));
+  }
+  return QString();
+}
+
 bool drawShownPages(const ShownPages& shown, std::string_view pages,
                     const CarriedCharacters& carried,
                     const RenderOptions& options, GlyphLookup& glyphs,
@@ -181,8 +182,7 @@ bool drawShownPages(const ShownPages& shown, std::string_view pages,
     return true;
   }
   CarriedCharacters sourceCarried;
-  const GbkText source =
-      fromQStringCarrying(withCrLf(shown.source), sourceCarried).text;
+  const GbkText source = fromQStringCarrying(shown.source, sourceCarried).text;
   const BorderSet border = *parseBorderSet(builtInBorders().front().text);
   StyleRequest request;
   request.shape = shown.shape;
@@ -305,8 +305,7 @@ void PageActions::exportPages() {
   settings.pictureWidth = dialog.pictureWidth();
   settings.lastFile = path;
   writeExportSettings(mainPath, settings);
-  if (refusedShape(shown, settings.options)) return;
-  if (!notesPaired(shown, settings.options)) return;
+  if (refused(shown, settings.options)) return;
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
@@ -345,8 +344,7 @@ void PageActions::printPages() {
   CarriedCharacters carried;
   if (!shownPages(&shown, &pages, &carried)) return;
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
-  if (refusedShape(shown, options)) return;
-  if (!notesPaired(shown, options)) return;
+  if (refused(shown, options)) return;
   // The print dialog offers a range of the pages, so they are counted
   // first; the text pages by their lines, the others by drawing them.
   int64_t pictures = 0;
@@ -491,8 +489,7 @@ void PageActions::copyPicture() {
   if (!shownPages(&shown, &pages, &carried)) return;
   const ExportSettings settings = readExportSettings(mainSettingsPath());
   const RenderOptions& options = settings.options;
-  if (refusedShape(shown, options)) return;
-  if (!notesPaired(shown, options)) return;
+  if (refused(shown, options)) return;
   const PageStyleClass& style = pageStyleClass(options.style);
   if (style.drawsPageText) {
     const int64_t pageCount = pictureCount(shown, pages, options);

@@ -66,6 +66,13 @@ bool drawShownPages(const ShownPages& shown, std::string_view pages,
                     const RenderOptions& options, GlyphLookup& glyphs,
                     PictureSink& sink, const std::atomic<bool>& cancel);
 
+// Why the shown pages cannot be drawn in the options' style, in the words
+// the user is told; empty when they can. The result box holds no pages, or
+// a style that lays the text out itself has no source text, a shape too
+// large for it or notes that do not pair up. Any thread.
+[[nodiscard]] QString refusalToDraw(const ShownPages& shown,
+                                    const RenderOptions& options);
+
 class PageActions : public QObject {
   Q_OBJECT
 

@@ -54,8 +54,9 @@ QString colourKey(const std::optional<QColor>& colour) {
   return colour ? colour->name() : QString();
 }
 
-// Everything in shown and options that changes the pictures.
-QString documentKey(const ShownPages& shown, const RenderOptions& o) {
+// Everything in shown and options that changes the pictures, but for the
+// two texts, which are compared as they stand.
+QString settingsKey(const ShownPages& shown, const RenderOptions& o) {
   const BookOptions& b = o.book;
   QStringList numbers;
   for (const double n :
@@ -69,17 +70,10 @@ QString documentKey(const ShownPages& shown, const RenderOptions& o) {
         b.noteSize}) {
     numbers << QString::number(n, 'g', 17);
   }
-  return QStringList{shown.text,
-                     shown.source,
-                     numbers.join(u','),
-                     o.fontFamily,
-                     o.textColour.name(),
-                     o.frameColour.name(),
-                     o.paperColour.name(),
-                     colourKey(o.noteColour),
-                     colourKey(o.judouColour),
-                     toQString(b.title),
-                     toQString(b.author)}
+  return QStringList{
+      numbers.join(u','),       o.fontFamily,         o.textColour.name(),
+      o.frameColour.name(),     o.paperColour.name(), colourKey(o.noteColour),
+      colourKey(o.judouColour), toQString(b.title),   toQString(b.author)}
       .join(QChar(0x1F));
 }
 
@@ -163,9 +157,12 @@ void PagePreview::refresh() {
   if (!isVisible()) return;  // showing it refreshes it
   ShownPages shown = source_();
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
-  QString key = documentKey(shown, options);
-  if (document_ != 0 && key == documentKey_) return;
-  documentKey_ = std::move(key);
+  QString key = settingsKey(shown, options);
+  if (document_ != 0 && key == settingsKey_ && shown.text == shown_.text &&
+      shown.source == shown_.source) {
+    return;
+  }
+  settingsKey_ = std::move(key);
   shown_ = std::move(shown);
   options_ = options;
   ++document_;

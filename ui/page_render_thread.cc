@@ -4,13 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "convert/book_options.h"
-#include "convert/note_scanner.h"
 #include "convert/page_grid.h"
 #include "render/page_placement.h"
 #include "render/page_style.h"
@@ -27,27 +24,6 @@ constexpr double kMaxImagePixels = 64.0 * 1024 * 1024;
 
 // Far less than a pixel.
 constexpr double kFitSlack = 1e-6;
-
-// The export's words for a result box without pages.
-QString noPages() { return toQString(PageActions::kNoPages); }
-
-// Why there is nothing to show for shown in options' style, or nothing
-// when there are pages; the export's refusals in the export's words, in the
-// order it makes them (an empty result box first, in either style).
-QString refusal(const ShownPages& shown, const RenderOptions& options) {
-  if (shown.text.trimmed().isEmpty()) return noPages();
-  if (pageStyleClass(options.style).drawsPageText) return QString();
-  if (shown.source.isEmpty()) return noPages();
-  if (bookShapeTooLarge(shown.shape)) {
-    return QString::fromUtf8(kBookShapeTooLarge.data(),
-                             static_cast<qsizetype>(kBookShapeTooLarge.size()));
-  }
-  if (const std::optional<NoteProblem> problem =
-          findNoteProblem(fromQStringWithCrLf(shown.source).text.view())) {
-    return toQString(noteProblemMessage(*problem));
-  }
-  return QString();
-}
 
 }  // namespace
 
@@ -114,7 +90,8 @@ void PageRenderThread::work(const PageRenderRequest& request,
   const PageStyleClass& style = pageStyleClass(options.style);
   if (prepared.document != request.document) {
     prepared.document = request.document;
-    prepared.message = refusal(request.shown, options);
+    // The export's refusals, in the export's words.
+    prepared.message = refusalToDraw(request.shown, options);
     prepared.pageStarts.clear();
     prepared.pageCount = -1;
     if (!prepared.message.isEmpty()) {
@@ -219,7 +196,7 @@ void PageRenderThread::work(const PageRenderRequest& request,
     prepared.pageCount = index + 1;
     emit counted(request.document, prepared.pageCount);
     if (prepared.pageCount == 0) {
-      prepared.message = noPages();
+      prepared.message = toQString(PageActions::kNoPages);
       emit rendered(request.document, 0, QImage(), 0, 0, prepared.message);
       return;
     }

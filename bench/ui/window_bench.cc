@@ -60,6 +60,14 @@ QString chineseText() {
   return toQString(text);
 }
 
+// chineseText, read once; empty (the state told why) when fortunes-zh is
+// not installed.
+const QString& benchText(benchmark::State& state) {
+  static const QString text = chineseText();
+  if (text.isEmpty()) state.SkipWithError("fortunes-zh is not installed");
+  return text;
+}
+
 // A shown, started window on settings in dir with a page shape of columns
 // of chars characters and border "默认1"; nothing (the state told why) when
 // the settings cannot be written.
@@ -98,11 +106,8 @@ std::unique_ptr<MainWindow> benchWindow(const QTemporaryDir& dir,
 }
 
 void BM_ConvertButtonToResult(benchmark::State& state) {
-  static const QString text = chineseText();
-  if (text.isEmpty()) {
-    state.SkipWithError("fortunes-zh is not installed");
-    return;
-  }
+  const QString& text = benchText(state);
+  if (text.isEmpty()) return;
   QTemporaryDir dir;
   const std::unique_ptr<MainWindow> owned =
       benchWindow(dir, state.range(0), state.range(1), state);
@@ -179,11 +184,8 @@ BENCHMARK(BM_ConvertButtonToResult)
 // conversion is of a text one character longer than the last, so the
 // preview always has new pages to show.
 void BM_ConversionEndToPreview(benchmark::State& state) {
-  static const QString text = chineseText();
-  if (text.isEmpty()) {
-    state.SkipWithError("fortunes-zh is not installed");
-    return;
-  }
+  const QString& text = benchText(state);
+  if (text.isEmpty()) return;
   QTemporaryDir dir;
   const std::unique_ptr<MainWindow> window = benchWindow(dir, 10, 10, state);
   if (!window) return;

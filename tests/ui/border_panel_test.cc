@@ -40,10 +40,6 @@ using testing::type;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-const char* const kFields[] = {"topLeft",     "top",     "topRight",   "left",
-                               "divider",     "right",   "bottomLeft", "bottom",
-                               "bottomRight", "topJoin", "bottomJoin"};
-
 // The symbols of the built-in sets, in field order.
 const QStringList kHeavy = {u("┏"), u("━"), u("┓"), u("┃"), u("│"), u("┃"),
                             u("┗"), u("━"), u("┛"), u("┯"), u("┷")};
@@ -134,9 +130,7 @@ class BorderPanelTest : public QObject {
   QPlainTextEdit* previewBox() const {
     return panel_->findChild<QPlainTextEdit*>("previewBox");
   }
-  QLineEdit* symbolBox(int i) const {
-    return panel_->findChild<QLineEdit*>(QString("symbolBox_") + kFields[i]);
-  }
+  QLineEdit* symbolBox(int i) const { return testing::symbolBox(panel_, i); }
   QPushButton* button(const char* name) const {
     return panel_->findChild<QPushButton*>(name);
   }

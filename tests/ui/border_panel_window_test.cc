@@ -15,6 +15,7 @@
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"
+#include "tests/ui/ui_test_util.h"
 #include "ui/border_panel.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
@@ -24,11 +25,6 @@ namespace calvane {
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// The symbol boxes' fields, in the order of a border's text form.
-const char* const kFields[] = {"topLeft",     "top",     "topRight",   "left",
-                               "divider",     "right",   "bottomLeft", "bottom",
-                               "bottomRight", "topJoin", "bottomJoin"};
 
 }  // namespace
 
@@ -228,7 +224,7 @@ void BorderPanelWindowTest::escClosesThePanelNotTheWindow() {
   openWithCtrlB();
   const std::optional<BorderSet> set = parseBorderSet(builtInBorders()[1].text);
   for (std::size_t i = 0; i < BorderSet::kSymbolCount; ++i) {
-    panel->findChild<QLineEdit*>(QStringLiteral("symbolBox_") + kFields[i])
+    testing::symbolBox(panel, static_cast<int>(i))
         ->setText(toQString(set->symbol(i)));
   }
   name->setEditText(u("星框"));
@@ -287,8 +283,7 @@ void BorderPanelWindowTest::pagesFollowTheBorderInUse() {
   const auto store = [&](const QString& symbols) {
     const QStringList parts = symbols.split(u' ');
     for (int i = 0; i < 11; ++i) {
-      panel->findChild<QLineEdit*>(QStringLiteral("symbolBox_") + kFields[i])
-          ->setText(parts[i]);
+      testing::symbolBox(panel, i)->setText(parts[i]);
     }
     name->setEditText(u("星框"));
     QTest::mouseClick(panel->findChild<QPushButton*>("addButton"),

@@ -114,16 +114,8 @@ class PageActionsTest : public QObject {
           }
           return true;
         });
-    // Two columns of three characters, border 默认1: the worked example.
-    QFile main(QDir(dir_->path()).filePath(u("Calvane配置.ini")));
-    QVERIFY(main.open(QIODevice::WriteOnly));
-    main.write(fromQString(u("[行列]\r\n行=2\r\n字=3\r\n[边框]\r\n所选=0\r\n"))
-                   .text.bytes()
-                   .c_str());
-    main.close();
-    window_ = testing::makePlainWindow(dir_->path());
-    window_->show();
-    window_->startUp();
+    window_ = testing::startWorkedExampleWindow(dir_->path());
+    QVERIFY(window_ != nullptr);
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     convert(u("一二三四五\n六"));
   }

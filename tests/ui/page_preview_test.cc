@@ -91,15 +91,8 @@ class PagePreviewTest : public QObject {
     savedSink_ = setMessageSink([](const QString& m) { qWarning() << m; });
     savedChooser_ = PageActions::setFileChooser(
         [this](QWidget*, const QString&) { return chosen_; });
-    QFile main(QDir(dir_->path()).filePath(u("Calvane配置.ini")));
-    QVERIFY(main.open(QIODevice::WriteOnly));
-    main.write(fromQString(u("[行列]\r\n行=2\r\n字=3\r\n[边框]\r\n所选=0\r\n"))
-                   .text.bytes()
-                   .c_str());
-    main.close();
-    window_ = testing::makePlainWindow(dir_->path());
-    window_->show();
-    window_->startUp();
+    window_ = testing::startWorkedExampleWindow(dir_->path());
+    QVERIFY(window_ != nullptr);
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   }
 

@@ -3,7 +3,10 @@
 #define CALVANE_TESTS_UI_UI_TEST_UTIL_H_
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QLineEdit>
 #include <QObject>
 #include <QString>
 #include <QTest>
@@ -26,6 +29,16 @@ T* child(QObject* parent, const char* name) {
   T* found = parent->findChild<T*>(name);
   if (found == nullptr) qFatal("no control %s", name);
   return found;
+}
+
+// The border panel's box for symbol i of a border's text form (the order of
+// BorderSet's fields); null when panel has none.
+inline QLineEdit* symbolBox(const QObject* panel, int i) {
+  static const char* const kFields[] = {
+      "topLeft",    "top",    "topRight",    "left",    "divider",   "right",
+      "bottomLeft", "bottom", "bottomRight", "topJoin", "bottomJoin"};
+  return panel->findChild<QLineEdit*>(QStringLiteral("symbolBox_") +
+                                      QLatin1StringView(kFields[i]));
 }
 
 // Runs action on the export dialog as soon as it is shown (it is modal, so
@@ -131,6 +144,24 @@ inline std::unique_ptr<MainWindow> makePlainWindow(const QString& folder) {
     return Navigate([](const QUrl&) {});
   };
   return std::make_unique<MainWindow>(std::move(options));
+}
+
+// makePlainWindow on settings in folder with the worked example's page
+// shape (two columns of three characters) and border "默认1", shown and
+// started up; nothing when the settings cannot be written.
+inline std::unique_ptr<MainWindow> startWorkedExampleWindow(
+    const QString& folder) {
+  QFile main(QDir(folder).filePath(QString::fromUtf8("Calvane配置.ini")));
+  if (!main.open(QIODevice::WriteOnly)) return nullptr;
+  main.write(fromQString(QString::fromUtf8(
+                             "[行列]\r\n行=2\r\n字=3\r\n[边框]\r\n所选=0\r\n"))
+                 .text.bytes()
+                 .c_str());
+  main.close();
+  auto window = makePlainWindow(folder);
+  window->show();
+  window->startUp();
+  return window;
 }
 
 }  // namespace calvane::testing
