@@ -94,13 +94,9 @@ ExportSettings readExportSettings(std::string_view mainPath) {
       readWord<FishTails>(mainPath, kFishTailKey, kFishTailNames, b.fishTails);
   b.mouth = readWord<Mouth>(mainPath, kMouthKey, kMouthNames, b.mouth);
   b.leaf = readWord<LeafOutput>(mainPath, kLeafKey, kLeafOutputNames, b.leaf);
-  const double share =
-      toQString(readValue(mainPath, kBookSection, kNoteSizeKey)).toDouble(&ok);
-  // Written so that NaN fails it too.
-  if (ok && share >= BookOptions::kMinNoteSize &&
-      share <= BookOptions::kMaxNoteSize) {
-    b.noteSize = share;
-  }
+  b.noteSize =
+      parseNoteSize(toQString(readValue(mainPath, kBookSection, kNoteSizeKey)))
+          .value_or(b.noteSize);
   o.noteColour =
       parseColour(toQString(readValue(mainPath, kBookSection, kNoteColourKey)));
   o.judouColour = parseColour(
