@@ -13,11 +13,11 @@
 #include <sstream>
 #include <string>
 
-#include "convert/border_set.h"
 #include "convert/conversion.h"
-#include "convert/conversion_stream.h"
 #include "convert/normalise.h"
-#include "convert/page_layout.h"
+#include "convert/pages/border_set.h"
+#include "convert/pages/conversion_stream.h"
+#include "convert/pages/page_layout.h"
 #include "text/gbk_codec.h"
 #include "text/text_ops.h"
 

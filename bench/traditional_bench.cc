@@ -6,9 +6,9 @@
 #include <fstream>
 #include <string>
 
-#include "convert/traditional.h"
-#include "convert/traditional_mode.h"
-#include "convert/traditional_stream.h"
+#include "convert/traditional/traditional.h"
+#include "convert/traditional/traditional_mode.h"
+#include "convert/traditional/traditional_stream.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {

@@ -14,10 +14,10 @@
 
 #include "cli/read_ahead.h"
 #include "cli/source_reader.h"
-#include "convert/book_options.h"
-#include "convert/border_set.h"
+#include "convert/book/book_options.h"
 #include "convert/conversion.h"
-#include "convert/conversion_stream.h"
+#include "convert/pages/border_set.h"
+#include "convert/pages/conversion_stream.h"
 #include "settings/custom_borders.h"
 #include "settings/settings_files.h"
 #include "settings/settings_folder.h"

@@ -16,10 +16,10 @@
 #include <string_view>
 
 #include "cli/options.h"
-#include "convert/border_set.h"
-#include "convert/page_writer.h"
+#include "convert/pages/border_set.h"
+#include "convert/pages/page_writer.h"
 #include "convert/source_stream.h"
-#include "convert/traditional_mode.h"
+#include "convert/traditional/traditional_mode.h"
 #include "text/carried_characters.h"
 #include "text/gbk_text.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "convert/book_options.h"
+#include "convert/book/book_options.h"
 
 namespace calvane {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-#include "convert/traditional_mode.h"
+#include "convert/traditional/traditional_mode.h"
 
 namespace calvane {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "convert/traditional_stream.h"
+#include "convert/traditional/traditional_stream.h"
 
 namespace calvane {
 

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "cli/source_reader.h"
-#include "convert/traditional_mode.h"
+#include "convert/traditional/traditional_mode.h"
 #include "text/carried_characters.h"
 
 namespace calvane {

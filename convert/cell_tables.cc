@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "convert/normalise.h"
-#include "convert/page_frame.h"
-#include "convert/traditional.h"
+#include "convert/pages/page_frame.h"
+#include "convert/traditional/traditional.h"
 #include "text/text_ops.h"
 
 namespace calvane {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "convert/conversion_stream.h"
-#include "convert/page_layout.h"
-#include "convert/page_writer.h"
+#include "convert/pages/conversion_stream.h"
+#include "convert/pages/page_layout.h"
+#include "convert/pages/page_writer.h"
 #include "text/numbers.h"
 
 namespace calvane {

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <variant>
 
-#include "convert/border_set.h"
 #include "convert/break_rules.h"
 #include "convert/page_shape.h"
-#include "convert/traditional_mode.h"
+#include "convert/pages/border_set.h"
+#include "convert/traditional/traditional_mode.h"
 #include "text/gbk_text.h"
 
 namespace calvane {

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "convert/held_byte.h"
-#include "convert/traditional_mode.h"
-#include "convert/traditional_stream.h"
+#include "convert/traditional/traditional_mode.h"
+#include "convert/traditional/traditional_stream.h"
 
 namespace calvane {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "convert/border_set.h"
+#include "convert/pages/border_set.h"
 #include "text/text_ops.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "convert/border_set.h"
 #include "convert/conversion.h"
-#include "convert/conversion_stream.h"
 #include "convert/normalise.h"
-#include "convert/page_layout.h"
-#include "convert/traditional.h"
-#include "convert/traditional_stream.h"
+#include "convert/pages/border_set.h"
+#include "convert/pages/conversion_stream.h"
+#include "convert/pages/page_layout.h"
+#include "convert/traditional/traditional.h"
+#include "convert/traditional/traditional_stream.h"
 #include "text/text_ops.h"
 
 namespace {

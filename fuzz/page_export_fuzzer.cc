@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/page_grid.h"
+#include "convert/pages/page_grid.h"
 #include "fuzz/fuzz_util.h"
 #include "render/page_export.h"
 #include "render/page_picture.h"

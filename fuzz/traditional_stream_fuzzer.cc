@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/traditional_stream.h"
+#include "convert/traditional/traditional_stream.h"
 #include "fuzz/fuzz_util.h"
 
 namespace {

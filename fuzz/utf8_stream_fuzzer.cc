@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/border_set.h"
-#include "convert/conversion_stream.h"
-#include "convert/utf8_pages.h"
+#include "convert/pages/border_set.h"
+#include "convert/pages/conversion_stream.h"
+#include "convert/pages/utf8_pages.h"
 #include "fuzz/fuzz_util.h"
 #include "text/gbk_codec.h"
 

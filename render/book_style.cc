@@ -1,12 +1,13 @@
 // The woodblock-edition style ("刻本"): the source text laid out as the
-// leaves of a classical book (convert/book_layout.h, convert/book_page.h)
-// and each leaf, or each half-leaf, drawn as one picture.
+// leaves of a classical book (convert/book/book_layout.h,
+// convert/book/book_page.h) and each leaf, or each half-leaf, drawn as one
+// picture.
 #include <QPainterPath>
 #include <memory>
 
-#include "convert/book_layout.h"
-#include "convert/book_page.h"
-#include "convert/book_stream.h"
+#include "convert/book/book_layout.h"
+#include "convert/book/book_page.h"
+#include "convert/book/book_stream.h"
 #include "render/page_style.h"
 #include "text/gbk_codec.h"
 

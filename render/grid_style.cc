@@ -2,9 +2,9 @@
 // and all, from the text pages of the conversion.
 #include <memory>
 
-#include "convert/carried_cells.h"
-#include "convert/conversion_stream.h"
-#include "convert/page_writer.h"
+#include "convert/pages/carried_cells.h"
+#include "convert/pages/conversion_stream.h"
+#include "convert/pages/page_writer.h"
 #include "render/page_style.h"
 
 namespace calvane {

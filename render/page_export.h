@@ -36,7 +36,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/page_grid.h"
+#include "convert/pages/page_grid.h"
 #include "render/page_picture.h"
 #include "render/page_style.h"
 #include "render/render_options.h"

@@ -33,7 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "convert/page_grid.h"
+#include "convert/pages/page_grid.h"
 #include "render/box_drawing.h"
 #include "render/glyph_lookup.h"
 #include "render/render_options.h"

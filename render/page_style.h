@@ -18,12 +18,12 @@
 #include <optional>
 #include <span>
 
-#include "convert/border_set.h"
 #include "convert/break_rules.h"
-#include "convert/page_grid.h"
 #include "convert/page_shape.h"
+#include "convert/pages/border_set.h"
+#include "convert/pages/page_grid.h"
 #include "convert/source_stream.h"
-#include "convert/traditional_mode.h"
+#include "convert/traditional/traditional_mode.h"
 #include "render/glyph_lookup.h"
 #include "render/page_picture.h"
 #include "render/page_placement.h"

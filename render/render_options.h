@@ -12,7 +12,7 @@
 #include <QString>
 #include <optional>
 
-#include "convert/book_options.h"
+#include "convert/book/book_options.h"
 
 namespace calvane {
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string_view>
 
-#include "convert/border_set.h"
+#include "convert/pages/border_set.h"
 #include "text/gbk_text.h"
 
 namespace calvane {

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "convert/traditional_mode.h"
+#include "convert/traditional/traditional_mode.h"
 
 namespace calvane {
 

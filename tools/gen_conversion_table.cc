@@ -1,9 +1,10 @@
-// Builds convert/conversion_table.cc, the simplified-to-traditional table,
-// from a published character table (OpenCC's STCharacters.txt: one line per
-// simplified character, a TAB, then its traditional forms separated by
+// Builds convert/traditional/conversion_table.cc, the simplified-to-traditional
+// table, from a published character table (OpenCC's STCharacters.txt: one line
+// per simplified character, a TAB, then its traditional forms separated by
 // spaces, the usual one first) and the project's own GBK codec.
 //
-//   gen_conversion_table STCharacters.txt convert/conversion_table.cc
+//   gen_conversion_table STCharacters.txt
+//   convert/traditional/conversion_table.cc
 //
 // The output depends on nothing but the input's contents and the codec, so a
 // re-run reproduces the committed file byte for byte. It prints how many
@@ -219,13 +220,13 @@ std::string render(const Table& table, int& changed) {
       "// conversion_table.LICENSE) and the GBK codec; re-run the generator\n"
       "// instead of editing, from the repository's root:\n"
       "//   gen_conversion_table ../shared/data/opencc/STCharacters.txt\n"
-      "//                        convert/conversion_table.cc\n"
+      "//                        convert/traditional/conversion_table.cc\n"
       "#include <array>\n"
       "#include <cstddef>\n"
       "#include <cstdint>\n"
       "#include <iterator>\n"
       "\n"
-      "#include \"convert/traditional.h\"\n"
+      "#include \"convert/traditional/traditional.h\"\n"
       "\n"
       "namespace calvane {\n"
       "namespace {\n"

@@ -1,10 +1,10 @@
-// Builds convert/word_tables.cc, the dictionaries of the word-aware
+// Builds convert/traditional/word_tables.cc, the dictionaries of the word-aware
 // simplified-to-traditional conversion, from OpenCC's dictionary files (one
 // line per key: the key, a TAB, then its values separated by spaces, the
 // usual one first; "#" starts a comment line) and the project's own GBK
 // codec.
 //
-//   gen_word_tables OPENCC_DICTIONARY_FOLDER convert/word_tables.cc
+//   gen_word_tables OPENCC_DICTIONARY_FOLDER convert/traditional/word_tables.cc
 //
 // Three tables come out, each a character file and a phrase file:
 //   standard   STCharacters.txt  STPhrases.txt
@@ -380,9 +380,10 @@ std::string render(const std::vector<Table>& tables) {
       "// word_tables.LICENSE) and the GBK codec; re-run the generator "
       "instead\n"
       "// of editing, from the repository's root:\n"
-      "//   gen_word_tables ../shared/data/opencc convert/word_tables.cc\n"
+      "//   gen_word_tables ../shared/data/opencc "
+      "convert/traditional/word_tables.cc\n"
       "// The record formats are in word_tables.h.\n"
-      "#include \"convert/word_tables.h\"\n"
+      "#include \"convert/traditional/word_tables.h\"\n"
       "\n"
       "// One long literal per table compiles fast; it is longer than the\n"
       "// standard requires compilers to accept, which GCC and Clang do.\n"

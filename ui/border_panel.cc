@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/page_layout.h"
+#include "convert/pages/page_layout.h"
 #include "settings/custom_borders.h"
 #include "settings/settings_files.h"
 #include "text/text_ops.h"

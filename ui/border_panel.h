@@ -23,7 +23,7 @@
 #include <array>
 #include <optional>
 
-#include "convert/border_set.h"
+#include "convert/pages/border_set.h"
 #include "text/gbk_text.h"
 
 class QComboBox;

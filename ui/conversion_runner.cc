@@ -4,9 +4,9 @@
 #include <string_view>
 #include <utility>
 
-#include "convert/conversion_stream.h"
-#include "convert/page_writer.h"
-#include "convert/utf8_pages.h"
+#include "convert/pages/conversion_stream.h"
+#include "convert/pages/page_writer.h"
+#include "convert/pages/utf8_pages.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {

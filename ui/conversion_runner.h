@@ -28,10 +28,10 @@
 #include <mutex>
 #include <optional>
 
-#include "convert/border_set.h"
 #include "convert/break_rules.h"
 #include "convert/page_shape.h"
-#include "convert/traditional_mode.h"
+#include "convert/pages/border_set.h"
+#include "convert/traditional/traditional_mode.h"
 #include "text/carried_characters.h"
 #include "text/gbk_text.h"
 

@@ -54,7 +54,7 @@
 #include <string_view>
 
 #include "convert/conversion.h"
-#include "convert/traditional_mode.h"
+#include "convert/traditional/traditional_mode.h"
 #include "text/gbk_text.h"
 #include "ui/file_dialogs.h"
 #include "ui/growing_layout.h"

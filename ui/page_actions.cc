@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/book_options.h"
-#include "convert/border_set.h"
-#include "convert/note_scanner.h"
-#include "convert/page_grid.h"
+#include "convert/book/book_options.h"
+#include "convert/book/note_scanner.h"
+#include "convert/pages/border_set.h"
+#include "convert/pages/page_grid.h"
 #include "render/page_export.h"
 #include "render/page_picture.h"
 #include "render/page_placement.h"

@@ -28,9 +28,9 @@
 #include <string>
 #include <string_view>
 
-#include "convert/page_grid.h"
 #include "convert/page_shape.h"
-#include "convert/traditional_mode.h"
+#include "convert/pages/page_grid.h"
+#include "convert/traditional/traditional_mode.h"
 #include "render/glyph_lookup.h"
 #include "render/page_style.h"
 #include "render/render_options.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "convert/page_grid.h"
+#include "convert/pages/page_grid.h"
 #include "render/page_placement.h"
 #include "render/page_style.h"
 #include "render/picture_painter.h"

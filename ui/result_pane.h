@@ -23,11 +23,11 @@
 #include <functional>
 #include <memory>
 
-#include "convert/border_set.h"
 #include "convert/break_rules.h"
-#include "convert/page_grid.h"
 #include "convert/page_shape.h"
-#include "convert/traditional_mode.h"
+#include "convert/pages/border_set.h"
+#include "convert/pages/page_grid.h"
+#include "convert/traditional/traditional_mode.h"
 #include "text/carried_characters.h"
 #include "text/gbk_text.h"
 #include "ui/growing_layout.h"

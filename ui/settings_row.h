@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <variant>
 
-#include "convert/border_set.h"
 #include "convert/break_rules.h"
 #include "convert/conversion.h"
 #include "convert/page_shape.h"
-#include "convert/traditional_mode.h"
+#include "convert/pages/border_set.h"
+#include "convert/traditional/traditional_mode.h"
 #include "text/gbk_text.h"
 #include "ui/growing_layout.h"
 #include "ui/window_settings.h"

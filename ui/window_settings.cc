@@ -1,6 +1,6 @@
 #include "ui/window_settings.h"
 
-#include "convert/border_set.h"
+#include "convert/pages/border_set.h"
 #include "settings/custom_borders.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"

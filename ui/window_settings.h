@@ -19,7 +19,7 @@
 #include <optional>
 #include <string_view>
 
-#include "convert/traditional_mode.h"
+#include "convert/traditional/traditional_mode.h"
 #include "settings/draft.h"
 
 namespace calvane {

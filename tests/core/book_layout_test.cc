@@ -1,12 +1,12 @@
-#include "convert/book_layout.h"
+#include "convert/book/book_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "convert/book_stream.h"
-#include "convert/chinese_numeral.h"
+#include "convert/book/book_stream.h"
+#include "convert/book/chinese_numeral.h"
 #include "tests/core/test_util.h"
 
 namespace calvane {

@@ -1,4 +1,4 @@
-#include "convert/border_set.h"
+#include "convert/pages/border_set.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion_stream.h"
-#include "convert/gb18030_pages.h"
-#include "convert/utf8_pages.h"
+#include "convert/pages/conversion_stream.h"
+#include "convert/pages/gb18030_pages.h"
+#include "convert/pages/utf8_pages.h"
 #include "tests/core/test_util.h"
 #include "text/gb18030.h"
 #include "text/gbk_codec.h"

@@ -1,4 +1,4 @@
-#include "convert/conversion_stream.h"
+#include "convert/pages/conversion_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "convert/conversion.h"
-#include "convert/page_frame.h"
-#include "convert/utf8_pages.h"
+#include "convert/pages/page_frame.h"
+#include "convert/pages/utf8_pages.h"
 #include "tests/core/test_util.h"
 
 namespace calvane {

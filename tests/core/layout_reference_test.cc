@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "convert/border_set.h"
 #include "convert/break_rules.h"
 #include "convert/conversion.h"
-#include "convert/conversion_stream.h"
 #include "convert/normalise.h"
-#include "convert/page_layout.h"
-#include "convert/traditional.h"
+#include "convert/pages/border_set.h"
+#include "convert/pages/conversion_stream.h"
+#include "convert/pages/page_layout.h"
+#include "convert/traditional/traditional.h"
 #include "tests/core/test_util.h"
 #include "text/numbers.h"
 #include "text/text_ops.h"

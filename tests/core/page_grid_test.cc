@@ -1,4 +1,4 @@
-#include "convert/page_grid.h"
+#include "convert/pages/page_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/border_set.h"
 #include "convert/conversion.h"
+#include "convert/pages/border_set.h"
 #include "tests/core/test_util.h"
 
 namespace calvane {

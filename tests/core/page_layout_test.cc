@@ -1,4 +1,4 @@
-#include "convert/page_layout.h"
+#include "convert/pages/page_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/border_set.h"
+#include "convert/pages/border_set.h"
 #include "tests/core/test_util.h"
 #include "text/text_ops.h"
 

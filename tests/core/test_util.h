@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/border_set.h"
+#include "convert/pages/border_set.h"
 #include "gtest/gtest.h"
 #include "text/gbk_codec.h"
 #include "text/gbk_text.h"

@@ -1,4 +1,4 @@
-#include "convert/traditional.h"
+#include "convert/traditional/traditional.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "convert/traditional.h"
-#include "convert/traditional_mode.h"
-#include "convert/traditional_stream.h"
+#include "convert/traditional/traditional.h"
+#include "convert/traditional/traditional_mode.h"
+#include "convert/traditional/traditional_stream.h"
 #include "tests/core/test_util.h"
 #include "text/gbk_codec.h"
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/border_set.h"
 #include "convert/conversion.h"
-#include "convert/page_grid.h"
+#include "convert/pages/border_set.h"
+#include "convert/pages/page_grid.h"
 #include "render/page_picture.h"
 #include "render/page_placement.h"
 #include "text/gbk_codec.h"

@@ -23,7 +23,7 @@
 #include <csignal>
 #include <memory>
 
-#include "convert/border_set.h"
+#include "convert/pages/border_set.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"

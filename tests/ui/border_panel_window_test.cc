@@ -10,8 +10,8 @@
 #include <QTextCursor>
 #include <memory>
 
-#include "convert/border_set.h"
 #include "convert/conversion.h"
+#include "convert/pages/border_set.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"

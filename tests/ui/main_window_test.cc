@@ -37,9 +37,9 @@
 #include <optional>
 #include <tuple>
 
-#include "convert/border_set.h"
 #include "convert/conversion.h"
 #include "convert/normalise.h"
+#include "convert/pages/border_set.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
 #include "settings/traditional_setting.h"

@@ -3,5 +3,5 @@
 
 #include <string>
 
-#include "convert/border_set.h"
+#include "convert/pages/border_set.h"
 #include "text/gbk_text.h"

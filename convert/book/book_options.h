@@ -1,0 +1,103 @@
+// BookOptions: how the leaves of the woodblock-edition page style ("刻本")
+// are drawn, and the names the command line and the settings file give
+// their values. Plain values; thread-safe.
+#ifndef CALVANE_CONVERT_BOOK_BOOK_OPTIONS_H_
+#define CALVANE_CONVERT_BOOK_BOOK_OPTIONS_H_
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "convert/page_shape.h"
+#include "text/gbk_text.h"
+
+namespace calvane {
+
+// The frame (版框): a thick outer and a thin inner line on all four sides
+// (四周双边), one thick line (四周单边), or the double line on the left and
+// right only (左右双边, one thick line above and below).
+enum class FrameStyle { kDouble, kSingle, kSides };
+// The fish tails (鱼尾) of the centre column: one above, one above and one
+// below facing it, or none.
+enum class FishTails { kSingle, kDouble, kNone };
+// The centre column's ends: plain (白口) or a thick line from the frame to
+// each fish tail (黑口).
+enum class Mouth { kWhite, kBlack };
+// One picture per leaf as the block was printed, or one per half-leaf,
+// right half first.
+enum class LeafOutput { kWhole, kHalf };
+
+struct BookOptions {
+  GbkText title;   // the book's title, in the centre column and metadata
+  GbkText author;  // the metadata's author
+  FrameStyle frame = FrameStyle::kDouble;
+  bool rules = true;  // column rules (界栏)
+  FishTails fishTails = FishTails::kSingle;
+  Mouth mouth = Mouth::kWhite;
+  LeafOutput leaf = LeafOutput::kWhole;
+  // The size of a note's characters, as a share of the body's.
+  double noteSize = kDefaultNoteSize;
+  static constexpr double kDefaultNoteSize = 0.5;
+  static constexpr double kMinNoteSize = 0.3;
+  static constexpr double kMaxNoteSize = 0.9;
+};
+
+// Eight columns of twenty-one characters per half-leaf (半叶八行行二十一字),
+// when neither is given.
+inline constexpr PageShape kDefaultBookShape{8, 21};
+
+// The largest half-leaf the book style lays out (a block of a hundred
+// columns is far beyond any printed book), and the refusal of a larger one
+// (UTF-8).
+inline constexpr int32_t kMaxBookColumns = 100;
+inline constexpr int32_t kMaxBookChars = 100;
+inline constexpr std::string_view kBookShapeTooLarge =
+    "刻本每半叶最多100行、每行最多100字！";
+[[nodiscard]] inline bool bookShapeTooLarge(PageShape shape) {
+  return shape.columnsPerPage > kMaxBookColumns ||
+         shape.charsPerColumn > kMaxBookChars;
+}
+
+// A value's name (ASCII, as typed on the command line and stored).
+template <typename E>
+struct NamedValue {
+  std::string_view name;
+  E value;
+};
+
+inline constexpr NamedValue<FrameStyle> kFrameStyleNames[] = {
+    {"double", FrameStyle::kDouble},
+    {"single", FrameStyle::kSingle},
+    {"sides", FrameStyle::kSides}};
+inline constexpr NamedValue<FishTails> kFishTailNames[] = {
+    {"single", FishTails::kSingle},
+    {"double", FishTails::kDouble},
+    {"none", FishTails::kNone}};
+inline constexpr NamedValue<Mouth> kMouthNames[] = {{"white", Mouth::kWhite},
+                                                    {"black", Mouth::kBlack}};
+inline constexpr NamedValue<LeafOutput> kLeafOutputNames[] = {
+    {"whole", LeafOutput::kWhole}, {"half", LeafOutput::kHalf}};
+
+// The value named name (exact), or nothing.
+template <typename E>
+[[nodiscard]] std::optional<E> valueNamed(std::span<const NamedValue<E>> names,
+                                          std::string_view name) {
+  for (const NamedValue<E>& n : names) {
+    if (n.name == name) return n.value;
+  }
+  return std::nullopt;
+}
+// value's name. REQUIRES: names lists value.
+template <typename E>
+[[nodiscard]] std::string_view nameOf(std::span<const NamedValue<E>> names,
+                                      E value) {
+  for (const NamedValue<E>& n : names) {
+    if (n.value == value) return n.name;
+  }
+  return names.front().name;
+}
+
+}  // namespace calvane
+
+#endif  // CALVANE_CONVERT_BOOK_BOOK_OPTIONS_H_

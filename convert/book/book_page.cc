@@ -1,0 +1,289 @@
+#include "convert/book/book_page.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "convert/book/chinese_numeral.h"
+
+namespace calvane {
+namespace {
+
+// Proportions of the leaf, in ems of the body's font. Characters stand
+// close down a column, as cut in wood, and the columns are wider than the
+// characters so that the rules keep clear of them.
+constexpr double kRowPitch = 1.08;
+constexpr double kColumnWidth = 1.8;
+constexpr double kCentreColumns = 1.5;  // the centre column, in columns
+constexpr double kCentreEm = 0.72;      // its characters' size
+constexpr double kCentrePitch = 1.08;   // in its ems
+constexpr double kThickLine = 0.16;
+constexpr double kThinLine = 0.045;
+constexpr double kLineGap = 0.09;     // between the frame's two lines
+constexpr double kRuleWidth = 0.045;  // column rules
+constexpr double kBodyPad = 0.3;      // above the first row, below the last
+// The fish tails: a band across the centre column, its notch cut almost
+// through it; the upper one a quarter of the way down.
+constexpr double kFishTailBand = 0.3;    // of the centre column's width
+constexpr double kFishTailNotch = 0.62;  // of the band
+constexpr double kUpperFishTail = 0.25;  // of the height within the frame
+constexpr double kLowerFishTail = 0.88;  // where the lower one's band ends
+constexpr double kMouthWidth = 0.28;     // of the centre column's width
+// Reading marks, in ems of the character they follow: a ring for 句 and a
+// dot for 读, at its lower right.
+constexpr double kJudouRight = 0.56;
+constexpr double kJudouDown = 0.44;
+constexpr double kCircleRadius = 0.14;
+constexpr double kCircleRing = 0.05;
+constexpr double kDotRadius = 0.09;
+
+[[nodiscard]] BookBox box(double x, double y, double width, double height) {
+  return BookBox{x, y, width, height};
+}
+
+// A fish tail's band from top to bottom across [left, right], the notch
+// cut into its lower edge (down) or its upper one.
+std::vector<BookPoint> fishTail(double left, double right, double top,
+                                double bottom, bool down) {
+  const double depth = (bottom - top) * kFishTailNotch;
+  const double middle = (left + right) / 2;
+  if (down) {
+    return {{left, top},
+            {right, top},
+            {right, bottom},
+            {middle, bottom - depth},
+            {left, bottom}};
+  }
+  return {{left, top},
+          {middle, top + depth},
+          {right, top},
+          {right, bottom},
+          {left, bottom}};
+}
+
+}  // namespace
+
+double BookGeometry::columnLeft(int column) const {
+  const int n = shape.columnsPerPage;
+  if (column < n) return inside.right() - (column + 1) * columnWidth;
+  return centre.x - (column - n + 1) * columnWidth;
+}
+
+BookGeometry bookGeometry(PageShape shape, double fontSize,
+                          const BookOptions& options) {
+  assert(shape.columnsPerPage >= 1 && shape.charsPerColumn >= 1);
+  assert(fontSize > 0);
+  BookGeometry g;
+  const double em = fontSize;
+  g.shape = shape;
+  g.em = em;
+  g.centreEm = em * kCentreEm;
+  g.rowPitch = em * kRowPitch;
+  g.columnWidth = em * kColumnWidth;
+  const double thick = em * kThickLine;
+  const double thin = em * kThinLine;
+  const double gap = em * kLineGap;
+  const double doubleLine = thick + gap + thin;
+  const double sideInset =
+      options.frame == FrameStyle::kSingle ? thick : doubleLine;
+  const double endInset =
+      options.frame == FrameStyle::kDouble ? doubleLine : thick;
+  const double centreWidth = g.columnWidth * kCentreColumns;
+  const int n = shape.columnsPerPage;
+  g.inside.width = 2 * n * g.columnWidth + centreWidth;
+  g.inside.height = 2 * kBodyPad * em + shape.charsPerColumn * g.rowPitch;
+  g.inside.x = sideInset;
+  g.inside.y = endInset;
+  g.width = g.inside.width + 2 * sideInset;
+  g.height = g.inside.height + 2 * endInset;
+  g.bodyTop = g.inside.y + kBodyPad * em;
+  g.centre = box(g.inside.right() - n * g.columnWidth - centreWidth, g.inside.y,
+                 centreWidth, g.inside.height);
+
+  // The frame: thick lines round the outside; thin ones inside them where
+  // the style doubles them. The corners are squares of the thick line.
+  g.lines.push_back(box(0, 0, g.width, thick));
+  g.lines.push_back(box(0, g.height - thick, g.width, thick));
+  g.lines.push_back(box(0, 0, thick, g.height));
+  g.lines.push_back(box(g.width - thick, 0, thick, g.height));
+  const double thinAt = thick + gap;
+  if (options.frame != FrameStyle::kSingle) {
+    const double top = options.frame == FrameStyle::kDouble ? thinAt : thick;
+    g.lines.push_back(box(thinAt, top, thin, g.height - 2 * top));
+    g.lines.push_back(
+        box(g.width - thinAt - thin, top, thin, g.height - 2 * top));
+  }
+  if (options.frame == FrameStyle::kDouble) {
+    g.lines.push_back(box(thinAt, thinAt, g.width - 2 * thinAt, thin));
+    g.lines.push_back(
+        box(thinAt, g.height - thinAt - thin, g.width - 2 * thinAt, thin));
+  }
+  // The rules: the centre column's always, the columns' unless left out.
+  const double rule = em * kRuleWidth;
+  const auto addRule = [&](double x) {
+    g.lines.push_back(box(x - rule / 2, g.inside.y, rule, g.inside.height));
+  };
+  addRule(g.centre.x);
+  addRule(g.centre.right());
+  if (options.rules) {
+    for (int c = 1; c < n; ++c) {
+      addRule(g.inside.right() - c * g.columnWidth);
+      addRule(g.centre.x - c * g.columnWidth);
+    }
+  }
+
+  // The centre column.
+  const double left = g.centre.x + rule / 2;
+  const double right = g.centre.right() - rule / 2;
+  const double band = centreWidth * kFishTailBand;
+  const double gapAround = g.centreEm * 0.4;
+  const double upperTop = g.inside.y + kUpperFishTail * g.inside.height;
+  const bool upper = options.fishTails != FishTails::kNone;
+  const bool lower = options.fishTails == FishTails::kDouble;
+  const double middle = g.centre.x + centreWidth / 2;
+  const double mouth = centreWidth * kMouthWidth;
+  if (upper) {
+    g.shapes.push_back(fishTail(left, right, upperTop, upperTop + band, true));
+    if (options.mouth == Mouth::kBlack) {
+      g.shapes.push_back({{middle - mouth / 2, g.inside.y},
+                          {middle + mouth / 2, g.inside.y},
+                          {middle + mouth / 2, upperTop},
+                          {middle - mouth / 2, upperTop}});
+    }
+  }
+  double foot = g.inside.bottom() - 1.2 * g.em;
+  if (lower) {
+    const double bottom = g.inside.y + kLowerFishTail * g.inside.height;
+    g.shapes.push_back(fishTail(left, right, bottom - band, bottom, false));
+    if (options.mouth == Mouth::kBlack) {
+      g.shapes.push_back({{middle - mouth / 2, bottom},
+                          {middle + mouth / 2, bottom},
+                          {middle + mouth / 2, g.inside.bottom()},
+                          {middle - mouth / 2, g.inside.bottom()}});
+    }
+    foot = bottom - band - gapAround;
+  }
+  g.numberBottom = foot;
+  const double underUpper =
+      upper ? upperTop + band + gapAround : upperTop + gapAround;
+  if (upper && options.mouth == Mouth::kBlack) {
+    // The title goes under the fish tail, the chapter after it.
+    g.upperRoomTop = underUpper;
+    g.upperRoomBottom = foot;
+    g.chapterTop = underUpper;
+  } else {
+    g.upperRoomTop = g.inside.y + gapAround;
+    g.upperRoomBottom = upperTop - gapAround;
+    g.chapterTop = underUpper;
+  }
+  return g;
+}
+
+namespace {
+
+// The characters of text stacked down the centre column from top, as many
+// as fit above limit; returns where the next one would start.
+double stack(std::string_view text, const BookGeometry& g, double top,
+             double limit, std::vector<BookChar>* out) {
+  const double pitch = g.centreEm * kCentrePitch;
+  const double x = g.centre.x + g.centre.width / 2;
+  double y = top;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    if (y + pitch > limit + 1e-9) break;
+    const auto code =
+        static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
+                              static_cast<unsigned char>(text[i + 1]));
+    out->push_back(BookChar{x, y + pitch / 2, g.centreEm, code,
+                            BookChar::Role::kCentre, false});
+    y += pitch;
+  }
+  return y;
+}
+
+[[nodiscard]] bool within(double x, double left, double right) {
+  return x >= left && x <= right;
+}
+
+}  // namespace
+
+void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
+                     const BookOptions& options, LeafPart part,
+                     BookPage* page) {
+  assert(page != nullptr);
+  const double axis = g.centre.x + g.centre.width / 2;
+  double from = 0, to = g.width;
+  if (part == LeafPart::kRight) from = axis;
+  if (part == LeafPart::kLeft) to = axis;
+  page->width = to - from;
+  page->height = g.height;
+  page->clip = box(0, 0, page->width, page->height);
+  page->lines.clear();
+  page->shapes.clear();
+  page->chars.clear();
+  page->marks.clear();
+  page->bookmarks.clear();
+  for (const BookBox& line : g.lines) {
+    const double l = std::max(line.x, from);
+    const double r = std::min(line.right(), to);
+    if (r > l) page->lines.push_back(box(l - from, line.y, r - l, line.height));
+  }
+  for (const std::vector<BookPoint>& shape : g.shapes) {
+    std::vector<BookPoint>& moved = page->shapes.emplace_back(shape);
+    for (BookPoint& p : moved) p.x -= from;
+  }
+
+  // The centre column: title, chapter and leaf number.
+  const std::size_t centreFirst = page->chars.size();
+  const GbkText number =
+      chineseNumeral(std::clamp<int64_t>(leaf.number, 1, 99999999));
+  const double pitch = g.centreEm * kCentrePitch;
+  const double numberTop =
+      g.numberBottom - static_cast<double>(number.size() / 2) * pitch;
+  double next =
+      stack(options.title, g, g.upperRoomTop, g.upperRoomBottom, &page->chars);
+  double chapterTop = g.chapterTop;
+  if (options.mouth == Mouth::kBlack && options.fishTails != FishTails::kNone &&
+      !options.title.empty()) {
+    chapterTop = next + pitch / 2;
+  }
+  stack(leaf.chapter, g, chapterTop, numberTop - pitch / 2, &page->chars);
+  stack(number, g, numberTop, g.numberBottom, &page->chars);
+  for (std::size_t i = centreFirst; i < page->chars.size(); ++i)
+    page->chars[i].x -= from;
+
+  // The body, in reading order. A note's two small columns split the
+  // body's column between its rules; each small character stands in the
+  // middle of its half, level with the body's rows.
+  const double noteEm =
+      g.em * std::clamp(options.noteSize, BookOptions::kMinNoteSize,
+                        BookOptions::kMaxNoteSize);
+  for (const LeafCell& cell : leaf.cells) {
+    const double middle = g.columnLeft(cell.column) + g.columnWidth / 2;
+    if (!within(middle, from, to)) continue;
+    const bool right = cell.kind == LeafCell::Kind::kNoteRight;
+    const bool note = right || cell.kind == LeafCell::Kind::kNoteLeft;
+    const double x =
+        note ? middle + (right ? 1 : -1) * g.columnWidth / 4 : middle;
+    const double y = g.bodyTop + (cell.row + 0.5) * g.rowPitch;
+    const double size = note ? noteEm : g.em;
+    page->chars.push_back(
+        BookChar{x - from, y, size, cell.code,
+                 note ? BookChar::Role::kNote : BookChar::Role::kBody,
+                 cell.kind == LeafCell::Kind::kHanging});
+    if (cell.judou != LeafCell::Judou::kNone) {
+      // At the character's lower right, between it and the next one down.
+      const bool circle = cell.judou == LeafCell::Judou::kCircle;
+      page->marks.push_back(
+          BookMark{x - from + size * kJudouRight, y + size * kJudouDown,
+                   size * (circle ? kCircleRadius : kDotRadius),
+                   circle ? size * kCircleRing : 0});
+    }
+  }
+  for (const OutlineEntry& entry : leaf.outline) {
+    const double x = g.columnLeft(entry.column) + g.columnWidth / 2;
+    if (!within(x, from, to)) continue;
+    page->bookmarks.push_back(
+        BookBookmark{entry.level, entry.title, g.bodyTop});
+  }
+}
+
+}  // namespace calvane

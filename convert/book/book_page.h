@@ -1,0 +1,113 @@
+// BookPage: a leaf of the woodblock-edition style (BookLeaf) as what is to
+// be drawn: filled lines and shapes and characters at places, in points
+// from the leaf's top left corner (y downwards), so that a renderer only
+// draws them. The geometry of a leaf of one shape, size and options is
+// worked out once (BookGeometry) and used for every leaf.
+//
+// The leaf: the frame around it; the body's columns, rules between them;
+// the centre column (版心), one and a half columns wide and bounded by
+// rules, holding from the top the book's title, the upper fish tail (a
+// band across the column with a V-notch cut into its edge that faces the
+// leaf's centre, a quarter of the way down), the chapter's name, and near
+// the foot the leaf number in Chinese numerals, above the lower fish tail
+// when there are two. With a black mouth a thick line runs from the frame
+// to each fish tail, and the title stands under the upper one with the
+// chapter. The centre column's characters are smaller than the body's;
+// what does not fit in its room is left out.
+//
+// Plain values and pure functions; thread-safe.
+#ifndef CALVANE_CONVERT_BOOK_BOOK_PAGE_H_
+#define CALVANE_CONVERT_BOOK_BOOK_PAGE_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "convert/book/book_layout.h"
+#include "convert/book/book_options.h"
+#include "convert/page_shape.h"
+#include "text/gbk_text.h"
+
+namespace calvane {
+
+struct BookPoint {
+  double x = 0, y = 0;
+};
+
+struct BookBox {
+  double x = 0, y = 0, width = 0, height = 0;
+  [[nodiscard]] double right() const { return x + width; }
+  [[nodiscard]] double bottom() const { return y + height; }
+};
+
+struct BookGeometry {
+  PageShape shape;               // per half-leaf
+  double em = 0;                 // the body's font size, points
+  double centreEm = 0;           // the centre column's font size
+  double rowPitch = 0;           // from one character's top to the next's
+  double columnWidth = 0;        // from rule to rule
+  double width = 0, height = 0;  // the whole leaf, frame included
+  double bodyTop = 0;            // the top of row 0
+  BookBox inside;                // within the frame
+  BookBox centre;                // the centre column, between its rules
+  std::vector<BookBox> lines;    // the frame, the centre column's rules and
+                                 // the column rules, filled
+  std::vector<std::vector<BookPoint>> shapes;    // fish tails and black mouths
+  double upperRoomTop = 0, upperRoomBottom = 0;  // the title's room
+  double chapterTop = 0;                         // under the upper fish tail
+  double numberBottom = 0;                       // the leaf number's foot
+
+  // The left edge of the body column (0 .. 2N-1, from the right).
+  [[nodiscard]] double columnLeft(int column) const;
+};
+
+// REQUIRES: both fields of shape >= 1; fontSize > 0.
+[[nodiscard]] BookGeometry bookGeometry(PageShape shape, double fontSize,
+                                        const BookOptions& options);
+
+// A character to draw, centred on (x, y), of the given size.
+struct BookChar {
+  enum class Role : uint8_t { kBody, kCentre, kNote };
+  double x = 0, y = 0;  // the centre of its em square
+  double size = 0;
+  uint16_t code = 0;  // lead * 256 + trail
+  Role role = Role::kBody;
+  bool hanging = false;  // a closing mark in the foot of its cell
+};
+
+// A reading mark (句读) beside a character: a small ring (句) or dot (读),
+// centred on (x, y).
+struct BookMark {
+  double x = 0, y = 0;
+  double radius = 0;
+  double ring = 0;  // the ring's width; 0 for a filled dot
+};
+
+struct BookBookmark {
+  int level = 1;
+  GbkText title;
+  double y = 0;  // where the heading's column begins
+};
+
+struct BookPage {
+  double width = 0, height = 0;
+  BookBox clip;  // what of the leaf is shown; the whole leaf but for halves
+  std::vector<BookBox> lines;                  // in the frame's colour
+  std::vector<std::vector<BookPoint>> shapes;  // in the frame's colour
+  std::vector<BookChar> chars;  // the centre column's, then the body's in
+                                // reading order, notes among them
+  std::vector<BookMark> marks;  // in the colour of the reading marks
+  std::vector<BookBookmark> bookmarks;
+};
+
+// Which of a leaf's pictures: the whole leaf, or one of its halves.
+enum class LeafPart { kWhole, kRight, kLeft };
+
+// The picture of part of leaf, in leaf coordinates moved so that the part
+// starts at x = 0; shapes, lines and characters outside it are left out
+// (those of the centre column are kept and clipped).
+void composeBookPage(const BookLeaf& leaf, const BookGeometry& geometry,
+                     const BookOptions& options, LeafPart part, BookPage* page);
+
+}  // namespace calvane
+
+#endif  // CALVANE_CONVERT_BOOK_BOOK_PAGE_H_
