@@ -33,6 +33,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,8 @@
 #include "cli/conversion_run.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
+#include "cli/source_reader.h"
+#include "convert/book/book_presets.h"
 #include "convert/pages/border_set.h"
 #include "convert/pages/conversion_stream.h"
 #include "convert/pages/gb18030_pages.h"
@@ -206,13 +209,25 @@ int listBorders() {
   return out.write(names) ? kExitFileError : kExitDone;
 }
 
+// Prints the presets of --preset, a line each.
+int listPresets() {
+  std::string lines;
+  for (const BookPreset& p : bookPresets()) {
+    std::string name(p.name);
+    name.resize(std::max<std::size_t>(name.size() + 2, 10), ' ');
+    lines += name + std::string(p.label) + "：" + std::string(p.help) + "\n";
+  }
+  OutputFile out;
+  return out.write(lines) ? kExitFileError : kExitDone;
+}
+
 int run(int argc, char** argv) {
   removeTemporaryFilesOnSignals();
   auto parsed = parseArguments(argc, argv);
   if (auto* problem = std::get_if<std::string>(&parsed)) {
     return usageError(*problem);
   }
-  const Options& o = std::get<Options>(parsed);
+  Options o = std::get<Options>(std::move(parsed));
   if (o.help) {
     OutputFile out;
     return out.write(usageText()) ? kExitFileError : kExitDone;
@@ -224,30 +239,40 @@ int run(int argc, char** argv) {
                : kExitDone;
   }
   if (o.listBorders) return listBorders();
-  if (outputFormat(o) != OutputFormat::kText) {
-    // The drawer lives elsewhere (libexec) and would look for custom
-    // borders beside itself: a custom border goes to it as its text.
-    std::vector<std::string> borderText;
+  if (o.listPresets) return listPresets();
+  // The drawer lives elsewhere (libexec) and would look for custom borders
+  // beside itself: a custom border goes to it as its text.
+  const auto draw = [&](std::vector<std::string> extra) {
     if (!o.borderText) {
       int64_t replaced = 0;
       const std::optional<BorderChoice> chosen = chooseBorder(o, &replaced);
       if (!chosen) return refuseUnknownBorder(o);
-      if (chosen->position >= static_cast<int32_t>(builtInBorders().size()))
-        borderText = {"--border-text", gbkToUtf8(chosen->text)};
+      if (chosen->position >= static_cast<int32_t>(builtInBorders().size())) {
+        extra.push_back("--border-text");
+        extra.push_back(gbkToUtf8(chosen->text));
+      }
     }
-    return runRenderProgram(argv, borderText);
-  }
-  if (isBookStyle(o)) {
-    return usageError(
-        "刻本只能画成 PDF、PNG 或 SVG，请用 --format pdf、png 或 svg，"
-        "或用 -o 给出 .pdf、.png 或 .svg 文件");
+    return runRenderProgram(argv, extra);
+  };
+  // Pictures are asked for on the command line alone, so the input is left
+  // unread for the drawer, which reads the book file's settings itself.
+  if (outputFormat(o) != OutputFormat::kText) return draw({});
+  SourceReader source(o);
+  if (const std::optional<int> refused = openInput(&o, source)) return *refused;
+  // Only the text pages' style has text: any other, or a name that is no
+  // style, goes to the drawer, which knows the styles and refuses it there
+  // with the settings read here.
+  if (styleName(o) != kTextPagesStyle) {
+    std::vector<std::string> extra;
+    if (o.settingsBlock) extra = {"--settings-block", *o.settingsBlock};
+    return draw(std::move(extra));
   }
   if (const auto option = firstPictureOption(o)) {
     return usageError("选项" + quoted(*option) +
                       "只用于图片，请用 --format pdf、png 或 svg");
   }
   TextTarget target(o);
-  return runConversion(o, target);
+  return runConversion(o, source, target);
 }
 
 }  // namespace

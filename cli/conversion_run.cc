@@ -14,8 +14,8 @@
 
 #include "cli/read_ahead.h"
 #include "cli/source_reader.h"
-#include "convert/book/book_options.h"
 #include "convert/conversion.h"
+#include "convert/options/settings_block.h"
 #include "convert/pages/border_set.h"
 #include "convert/pages/conversion_stream.h"
 #include "settings/custom_borders.h"
@@ -52,8 +52,7 @@ void printError(std::string_view utf8Line) {
 
 int usageError(std::string_view what) {
   printError("calvane-convert：" + std::string(what));
-  const std::string_view usage = usageText();
-  printError(usage.substr(0, usage.size() - 1));
+  printError("用 --help 查看全部选项");
   return kExitRefused;
 }
 
@@ -72,7 +71,8 @@ std::optional<BorderChoice> chooseBorder(const Options& o, int64_t* replaced) {
     *replaced += encoded.replaced;
     return BorderChoice{custom, std::move(encoded.text)};
   }
-  const EncodeResult name = utf8ToGbk(o.border);
+  const EncodeResult name =
+      utf8ToGbk(o.border.value_or(std::string(kDefaultBorder)));
   for (std::size_t i = 0; i < builtIns.size(); ++i) {
     if (builtIns[i].name == name.text) {
       return BorderChoice{static_cast<int32_t>(i), builtIns[i].text};
@@ -100,14 +100,53 @@ int refuseUnknownBorder(const Options& o) {
   }
   if (error != 0) {
     printError("calvane-convert：无法读取自定义边框的文件" + quoted(path) +
-               "：" + std::strerror(error) + "，找不到边框" + quoted(o.border));
+               "：" + std::strerror(error) + "，找不到边框" +
+               quoted(o.border.value_or(std::string(kDefaultBorder))));
     return kExitFileError;
   }
-  return usageError("没有名为" + quoted(o.border) +
+  return usageError("没有名为" +
+                    quoted(o.border.value_or(std::string(kDefaultBorder))) +
                     "的边框，可以用 --list-borders 列出所有边框");
 }
 
-int runConversion(const Options& o, PageTarget& target) {
+std::optional<int> openInput(Options* o, SourceReader& source) {
+  if (auto problem = source.open()) {
+    printError("calvane-convert：" + *problem);
+    return kExitFileError;
+  }
+  // A block handed over by calvane-convert, which has read it from the
+  // input already, stands for the input's own.
+  std::string text;
+  if (auto problem = source.readSettingsBlock(&text)) {
+    printError("calvane-convert：" + *problem);
+    return kExitFileError;
+  }
+  if (o->settingsBlock) text = *o->settingsBlock;
+  if (text.empty()) return std::nullopt;
+  // A seal named in the block is found beside the book file.
+  std::string folder;
+  if (o->inputPath && *o->inputPath != "-") {
+    const auto slash = o->inputPath->rfind('/');
+    if (slash != std::string::npos) folder = o->inputPath->substr(0, slash + 1);
+  }
+  auto block = readSettingsBlock(text, folder);
+  if (auto* problem = std::get_if<SettingsBlockProblem>(&block)) {
+    printError("calvane-convert：" + problem->message);
+    return kExitRefused;
+  }
+  const SettingsBlock& settings = std::get<SettingsBlock>(block);
+  Options merged = withSettings(*o, settings.settings);
+  // The command line's own are not settings.
+  merged.inputPath = o->inputPath;
+  merged.outputPath = o->outputPath;
+  merged.encoding = o->encoding;
+  merged.format = o->format;
+  merged.settingsBlock = text;
+  *o = std::move(merged);
+  return std::nullopt;
+}
+
+int runConversion(const Options& o, SourceReader& source, PageTarget& target) {
   int64_t replacedInArguments = 0;
   std::optional<BorderChoice> chosen = chooseBorder(o, &replacedInArguments);
   if (!chosen) return refuseUnknownBorder(o);
@@ -123,7 +162,7 @@ int runConversion(const Options& o, PageTarget& target) {
   const int32_t borderPosition = chosen->position;
   const GbkText& borderText = chosen->text;
 
-  const auto [columns, chars] = pageShapeTexts(o);
+  const auto [columns, chars] = pageShapeTexts(o, target.defaultShape());
   const auto shape =
       readPageShape(utf8ToGbk(columns).text, utf8ToGbk(chars).text);
   if (const auto* refusal = std::get_if<Refusal>(&shape)) {
@@ -131,18 +170,13 @@ int runConversion(const Options& o, PageTarget& target) {
     return kExitRefused;
   }
   const PageShape pageShape = std::get<PageShape>(shape);
-  if (isBookStyle(o) && bookShapeTooLarge(pageShape)) {
-    printError(kBookShapeTooLarge);
+  if (auto refusal = target.refuseShape(pageShape)) {
+    printError(*refusal);
     return kExitRefused;
   }
 
   // The first piece of text decides whether there is any.
-  SourceReader source(o);
   std::string_view text;
-  if (auto problem = source.open()) {
-    printError("calvane-convert：" + *problem);
-    return kExitFileError;
-  }
   do {
     if (auto problem = source.next(text)) {
       printError("calvane-convert：" + *problem);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "cli/source_reader.h"
 #include "convert/pages/border_set.h"
 #include "convert/pages/page_writer.h"
 #include "convert/source_stream.h"
@@ -42,6 +43,15 @@ class PageTarget {
                                                const BorderSet& border,
                                                TraditionalMode traditional,
                                                ColumnBreaks breaks) = 0;
+  // The page shape when the options give none (nothing: the text pages'
+  // own), and why a shape cannot be drawn (nothing: it can).
+  [[nodiscard]] virtual std::optional<PageShape> defaultShape() const {
+    return std::nullopt;
+  }
+  [[nodiscard]] virtual std::optional<std::string> refuseShape(
+      PageShape) const {
+    return std::nullopt;
+  }
   // Why the sink asked to stop, once it has.
   [[nodiscard]] virtual std::optional<std::string> failure() const = 0;
   // Puts the output in place after the last page. The message on failure.
@@ -80,12 +90,22 @@ struct BorderChoice {
 // message says, with why). Returns the exit status.
 [[nodiscard]] int refuseUnknownBorder(const Options& o);
 
-// Runs the conversion of o's input into target; returns the exit status.
-[[nodiscard]] int runConversion(const Options& o, PageTarget& target);
+// Opens o's input into source and reads the settings block it opens with
+// (or the one the command line hands over, --settings-block): *o becomes
+// the options with the block's settings under its command line. The exit
+// status when the input cannot be opened or the block is refused (the
+// message printed), else nothing.
+[[nodiscard]] std::optional<int> openInput(Options* o, SourceReader& source);
+
+// Runs the conversion of the input of source (opened by openInput) into
+// target; returns the exit status.
+[[nodiscard]] int runConversion(const Options& o, SourceReader& source,
+                                PageTarget& target);
 
 // A line on standard error.
 void printError(std::string_view utf8Line);
-// "calvane-convert：" and what, then the usage text; returns kExitRefused.
+// "calvane-convert：" and what, then a line that points to --help; returns
+// kExitRefused.
 [[nodiscard]] int usageError(std::string_view what);
 
 }  // namespace calvane

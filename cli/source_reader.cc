@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include "convert/options/settings_block.h"
 
 namespace calvane {
 namespace {
@@ -48,13 +51,112 @@ bool SourceReader::isRegularFile() const {
   return ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+ssize_t SourceReader::read(char* into, std::size_t size) {
+  if (pendingAt_ < pending_.size()) {
+    const std::size_t n = std::min(size, pending_.size() - pendingAt_);
+    std::memcpy(into, pending_.data() + pendingAt_, n);
+    pendingAt_ += n;
+    if (pendingAt_ == pending_.size()) {
+      std::string().swap(pending_);
+      pendingAt_ = 0;
+    }
+    return static_cast<ssize_t>(n);
+  }
+  if (pendingEnded_) return 0;
+  ssize_t n;
+  do {
+    n = ::read(fd_, into, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+std::optional<std::string> SourceReader::readSettingsBlock(std::string* block) {
+  block->clear();
+  // Reads on until pending_ holds at least least bytes or the input ends.
+  // What is read past the block waits in pending_ for next().
+  const auto fill = [&](std::size_t least) -> std::optional<std::string> {
+    char chunk[4096];
+    while (pending_.size() < least && !pendingEnded_) {
+      ssize_t n;
+      do {
+        n = ::read(fd_, chunk, sizeof chunk);
+      } while (n < 0 && errno == EINTR);
+      if (n < 0) return "无法读取" + name_ + "：" + std::strerror(errno);
+      if (n == 0) pendingEnded_ = true;
+      pending_.append(chunk, static_cast<std::size_t>(n));
+    }
+    return std::nullopt;
+  };
+  // "---" and a line break, after a byte order mark of UTF-8 or UTF-16.
+  if (auto problem = fill(12)) return problem;
+  const bool little = pending_.starts_with("\xFF\xFE");
+  const bool utf16 = encoding_ == Encoding::kUtf8 &&
+                     (little || pending_.starts_with("\xFE\xFF"));
+  // The block is found in UTF-8: the bytes as they stand (its lines are
+  // ASCII in every encoding read here), or UTF-16 turned into it, with
+  // the offset in pending_ of each UTF-16 unit's first UTF-8 byte.
+  std::string utf8;
+  std::vector<std::size_t> offsets;
+  const auto decode = [&] {
+    if (!utf16) {
+      utf8 = pending_;
+      return;
+    }
+    utf8.clear();
+    offsets.clear();
+    for (std::size_t i = 2; i + 1 < pending_.size(); i += 2) {
+      const auto lo = static_cast<unsigned char>(pending_[little ? i : i + 1]);
+      const auto hi = static_cast<unsigned char>(pending_[little ? i + 1 : i]);
+      const char32_t u = char32_t{hi} << 8 | lo;
+      // A surrogate never makes a line of the block: "〓" will do.
+      appendUtf8(utf8, u >= 0xD800 && u <= 0xDFFF ? U'\u3013' : u);
+      offsets.resize(utf8.size(), i);
+    }
+    offsets.push_back(pending_.size() - (pending_.size() % 2));
+  };
+  decode();
+  if (!opensSettingsBlock(utf8)) return std::nullopt;
+  std::size_t end = settingsBlockEnd(utf8);
+  while (end == std::string_view::npos && !pendingEnded_ &&
+         pending_.size() <= kMaxSettingsBlock) {
+    if (auto problem = fill(pending_.size() + 1)) return problem;
+    decode();
+    end = settingsBlockEnd(utf8);
+  }
+  if (end == std::string_view::npos) {
+    // Unclosed: the reader of the block says so.
+    *block = std::move(utf8);
+    return std::nullopt;
+  }
+  std::size_t rawEnd = end;
+  if (utf16) {
+    rawEnd = offsets[end];
+    // The text after the block is UTF-16 without its mark.
+    form_ = little ? Form::kUtf16LE : Form::kUtf16BE;
+    *block = utf8.substr(0, end);
+  } else if (encoding_ == Encoding::kUtf8) {
+    form_ = Form::kUtf8;
+    *block = utf8.substr(0, end);
+  } else {
+    // The values of GBK and GB18030 become UTF-8, as the command line's
+    // are.
+    const std::string_view raw = std::string_view(pending_).substr(0, end);
+    std::optional<std::string> decoded = gb18030ToUtf8(raw);
+    *block = decoded ? std::move(*decoded) : gbkToUtf8(raw);
+  }
+  offset_ = static_cast<int64_t>(rawEnd);
+  pendingAt_ = rawEnd;
+  if (pendingAt_ == pending_.size()) {
+    std::string().swap(pending_);
+    pendingAt_ = 0;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> SourceReader::next(std::string_view& text) {
   text = {};
   if (ended_) return std::nullopt;
-  ssize_t n;
-  do {
-    n = ::read(fd_, buffer_.get(), kReadBlock);
-  } while (n < 0 && errno == EINTR);
+  const ssize_t n = read(buffer_.get(), kReadBlock);
   if (n < 0) return "无法读取" + name_ + "：" + std::strerror(errno);
   const std::string_view bytes(buffer_.get(), static_cast<std::size_t>(n));
   ended_ = n == 0;

@@ -13,6 +13,8 @@
 #ifndef CALVANE_CLI_SOURCE_READER_H_
 #define CALVANE_CLI_SOURCE_READER_H_
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,6 +40,14 @@ class SourceReader {
   // Opens the input; the message on failure.
   [[nodiscard]] std::optional<std::string> open();
 
+  // Reads the settings block the input opens with, if it opens with one
+  // (convert/options/settings_block.h), before any text: *block is the
+  // block as UTF-8, empty when there is none; the text handed out then
+  // begins after it. At most kMaxSettingsBlock bytes are read for it. The
+  // message on failure. REQUIRES: open() succeeded, next() not called yet.
+  [[nodiscard]] std::optional<std::string> readSettingsBlock(
+      std::string* block);
+
   // Sets text to the next piece of the source text, empty once the input
   // has ended (it may be empty before that too: check ended()). The text
   // is valid until the next call. The message on failure.
@@ -57,6 +67,10 @@ class SourceReader {
   [[nodiscard]] CarriedCharacters& carried() { return carried_; }
 
  private:
+  // Reads up to size bytes of the input (those read for the settings block
+  // and left over first); -1 with errno on failure, 0 at the end.
+  ssize_t read(char* into, std::size_t size);
+
   const bool fromStdin_;
   const std::string name_;
   const std::string path_;
@@ -70,6 +84,10 @@ class SourceReader {
   bool ended_ = false;
   int64_t offset_ = 0;
   std::optional<int64_t> nulAt_;
+  // Bytes read while looking for the settings block, not yet handed out.
+  std::string pending_;
+  std::size_t pendingAt_ = 0;
+  bool pendingEnded_ = false;  // the input ended while they were read
 
   // What the UTF-8 reading found at the start of the input.
   enum class Form { kUnknown, kUtf8, kUtf16LE, kUtf16BE };

@@ -72,6 +72,10 @@ QPainterPath markPath(const BookMark& mark) {
   return path;
 }
 
+std::string_view refuseBookShape(PageShape shape) {
+  return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
+}
+
 class BookStyleStream : public SourceStream, private LeafSink {
  public:
   BookStyleStream(const StyleRequest& r, PictureSink& sink)
@@ -182,8 +186,14 @@ class BookStyleStream : public SourceStream, private LeafSink {
 }  // namespace
 
 extern const PageStyleClass kBookStyle;
-const PageStyleClass kBookStyle = {
-    PageStyle::kBook,           "book",    "刻本",     false, kDefaultBookShape,
-    newStream<BookStyleStream>, placeBook, placeBookOn};
+const PageStyleClass kBookStyle = {PageStyle::kBook,
+                                   "book",
+                                   "刻本",
+                                   false,
+                                   kDefaultBookShape,
+                                   refuseBookShape,
+                                   newStream<BookStyleStream>,
+                                   placeBook,
+                                   placeBookOn};
 
 }  // namespace calvane

@@ -70,7 +70,7 @@ class GridStream : public SourceStream, private PageSink {
 
 extern const PageStyleClass kGridStyle;
 const PageStyleClass kGridStyle = {
-    PageStyle::kGrid,      "grid",    "格子",     true, std::nullopt,
+    PageStyle::kGrid,      "grid",    "格子",     true, std::nullopt, nullptr,
     newStream<GridStream>, placeGrid, placeGridOn};
 
 GridPictures::GridPictures(GlyphLookup& glyphs, const RenderOptions& options)

@@ -65,6 +65,11 @@ struct PageStyleClass {
   bool drawsPageText;
   // The shape when the user gives none; nothing: the text pages' own.
   std::optional<PageShape> defaultShape;
+  // Why a page shape cannot be laid out in this style (UTF-8), empty when
+  // it can. Called by whatever checks a conversion's inputs before drawing
+  // (calvane-render-pages, the window's refusals); may be NULL: every shape
+  // the text pages take.
+  std::string_view (*refuseShape)(PageShape shape);
   // The stream that lays out the source text and draws each picture.
   std::unique_ptr<SourceStream> (*makeStream)(const StyleRequest& request,
                                               PictureSink& sink);

@@ -707,7 +707,10 @@ TEST_F(ConvertCliTest, UsageErrors) {
     const CliResult r = run(args, "中");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("用法：calvane-convert"), std::string::npos) << r.err;
+    // The one line that says what is wrong, and where the rest is said.
+    EXPECT_TRUE(r.err.starts_with("calvane-convert：")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\n用 --help 查看全部选项\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   }
 
   const CliResult help = run({"--help"});
@@ -1022,6 +1025,132 @@ TEST_F(ConvertCliTest, BookStyleLeavesOnTheirPaper) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(listFolder(work()),
             (std::vector<std::string>{"leaf-001.png", "leaf-002.png"}));
+}
+
+// Either half of the book's shape given alone takes the book's default for
+// the other (8 columns of 21), not the text pages'.
+TEST_F(ConvertCliTest, BookShapeGivenByHalves) {
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages")) {
+    GTEST_SKIP() << "built without the render layer";
+  }
+  const auto pages = [](const std::string& pdf) {
+    const auto at = pdf.find("/Type /Pages /Count ");
+    return at == std::string::npos ? -1 : std::atoi(pdf.c_str() + at + 20);
+  };
+  std::string input;
+  for (int i = 0; i < 168; ++i) input += "文";
+  const fs::path pdf = work() / "book.pdf";
+  // 168 = 2 half-leaves of 4 columns of 21: one leaf, where columns of 10
+  // would need three.
+  CliResult r =
+      run({"--style", "book", "--columns", "4", "-o", pdf.string()}, input);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(pages(readFile(pdf)), 1);
+  // 8 columns of 21 hold 336 a leaf, so 400 take two leaves, where the
+  // text pages' 10 columns would hold them in one.
+  input.clear();
+  for (int i = 0; i < 400; ++i) input += "文";
+  r = run({"--style", "book", "--chars", "21", "-o", pdf.string()}, input);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(pages(readFile(pdf)), 2);
+}
+
+// A book file carries its settings in a block at its head: the command line
+// wins over it, a bad block is refused by its line before anything is
+// written, and standard input may hold the block as a file does.
+TEST_F(ConvertCliTest, BookFilesCarryTheirSettings) {
+  const std::string block =
+      "---\nstyle: grid\ncolumns: 2\nchars: 3\nborder: 默认2\n---\n";
+  const fs::path book = work() / "book.txt";
+  writeFile(book, block + "甲乙丙丁\n");
+  CliResult r = run({book.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const CliResult plain = run(
+      {"--columns", "2", "--chars", "3", "--border", "默认2"}, "甲乙丙丁\n");
+  EXPECT_EQ(r.out, plain.out);
+  EXPECT_EQ(runThroughPipe({}, block + "甲乙丙丁\n", 7).out, plain.out);
+  EXPECT_EQ(run({}, "\xEF\xBB\xBF" + block + "甲乙丙丁\n").out, plain.out);
+  // The command line wins.
+  r = run({"--chars", "4", book.string()});
+  EXPECT_EQ(r.out, run({"--columns", "2", "--chars", "4", "--border", "默认2"},
+                       "甲乙丙丁\n")
+                       .out);
+  // GB18030 and UTF-16 books, the block's values decoded as the text is.
+  const std::string gb =
+      "---\nborder: \xC4\xAC\xC8\xCF"
+      "2\n"
+      "columns: 2\nchars: 3\n---\n\xBC\xD7\xD2\xD2\xB1\xFB"
+      "\xB6\xA1\n";
+  EXPECT_EQ(run({"--encoding", "gb18030"}, gb).out,
+            run({"--encoding", "gb18030", "--columns", "2", "--chars", "3",
+                 "--border", "默认2"},
+                "\xBC\xD7\xD2\xD2\xB1\xFB\xB6\xA1\n")
+                .out);
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t u :
+       std::u16string(u"---\nchars: 3\ncolumns: 2\n---\n甲乙丙丁\n")) {
+    utf16 += static_cast<char>(u & 0xFF);
+    utf16 += static_cast<char>(u >> 8);
+  }
+  EXPECT_EQ(run({}, utf16).out,
+            run({"--columns", "2", "--chars", "3"}, "甲乙丙丁\n").out);
+
+  // A bad block: refused with its line, the old output left alone.
+  const fs::path out = work() / "pages.txt";
+  writeFile(out, "earlier pages");
+  for (const auto& [text, message] :
+       std::vector<std::pair<std::string, std::string>>{
+           {"---\ncolumns: 2\ntitel: 论语\n---\n甲\n",
+            "calvane-convert：第3行：未知的设置“titel”\n"},
+           {"---\ncolumns: 2\n甲\n",
+            "calvane-convert：第1行：设置块没有用一行“---”结束（设置块最多 64 "
+            "KiB）；文本不是以设置块开头的话，第一行不能是“---”\n"}}) {
+    SCOPED_TRACE(text);
+    r = run({"-o", out.string()}, text);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(readFile(out), "earlier pages");
+  }
+
+  // A book style block: pictures, and text output refused in the style's
+  // words unless the command line asks for the text pages.
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages")) {
+    return;
+  }
+  writeFile(book,
+            "---\nstyle: book\ntitle: 论语\nauthor: 孔子弟子\n---\n子曰\n");
+  r = run({book.string()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.err.starts_with("calvane-convert：刻本只能画成 PDF")) << r.err;
+  r = run({"--style", "grid", "--columns", "1", "--chars", "2", book.string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("子"), std::string::npos);
+  const fs::path pdf = work() / "book.pdf";
+  for (bool piped : {false, true}) {
+    fs::remove(pdf);
+    r = piped ? runThroughPipe({"-o", pdf.string()}, readFile(book), 3)
+              : run({book.string(), "-o", pdf.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The title reaches the PDF's information (UTF-16, big-endian, in hex).
+    EXPECT_NE(readFile(pdf).find("/Title <FEFF8BBA8BED>"), std::string::npos);
+  }
+  r = run({book.string(), "--title", "孟子", "-o", pdf.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(readFile(pdf).find("/Title <FEFF5B5F5B50>"), std::string::npos);
+}
+
+// calvane-render-pages says how it is used, as calvane-convert does.
+TEST_F(ConvertCliTest, RenderProgramHelp) {
+  const fs::path program =
+      fs::path(CALVANE_CONVERT_BINARY).parent_path() / "calvane-render-pages";
+  if (!fs::exists(program)) GTEST_SKIP() << "built without the render layer";
+  program_ = program.string();
+  const CliResult help = run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with("用法：calvane-convert")) << help.out;
+  EXPECT_EQ(help.err, "");
 }
 
 // Refused options of pictures and refused input: the message, exit 2, and
