@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "convert/book/book_options.h"
-#include "convert/book/note_scanner.h"
+#include "convert/book/markup_scanner.h"
 #include "convert/pages/border_set.h"
 #include "convert/pages/page_grid.h"
 #include "render/page_export.h"
@@ -160,9 +160,9 @@ QString refusalToDraw(const ShownPages& shown, const RenderOptions& options) {
     return QString::fromUtf8(kBookShapeTooLarge.data(),
                              static_cast<qsizetype>(kBookShapeTooLarge.size()));
   }
-  if (const std::optional<NoteProblem> problem =
-          findNoteProblem(fromQStringWithCrLf(shown.source).text.view())) {
-    return toQString(noteProblemMessage(*problem));
+  if (const std::optional<MarkupProblem> problem =
+          findMarkupProblem(fromQStringWithCrLf(shown.source).text.view())) {
+    return toQString(markupProblemMessage(*problem));
   }
   return QString();
 }

@@ -258,9 +258,9 @@ TEST(BookLayoutTest, UnpairedNoteBracketsAreRefused) {
   };
   for (const auto& c : cases) {
     const GbkText text = gbk(c.source);
-    const std::optional<NoteProblem> found = findNoteProblem(text);
+    const std::optional<MarkupProblem> found = findMarkupProblem(text);
     ASSERT_TRUE(found) << c.source;
-    EXPECT_EQ(utf8(noteProblemMessage(*found)), c.message);
+    EXPECT_EQ(utf8(markupProblemMessage(*found)), c.message);
     Collector out;
     BookStream stream({1, 1}, TraditionalMode::kOff, out);
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -269,7 +269,7 @@ TEST(BookLayoutTest, UnpairedNoteBracketsAreRefused) {
     EXPECT_EQ(utf8(stream.refusal()), c.message);
     EXPECT_EQ(out.columns.find("甲"), std::string::npos) << out.columns;
   }
-  EXPECT_FALSE(findNoteProblem(gbk("一【甲】\r\n【乙】")));
+  EXPECT_FALSE(findMarkupProblem(gbk("一【甲】\r\n【乙】")));
 }
 
 TEST(BookLayoutTest, ChaptersNameLeavesAndRestartTheirNumbers) {
