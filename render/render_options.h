@@ -54,9 +54,13 @@ struct RenderOptions {
   QColor textColour = Qt::black;
   QColor frameColour = Qt::black;
   QColor paperColour = Qt::white;
-  // The book style's notes and reading marks; nothing: the text's colour.
+  // The book style's notes, reading marks, side and head comments and the
+  // marks of its markup; nothing: the text's colour.
   std::optional<QColor> noteColour;
   std::optional<QColor> judouColour;
+  std::optional<QColor> sideNoteColour;
+  std::optional<QColor> headNoteColour;
+  std::optional<QColor> markColour;
   int dpi = kDefaultDpi;  // PNG and pictures on the clipboard
   PageStyle style = PageStyle::kGrid;
   BookOptions book;  // the book style's

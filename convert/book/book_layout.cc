@@ -93,6 +93,8 @@ MarkKind markKind(uint16_t code) {
     case 0xA1AD:  // …
     case 0xA1AA:  // —
     case 0xA1A4:  // ·
+    case 0xA1B4:  // 〈, which no rule of the breaks knows
+    case 0xA1B5:  // 〉
       return MarkKind::kOther;
     default:
       return closing(code) || opening(code) ? MarkKind::kOther
@@ -628,8 +630,10 @@ void BookLayout::placeComments() {
     } else {
       int32_t column = headColumn;
       if (!c.carried) {
+        // The first head column whose right edge is over the column.
         const int32_t over =
-            c.column / half * heads + c.column % half * heads / half;
+            c.column / half * heads +
+            std::min(heads - 1, (c.column % half * heads + half - 1) / half);
         column = std::max(column, over);
       }
       for (; c.placed < total && column < 2 * heads; ++column) {

@@ -227,6 +227,8 @@ const OptionSpec kTable[] = {
          "以“## ”开头的行是节名：另起一行，成为下一级书签。行首不放句号、\n"
          "逗号、后引号等，行尾不放前引号。“【”和“】”之间的文字是夹注：\n"
          "小字双行排在行中，右行先读；“【”必须在同一行里有对应的“】”。\n"
+         "“〖专：…〗”“〖批：…〗”“〖眉：…〗”等是专名线、侧批、眉批等\n"
+         "标记（见 man calvane-convert 的 MARKUP）。\n"
          "文件可以用设置块开头（第一行为“---”，每行“名称: 值”，名称即\n"
          "下面的长选项去掉“--”，再以一行“---”结束），命令行上的选项优先。",
      .storedKey = "式样",
@@ -341,7 +343,8 @@ const OptionSpec kTable[] = {
      .most = 0.9,
      .what = "夹注字号",
      .hint = "请用 0.3 到 0.9 之间的数（正文字号的几分之几）",
-     .help = "夹注小字的大小，正文字号的几分之几（0.3 到 0.9）",
+     .help = "夹注小字的大小，正文字号的几分之几（0.3 到 0.9，\n"
+             "默认 0.8；小字压扁到小行的宽度）",
      .label = "夹注字号",
      .group = "文字",
      .storedKey = "夹注字号",
@@ -360,6 +363,72 @@ const OptionSpec kTable[] = {
      .style = "book",
      .picturesOnly = true,
      .value = &Options::noteColour},
+    {.name = "side-note-size",
+     .valueName = "SHARE",
+     .kind = OptionKind::kNumber,
+     .least = 0.3,
+     .most = 0.9,
+     .what = "侧批字号",
+     .hint = "请用 0.3 到 0.9 之间的数（正文字号的几分之几）",
+     .help = "侧批（〖批：…〗）小字的大小，正文字号的几分之几\n"
+             "（0.3 到 0.9，默认 0.4）",
+     .label = "侧批字号",
+     .group = "文字",
+     .storedKey = "侧批字号",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::sideNoteSize},
+    {.name = "side-note-colour",
+     .valueName = "C",
+     .kind = OptionKind::kColour,
+     .what = "颜色",
+     .hint = kColourHint,
+     .help = "侧批的颜色，#rrggbb（默认同文字）",
+     .label = "侧批",
+     .group = "颜色",
+     .storedKey = "侧批颜色",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::sideNoteColour},
+    {.name = "head-note-size",
+     .valueName = "SHARE",
+     .kind = OptionKind::kNumber,
+     .least = 0.3,
+     .most = 0.9,
+     .what = "眉批字号",
+     .hint = "请用 0.3 到 0.9 之间的数（正文字号的几分之几）",
+     .help = "眉批（〖眉：…〗）小字的大小，正文字号的几分之几\n"
+             "（0.3 到 0.9，默认 0.5）",
+     .label = "眉批字号",
+     .group = "文字",
+     .storedKey = "眉批字号",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::headNoteSize},
+    {.name = "head-note-colour",
+     .valueName = "C",
+     .kind = OptionKind::kColour,
+     .what = "颜色",
+     .hint = kColourHint,
+     .help = "眉批的颜色，#rrggbb（默认同文字）",
+     .label = "眉批",
+     .group = "颜色",
+     .storedKey = "眉批颜色",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::headNoteColour},
+    {.name = "mark-colour",
+     .valueName = "C",
+     .kind = OptionKind::kColour,
+     .what = "颜色",
+     .hint = kColourHint,
+     .help = "书名线、专名线、圈点、着重点的颜色，#rrggbb（默认同文字）",
+     .label = "标线、圈点",
+     .group = "颜色",
+     .storedKey = "标线颜色",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::markColour},
 
     // The command line's own commands.
     {.name = "list-borders",
@@ -408,8 +477,8 @@ std::vector<std::string_view> wordsOf(std::span<const OptionChoice> choices) {
 
 // text as a decimal number from least to most; nothing for anything else
 // (NaN, the infinities and a text with anything after the number too).
-std::optional<double> numberIn(std::string_view text, double least,
-                               double most, bool whole) {
+std::optional<double> numberIn(std::string_view text, double least, double most,
+                               bool whole) {
   if (text.empty()) return std::nullopt;
   double v = 0;
   if (whole) {
@@ -419,8 +488,7 @@ std::optional<double> numberIn(std::string_view text, double least,
     v = static_cast<double>(n);
   } else {
     // "+1.5" is a number too, as strtod reads it; from_chars does not.
-    const std::string_view digits =
-        text.front() == '+' ? text.substr(1) : text;
+    const std::string_view digits = text.front() == '+' ? text.substr(1) : text;
     const auto [end, ec] = std::from_chars(digits.begin(), digits.end(), v);
     if (ec != std::errc() || end != digits.end()) return std::nullopt;
   }
@@ -443,8 +511,7 @@ std::pair<std::string_view, std::string_view> fileAndPlace(
   const auto at = value.rfind('@');
   if (at != std::string_view::npos && !spec.choices.empty()) {
     for (const OptionChoice& c : spec.choices) {
-      if (value.substr(at + 1) == c.word)
-        return {value.substr(0, at), c.word};
+      if (value.substr(at + 1) == c.word) return {value.substr(0, at), c.word};
     }
   }
   return {value, {}};
@@ -453,9 +520,8 @@ std::pair<std::string_view, std::string_view> fileAndPlace(
 }  // namespace
 
 bool Options::givenOnCommandLine(std::string_view name) const {
-  return std::any_of(
-      commandLine.begin(), commandLine.end(),
-      [&](const Assignment& a) { return a.spec->name == name; });
+  return std::any_of(commandLine.begin(), commandLine.end(),
+                     [&](const Assignment& a) { return a.spec->name == name; });
 }
 
 std::span<const OptionSpec> optionTable() { return kTable; }
@@ -514,8 +580,7 @@ std::optional<std::string> checkValue(const OptionSpec& spec,
       return notRight();
     case OptionKind::kFile:
       if (fileAndPlace(spec, value).first.empty())
-        return "选项" + quoted("--" + std::string(spec.name)) +
-               "缺少文件名";
+        return "选项" + quoted("--" + std::string(spec.name)) + "缺少文件名";
       return std::nullopt;
     case OptionKind::kText:
     case OptionKind::kFont:
@@ -551,8 +616,8 @@ void assign(Options& o, const OptionSpec& spec, std::string_view value) {
   }
   if (spec.name == "o") {
     // "-" is standard output, as for the input, whatever the format.
-    o.outputPath = value == "-" ? std::nullopt
-                                : std::optional<std::string>(value);
+    o.outputPath =
+        value == "-" ? std::nullopt : std::optional<std::string>(value);
     return;
   }
   if (spec.name == "preset") {

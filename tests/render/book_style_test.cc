@@ -237,10 +237,11 @@ class BookStyleTest : public QObject {
     QVERIFY(body == expected);
   }
 
-  // A note's glyphs are half the body's height, in two small columns in
-  // the body's column, right before left and each top to bottom, the two
-  // differing by one at most; the text layer reads the note where it
-  // stands, and leaves the reading marks out (they are drawn, not set).
+  // A note's glyphs are the notes' size (0.8 of the body's height), in two
+  // small columns in the body's column, right before left and each top to
+  // bottom, the two differing by one at most; the text layer reads the note
+  // where it stands, and leaves the reading marks out (they are drawn, not
+  // set).
   void notesReadBack() {
     QTemporaryDir dir;
     const QString path = dir.filePath("notes.pdf");
@@ -258,7 +259,8 @@ class BookStyleTest : public QObject {
     for (const Glyph& g : pages[0]) {
       const double share = g.box.height() / tallest;
       if (share > 0.95) body.push_back(g);
-      if (share > 0.4 && share < 0.6) notes.push_back(g);
+      if (share > 0.76 && share < 0.9)
+        notes.push_back(g);  // not the centre column's 0.72
     }
     QCOMPARE(columnsOf(body), (std::vector<QString>{"一二", "三四", "五六"}));
     // Each note glyph in the body column nearest to it, on its right or
