@@ -601,9 +601,15 @@ void BookLayout::placeComments() {
   int32_t sideColumn = 0, sideSlot = 0, headColumn = 0;
   std::size_t kept = 0;  // comments that go on to the next leaf
   for (Comment& c : comments_) {
+    // Kept in order at the front (never moved onto itself, which would
+    // empty it).
+    const auto keep = [&] {
+      if (&comments_[kept] != &c) comments_[kept] = std::move(c);
+      ++kept;
+    };
     if (c.nextLeaf) {
       c.nextLeaf = false;
-      comments_[kept++] = std::move(c);
+      keep();
       continue;
     }
     const std::size_t total = c.chars.size();
@@ -659,7 +665,7 @@ void BookLayout::placeComments() {
     }
     if (c.placed < total) {
       c.carried = true;
-      comments_[kept++] = std::move(c);
+      keep();
     }
   }
   comments_.resize(kept);

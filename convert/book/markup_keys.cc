@@ -25,8 +25,8 @@ constexpr MarkupKey kKeys[] = {
 };
 
 const MarkupMenuEntry kMenu[] = {
-    {"书名线", nullptr},  {"专名线", &kKeys[0]}, {"圈点", &kKeys[1]},
-    {"着重", &kKeys[2]},  {"侧批…", &kKeys[3]}, {"眉批…", &kKeys[4]},
+    {"书名线", nullptr}, {"专名线", &kKeys[0]}, {"圈点", &kKeys[1]},
+    {"着重", &kKeys[2]}, {"侧批…", &kKeys[3]},  {"眉批…", &kKeys[4]},
 };
 
 // text without its line breaks: a markup ends with its line.
@@ -68,9 +68,8 @@ std::string markupFor(const MarkupMenuEntry& entry, std::string_view selection,
   if (key != nullptr && key->menu != MarkupMenuUse::kWrap) {
     const std::string mark =
         markupText(*key, entry.asksText() ? oneLine(typed) : std::string());
-    return key->menu == MarkupMenuUse::kAfter
-               ? std::string(selection) + mark
-               : mark + std::string(selection);
+    return key->menu == MarkupMenuUse::kAfter ? std::string(selection) + mark
+                                              : mark + std::string(selection);
   }
   std::string out;
   while (true) {

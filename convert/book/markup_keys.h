@@ -41,9 +41,9 @@ enum class MarkupText : uint8_t {
 
 // How the window's menu writes a key on a selection.
 enum class MarkupMenuUse : uint8_t {
-  kWrap,       // the selection becomes TEXT: 〖专：selection〗
-  kAfter,      // asks for TEXT, written after the selection
-  kBefore,     // written before the selection, asking for TEXT if it takes it
+  kWrap,    // the selection becomes TEXT: 〖专：selection〗
+  kAfter,   // asks for TEXT, written after the selection
+  kBefore,  // written before the selection, asking for TEXT if it takes it
 };
 
 struct MarkupKey {
@@ -68,8 +68,8 @@ struct MarkupKey {
 // An entry of the window's menu on a selection: a key, or the book title's
 // line (书名线), which is no key but 《…》 itself.
 struct MarkupMenuEntry {
-  std::string_view label;            // UTF-8: "书名线", "侧批…"
-  const MarkupKey* key = nullptr;    // nullptr: 书名线
+  std::string_view label;          // UTF-8: "书名线", "侧批…"
+  const MarkupKey* key = nullptr;  // nullptr: 书名线
   [[nodiscard]] bool asksText() const {
     return key != nullptr && key->menu != MarkupMenuUse::kWrap &&
            key->text == MarkupText::kRequired;

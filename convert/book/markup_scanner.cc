@@ -165,8 +165,7 @@ MarkupScanner::Step MarkupScanner::keyEnds(const MarkupKey& key, bool colon) {
     case MarkupText::kRequired:
       if (!colon) break;
       open_.push_back(Open{&key, heldLine_, heldCharacter_, character_ + 1});
-      events_.push_back(
-          MarkupEvent{MarkupEvent::Kind::kOpen, 0, 0, 0, &key});
+      events_.push_back(MarkupEvent{MarkupEvent::Kind::kOpen, 0, 0, 0, &key});
       return Step::kTaken;
     case MarkupText::kNone:
       if (colon) {
@@ -208,10 +207,10 @@ MarkupScanner::Step MarkupScanner::slowCharacter(unsigned char lead,
         for (const KeyCodes& k : keyCodes()) {
           bool prefix = k.length > heldCount_;
           for (int i = 0; i <= heldCount_ && prefix; ++i) {
-            const uint16_t c = i < heldCount_ ? static_cast<uint16_t>(
-                                                    held_[i][0] << 8 |
-                                                    held_[i][1])
-                                              : code;
+            const uint16_t c =
+                i < heldCount_
+                    ? static_cast<uint16_t>(held_[i][0] << 8 | held_[i][1])
+                    : code;
             prefix = k.code[static_cast<std::size_t>(i)] == c;
           }
           if (prefix) {

@@ -50,8 +50,8 @@ struct MarkupProblem {
     kMisplaced,     // markup (or a "【") where it cannot stand
   };
   Kind kind = Kind::kUnclosedNote;
-  int64_t line = 1;       // of the bracket at fault
-  int64_t character = 1;  // within its line
+  int64_t line = 1;                // of the bracket at fault
+  int64_t character = 1;           // within its line
   const MarkupKey* key = nullptr;  // the markup at fault; nullptr: a "【"
   // kMisplaced: what holds it; nullptr: a note.
   const MarkupKey* inside = nullptr;
