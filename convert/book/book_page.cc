@@ -240,7 +240,9 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
     g.room.headSlots[static_cast<std::size_t>(raised)] =
         std::max(0, static_cast<int32_t>((bottom - g.headTop) / g.headPitch));
   }
-  g.room.headSlots[0] = std::max(g.room.headSlots[0], 1);
+  // A head column of one character would read across: two at least, into
+  // the paper's edge if the margin is that narrow.
+  g.room.headSlots[0] = std::max(g.room.headSlots[0], 2);
   return g;
 }
 
