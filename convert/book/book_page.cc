@@ -33,6 +33,11 @@ constexpr double kMouthWidth = 0.28;     // of the centre column's width
 // dot for 读, at its lower right.
 constexpr double kJudouRight = 0.56;
 constexpr double kJudouDown = 0.44;
+// A note's small characters leave room between them down their small
+// columns but little across: theirs stand at their right edge, just below
+// them.
+constexpr double kNoteJudouRight = 0.5;
+constexpr double kNoteJudouDown = 0.56;
 constexpr double kCircleRadius = 0.14;
 constexpr double kCircleRing = 0.05;
 constexpr double kDotRadius = 0.09;
@@ -52,15 +57,18 @@ constexpr double kWaveLength = 0.24;
 constexpr double kRunGap = 0.1;
 // A note's two small columns, their middles this far either side of the
 // column's, each this wide (in ems of the body).
-constexpr double kNoteOffset = 0.35;
-constexpr double kNoteWidth = 0.64;
+constexpr double kNoteOffset = 0.32;
+constexpr double kNoteWidth = 0.6;
 // The comments: down their columns this many of their ems apart; a side
-// comment at most this wide (in ems of the body) over the rule, kept this
-// far from the characters and lines beside it; head columns this many of
-// their ems apart, kHeadGap of the body's ems above the frame and at most
-// kMostHeadRoom of them up the margin.
+// comment at most this wide (in ems of the body) over the rule, its middle
+// kSideShift right of it, where the room between the lines on the left of
+// the column and the reading marks on the right of the next is; beside a
+// half-leaf's last column kept kSideClear from the lines and the rule;
+// head columns this many of their ems apart, kHeadGap of the body's ems
+// above the frame and at most kMostHeadRoom of them up the margin.
 constexpr double kCommentPitch = 1.06;
 constexpr double kSideWidth = 0.36;
+constexpr double kSideShift = 0.08;
 constexpr double kSideClear = 0.08;
 constexpr double kHeadColumn = 1.35;
 constexpr double kHeadGap = 0.5;
@@ -383,7 +391,7 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
       double width = g.em * kSideWidth;
       if (cell.column % n != n - 1) {
         // Over the rule between the column and the next.
-        c.x = g.columnLeft(cell.column);
+        c.x = g.columnLeft(cell.column) + g.em * kSideShift;
         if (rule >= 0) {
           holes.push_back(Hole{static_cast<std::size_t>(rule),
                                c.y - g.sidePitch / 2, c.y + g.sidePitch / 2});
@@ -487,8 +495,10 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
     if (judou != LeafCell::Judou::kNone) {
       // At the character's lower right, between it and the next one down.
       const bool circle = judou == LeafCell::Judou::kCircle;
+      const bool note = c.role == BookChar::Role::kNote;
       page->marks.push_back(
-          BookMark{c.x + w * kJudouRight, c.y + c.size * kJudouDown,
+          BookMark{c.x + w * (note ? kNoteJudouRight : kJudouRight),
+                   c.y + c.size * (note ? kNoteJudouDown : kJudouDown),
                    c.size * (circle ? kCircleRadius : kDotRadius),
                    circle ? c.size * kCircleRing : 0});
     }
