@@ -46,27 +46,31 @@ std::string poems(std::size_t chars) {
   return lines;
 }
 
-// Every eighth line with its markup: a 专名线, a 侧批, a 眉批, circles and
-// dots, a note, and now and then a raised column or a new half-leaf; about
-// a tenth of the characters stand in markup.
+// One line in six or so with a markup: a 专名线 and a 侧批, circles and a
+// 眉批, dots and a 书名线, a note, and now and then a raised column or a new
+// half-leaf; about a tenth of the characters stand in markup. As
+// bench/book_bench.sh writes its text.
 std::string withMarkup(const std::string& text) {
   std::string out;
   std::istringstream in(text);
   std::string line;
   for (int n = 0; std::getline(in, line); ++n) {
-    // Three-byte characters: cut at character boundaries.
+    // Three-byte characters: thirds cut at character boundaries.
     const std::size_t third = line.size() / 9 * 3;
-    if (n % 8 == 1 && third >= 6) {
-      out += "〖专：" + line.substr(0, 6) + "〗" + line.substr(6, third) +
-             "〖批：" + line.substr(0, third) + "〗" + line.substr(6 + third);
-    } else if (n % 8 == 3 && third >= 6) {
-      out += "〖圈：" + line.substr(0, third) + "〗" + line.substr(third) +
-             "〖眉：" + line.substr(0, third) + "〗";
-    } else if (n % 8 == 5 && third >= 6) {
-      out += "〖点：" + line.substr(0, third) + "〗《" +
-             line.substr(third, third) + "》" + line.substr(2 * third);
-    } else if (n % 8 == 7 && third >= 6) {
-      out += line.substr(0, third) + "【" + line.substr(third) + "】";
+    const std::string a = line.substr(0, third);
+    const std::string b = line.substr(third, third);
+    const std::string c = line.substr(2 * third);
+    if (third < 6) {
+      out += line;
+    } else if (n % 25 == 1) {
+      out += "〖专：" + a.substr(0, 6) + "〗" + a.substr(6) + b + "〖批：" + a +
+             "〗" + c;
+    } else if (n % 25 == 7) {
+      out += "〖圈：" + a + "〗" + b + c + "〖眉：" + a + "〗";
+    } else if (n % 25 == 13) {
+      out += "〖点：" + a + "〗《" + b + "》" + c;
+    } else if (n % 25 == 19) {
+      out += a + "【" + b + c + "】";
     } else if (n % 64 == 0) {
       out += "〖抬〗" + line;
     } else if (n % 256 == 2) {
