@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "render/page_style.h"
+#include "render/qt_text.h"
 #include "settings/ini_store.h"
 #include "text/gbk_codec.h"
 #include "text/numbers.h"
-#include "ui/qt_text.h"
 
 namespace calvane {
 namespace {
@@ -83,7 +83,9 @@ ExportSettings readExportSettings(std::string_view mainPath) {
   if (ok && width >= kMinPictureWidth && width <= kMaxPictureWidth)
     s.pictureWidth = width;
   s.lastFile = read(mainPath, kFileKey);
-  o.style = parsePageStyle(read(mainPath, kStyleKey)).value_or(o.style);
+  if (const PageStyleClass* style =
+          findPageStyle(read(mainPath, kStyleKey).toStdString()))
+    o.style = style->name;
   BookOptions& b = o.book;
   b.title = readValue(mainPath, kBookSection, kTitleKey);
   b.author = readValue(mainPath, kBookSection, kAuthorKey);
@@ -117,7 +119,7 @@ void writeExportSettings(std::string_view mainPath, const ExportSettings& s) {
   write(mainPath, kDpiKey, QString::number(o.dpi));
   write(mainPath, kPictureWidthKey, QString::number(s.pictureWidth));
   write(mainPath, kFileKey, s.lastFile);
-  write(mainPath, kStyleKey, QString::fromLatin1(pageStyleClass(o.style).name));
+  write(mainPath, kStyleKey, QString::fromStdString(o.style));
   const BookOptions& b = o.book;
   const auto word = [&](std::string_view key, std::string_view name) {
     writeValue(mainPath, kBookSection, key, GbkText(name));
