@@ -28,8 +28,8 @@ class LatestRequestWorker {
   // Called on the worker thread for each request that is not superseded
   // before it starts; superseded is set once a newer request (or cancel,
   // or the end) has come.
-  using Work =
-      std::function<void(Request& request, const std::atomic<bool>& superseded)>;
+  using Work = std::function<void(Request& request,
+                                  const std::atomic<bool>& superseded)>;
 
   explicit LatestRequestWorker(Work work) : work_(std::move(work)) {}
   ~LatestRequestWorker() {

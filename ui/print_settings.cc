@@ -73,16 +73,17 @@ void restorePrinterChoices(std::string_view mainPath, QPrinter* printer,
 void savePrinterChoices(std::string_view mainPath, const QPrinter& printer,
                         bool wide) {
   write(mainPath, kPrinterKey, printer.printerName());
-  write(mainPath, kPaperKey, QPageSize::key(printer.pageLayout().pageSize().id()));
+  write(mainPath, kPaperKey,
+        QPageSize::key(printer.pageLayout().pageSize().id()));
   for (const DuplexName& d : kDuplexNames) {
     if (printer.duplex() == d.mode)
       write(mainPath, kDuplexKey, QLatin1String(d.name));
   }
   writeValue(mainPath, kSection, kColourKey,
              boolToText(printer.colorMode() == QPrinter::Color));
-  writeValue(mainPath, kSection, wide ? kWideTurnedKey : kNarrowTurnedKey,
-             boolToText(printer.pageLayout().orientation() ==
-                        QPageLayout::Landscape));
+  writeValue(
+      mainPath, kSection, wide ? kWideTurnedKey : kNarrowTurnedKey,
+      boolToText(printer.pageLayout().orientation() == QPageLayout::Landscape));
 }
 
 }  // namespace calvane

@@ -71,10 +71,12 @@ QString longBook() {
   for (int chapter = 1; chapter <= 12; ++chapter) {
     text += u("# 卷") + QString::number(chapter) + u'\n';
     for (int paragraph = 0; paragraph < 9; ++paragraph) {
-      text += u("子曰：学而时习之，不亦说乎？𠀀有朋自远方来【朋，同类也。"
-                "自远方来，则近者可知。程子曰：以善及人，而信从者众，故可"
-                "乐】，不亦乐乎？人不知而不愠，不亦君子乎𠀁。\n");
-      if (paragraph % 4 == 3) text += u("## 章") + QString::number(paragraph) + u'\n';
+      text +=
+          u("子曰：学而时习之，不亦说乎？𠀀有朋自远方来【朋，同类也。"
+            "自远方来，则近者可知。程子曰：以善及人，而信从者众，故可"
+            "乐】，不亦乐乎？人不知而不愠，不亦君子乎𠀁。\n");
+      if (paragraph % 4 == 3)
+        text += u("## 章") + QString::number(paragraph) + u'\n';
     }
   }
   return text;
