@@ -4,13 +4,20 @@
 // picture.
 #include <QPainterPath>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "convert/book/book_layout.h"
 #include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
+#include "convert/book/markup_scanner.h"
+#include "convert/traditional/traditional_stream.h"
 #include "render/page_style.h"
+#include "render/qt_text.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -25,7 +32,9 @@ constexpr double kHangDown = 0.3;
 
 // The margin of a leaf on paper of its own size: twice that above it, room
 // for a column raised by three rows, and for head comments.
-double fitMargin(const RenderOptions& options) { return options.fontSize * 2; }
+double fitMargin(const RenderOptions& options) {
+  return options.fontSize * 2;
+}
 
 // Whole leaves go on A4 turned, half-leaves on A5 upright, unless the
 // paper is given.
@@ -100,8 +109,9 @@ BoxStroke lineStroke(const BookLine& line) {
     const bool away = q % 2 == 0;  // from the axis to the crest
     const double c1 = away ? crest * kSlope : crest;
     const double c2 = away ? crest : crest * kSlope;
-    path.cubicTo(line.x + c1, y + quarter / 3, line.x + c2, y + 2 * quarter / 3,
-                 line.x + (away ? crest : 0), y + quarter);
+    path.cubicTo(line.x + c1, y + quarter / 3, line.x + c2,
+                 y + 2 * quarter / 3, line.x + (away ? crest : 0),
+                 y + quarter);
   }
   return BoxStroke{path, line.width, false};
 }
@@ -122,10 +132,6 @@ ColourRole roleOf(BookChar::Role role) {
   return ColourRole::kText;
 }
 
-std::string_view refuseBookShape(PageShape shape) {
-  return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
-}
-
 // Head comments stand in the paper's top margin, up to this far (in the
 // body's ems) from its edge.
 constexpr double kHeadEdge = 0.6;
@@ -142,44 +148,73 @@ BookGeometry geometryOnPaper(PageShape shape, const RenderOptions& options) {
                       : plain.width;
   picture.height = plain.height;
   picture.fitMargin = fitMargin(options);
-  const PagePlacement placed = placeBook(picture, PictureFormat::kPdf, options);
+  const PagePlacement placed =
+      placeBook(picture, PictureFormat::kPdf, options);
   const double room =
       placed.origin.y() / placed.scale - kHeadEdge * options.fontSize;
   return bookGeometry(shape, options.fontSize, options.book,
                       std::max(room, 0.0));
 }
 
-class BookStyleStream : public SourceStream, private LeafSink {
+std::string_view refuseBookShape(PageShape shape) {
+  return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
+}
+
+// A leaf as pictures: the whole leaf, or its halves, right half first.
+// Holds what every leaf of one book shares (the geometry, the glyphs of
+// the characters met so far) and the characters of the text's stand-ins,
+// taken in the order the leaves' characters are drawn.
+class LeafPictures {
  public:
-  BookStyleStream(const StyleRequest& r, PictureSink& sink)
-      : options_(*r.options),
-        glyphs_(*r.glyphs),
-        carried_(r.carried),
-        sink_(sink),
-        geometry_(geometryOnPaper(r.shape, options_)),
-        stream_(r.shape, r.traditional, *this, markMode(options_.punctuation),
-                geometry_.room, r.firstLine) {}
+  LeafPictures(PageShape shape, const RenderOptions& options,
+               GlyphLookup& glyphs, CarriedCharacters* carried)
+      : options_(options),
+        glyphs_(glyphs),
+        carried_(carried),
+        geometry_(geometryOnPaper(shape, options)) {}
 
-  bool feed(std::string_view block) override { return stream_.feed(block); }
-  bool finish() override { return stream_.finish(); }
-  [[nodiscard]] GbkText refusal() const override { return stream_.refusal(); }
+  // The room of a leaf for comments, which its layout needs.
+  [[nodiscard]] const CommentRoom& room() const { return geometry_.room; }
 
- private:
-  bool takeLeaf(const BookLeaf& leaf) override {
-    if (options_.book.leaf == LeafOutput::kWhole)
-      return draw(leaf, LeafPart::kWhole);
-    return draw(leaf, LeafPart::kRight) && draw(leaf, LeafPart::kLeft);
+  // How many pictures a leaf makes.
+  [[nodiscard]] int perLeaf() const {
+    return options_.book.leaf == LeafOutput::kWhole ? 1 : 2;
   }
 
-  bool draw(const BookLeaf& leaf, LeafPart part) {
-    composeBookPage(leaf, geometry_, options_.book, part, &page_);
+  // Draws picture `part` (0 or 1, of perLeaf()) of leaf into sink.
+  bool draw(const BookLeaf& leaf, int part, PictureSink& sink) {
+    compose(leaf, part);
+    return sink.takePicture(picture());
+  }
+
+  // How many characters of the stand-ins drawing the whole leaf takes, so
+  // that a later leaf can be drawn alone; the characters are not taken.
+  [[nodiscard]] std::size_t carriedIn(const BookLeaf& leaf) {
+    std::size_t n = 0;
+    for (int part = 0; part < perLeaf(); ++part) {
+      composeBookPage(leaf, geometry_, options_.book, leafPart(part), &page_);
+      for (const BookChar& c : page_.chars) n += c.code == kStandInCode;
+    }
+    return n;
+  }
+
+  void setCarried(CarriedCharacters* carried) { carried_ = carried; }
+
+ private:
+  [[nodiscard]] LeafPart leafPart(int part) const {
+    if (perLeaf() == 1) return LeafPart::kWhole;
+    return part == 0 ? LeafPart::kRight : LeafPart::kLeft;
+  }
+
+  void compose(const BookLeaf& leaf, int part) {
+    composeBookPage(leaf, geometry_, options_.book, leafPart(part), &page_);
     PagePicture& p = picture_;
     p.clear();
     p.width = page_.width;
     p.height = page_.height;
     p.fontSize = options_.fontSize;
     p.fitMargin = fitMargin(options_);
-    if (part != LeafPart::kWhole)
+    if (leafPart(part) != LeafPart::kWhole)
       p.clip = QRectF(page_.clip.x, page_.clip.y, page_.clip.width,
                       page_.clip.height);
     for (const BookBox& line : page_.lines)
@@ -240,8 +275,9 @@ class BookStyleStream : public SourceStream, private LeafSink {
       p.bookmarks.push_back(
           {b.level, QString::fromStdString(gbkToUtf8(b.title)), b.y});
     }
-    return sink_.takePicture(p);
   }
+
+  [[nodiscard]] const PagePicture& picture() const { return picture_; }
 
   // A character and its glyph, by GBK code, once looked up.
   struct Known {
@@ -253,23 +289,314 @@ class BookStyleStream : public SourceStream, private LeafSink {
   GlyphLookup& glyphs_;
   CarriedCharacters* carried_;
   std::vector<Known> byCode_ = std::vector<Known>(0x10000);
-  PictureSink& sink_;
   BookGeometry geometry_;
   BookPage page_;
   PagePicture picture_;
+};
+
+// The book style's stream: the leaves laid out as the text comes, each
+// drawn at once.
+class BookStyleStream : public SourceStream, private LeafSink {
+ public:
+  BookStyleStream(const StyleRequest& r, PictureSink& sink)
+      : leaves_(r.shape, *r.options, *r.glyphs, r.carried),
+        sink_(sink),
+        stream_(r.shape, r.traditional, *this,
+                markMode(r.options->punctuation), leaves_.room(),
+                r.firstLine) {}
+
+  bool feed(std::string_view block) override { return stream_.feed(block); }
+  bool finish() override { return stream_.finish(); }
+  [[nodiscard]] GbkText refusal() const override { return stream_.refusal(); }
+
+ private:
+  bool takeLeaf(const BookLeaf& leaf) override {
+    for (int part = 0; part < leaves_.perLeaf(); ++part) {
+      if (!leaves_.draw(leaf, part, sink_)) return false;
+    }
+    return true;
+  }
+
+  LeafPictures leaves_;
+  PictureSink& sink_;
   BookStream stream_;
 };
+
+// The source text of a request as the layout reads it: GBK with "\r\n"
+// line ends, the ways by words already gone through (so that the stream
+// holds nothing between pieces of it), and the characters of its
+// stand-ins.
+struct LaidSource {
+  std::string text;
+  CarriedCharacters carried;
+  TraditionalMode streamMode = TraditionalMode::kOff;
+};
+
+LaidSource laidSource(const PictureRequest& r) {
+  LaidSource s;
+  std::string gbk = fromQStringCarrying(r.source, s.carried).text.release();
+  if (convertsByWords(r.traditional)) {
+    TraditionalStream words(r.traditional);
+    words.feed(gbk, s.text);
+    words.finish(s.text);
+  } else {
+    s.text = std::move(gbk);
+    s.streamMode = r.traditional;
+  }
+  return s;
+}
+
+// Where a piece of the source may end: after a whole cell of the stream's
+// reading (a two-byte character, a backslash pair, a line end), never
+// after a byte whose meaning depends on the next one, so that the stream
+// holds nothing when the piece is done.
+std::size_t pieceEnd(std::string_view text, std::size_t from,
+                     std::size_t size) {
+  std::size_t i = from;
+  const std::size_t n = text.size();
+  while (i < n) {
+    if (i - from >= size && text[i - 1] != '\\' && text[i - 1] != '\r') break;
+    const auto b = static_cast<unsigned char>(text[i]);
+    const char next = i + 1 < n ? text[i + 1] : 0;
+    if (b >= 0x80 || (b == '\\' && (next == '\\' || next == '\'')) ||
+        (b == '\r' && next == '\n')) {
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return std::min(i, n);
+}
+
+// The leaves of a whole source, drawn in any order. The layout runs from
+// the start once, keeping its state (a checkpoint) every few leaves; a
+// leaf asked for later is laid out again from the checkpoint before it
+// alone. Counting runs the layout without drawing.
+class BookPictures : public StylePictures, private LeafSink {
+ public:
+  explicit BookPictures(std::shared_ptr<const PictureRequest> request)
+      : request_(std::move(request)), source_(laidSource(*request_)) {
+    const PictureRequest& r = *request_;
+    Checkpoint start;
+    start.stream = std::make_unique<BookStream>(
+        r.shape, source_.streamMode, leafSink(),
+        markMode(r.options.punctuation),
+        geometryOnPaper(r.shape, r.options).room);
+    checkpoints_.push_back(std::move(start));
+  }
+
+  std::optional<int64_t> count(const std::atomic<bool>& cancel) override {
+    if (!leaves_) {
+      Run run;
+      run.cancel = &cancel;
+      if (!layOut(run)) return std::nullopt;
+    }
+    return *leaves_ * perLeaf();
+  }
+
+  [[nodiscard]] std::optional<int64_t> knownCount() const override {
+    if (!leaves_) return std::nullopt;
+    return *leaves_ * perLeaf();
+  }
+
+  bool draw(int64_t first, int64_t n, GlyphLookup& glyphs, PictureSink& sink,
+            const std::atomic<bool>& cancel) override {
+    CarriedCharacters carried;
+    LeafPictures pictures(request_->shape, request_->options, glyphs, &carried);
+    Run run;
+    run.cancel = &cancel;
+    run.pictures = &pictures;
+    run.carried = &carried;
+    run.sink = &sink;
+    run.first = first;
+    run.end = n < 0 ? INT64_MAX : first + n;
+    const bool done = layOut(run);
+    return !cancel && !run.stopped && (done || run.reachedEnd);
+  }
+
+ private:
+  // The layout's state after `leaves` leaves have gone out and `offset`
+  // bytes of the source have been read, and how many characters of the
+  // stand-ins those leaves took.
+  struct Checkpoint {
+    std::size_t offset = 0;
+    int64_t leaves = 0;
+    std::size_t carried = 0;
+    std::unique_ptr<BookStream> stream;
+  };
+
+  // One run of the layout: from a checkpoint to the end, or until the
+  // pictures asked for are drawn.
+  struct Run {
+    const std::atomic<bool>* cancel = nullptr;
+    LeafPictures* pictures = nullptr;  // nothing: counting
+    CarriedCharacters* carried = nullptr;
+    PictureSink* sink = nullptr;
+    int64_t first = 0, end = 0;  // the pictures to draw
+    int64_t leaves = 0;          // handed out so far
+    std::size_t carriedTaken = 0;
+    bool stopped = false;     // the sink said stop
+    bool reachedEnd = false;  // every picture asked for is drawn
+  };
+
+  [[nodiscard]] int perLeaf() const {
+    return request_->options.book.leaf == LeafOutput::kWhole ? 1 : 2;
+  }
+
+  LeafSink& leafSink() { return *this; }
+
+  // Runs the layout from the last checkpoint at or before run.first's leaf
+  // (the last of all when counting) until the run's pictures are drawn or
+  // the text ends, keeping checkpoints past the last one kept. False when
+  // cancelled or stopped.
+  bool layOut(Run& run) {
+    const int64_t firstLeaf = run.pictures ? run.first / perLeaf() : INT64_MAX;
+    std::size_t at = checkpoints_.size() - 1;
+    while (at > 0 && checkpoints_[at].leaves > firstLeaf) --at;
+    const Checkpoint& from = checkpoints_[at];
+    if (leaves_ && run.pictures && from.leaves >= *leaves_) return true;
+    run.leaves = from.leaves;
+    run.carriedTaken = from.carried;
+    if (run.carried != nullptr) {
+      *run.carried = source_.carried;
+      run.carried->skip(from.carried);
+    }
+    run_ = &run;
+    BookStream stream(*from.stream, *this);
+    const std::string_view text = source_.text;
+    std::size_t offset = from.offset;
+    bool going = true;
+    while (going && offset < text.size()) {
+      if (*run.cancel) {
+        run_ = nullptr;
+        return false;
+      }
+      const std::size_t end = pieceEnd(text, offset, kPiece);
+      going = stream.feed(text.substr(offset, end - offset));
+      offset = end;
+      if (!going) break;
+      // A checkpoint every kSpacing leaves, past the last one kept.
+      const Checkpoint& last = checkpoints_.back();
+      if (offset > last.offset && run.leaves >= last.leaves + kSpacing) {
+        Checkpoint keep;
+        keep.offset = offset;
+        keep.leaves = run.leaves;
+        keep.carried = run.carriedTaken;
+        keep.stream = std::make_unique<BookStream>(stream, leafSink());
+        checkpoints_.push_back(std::move(keep));
+      }
+    }
+    if (going && offset >= text.size()) {
+      going = stream.finish();
+      // Laid out to the end: the count is known.
+      if (going) leaves_ = run.leaves;
+    }
+    run_ = nullptr;
+    if (run.reachedEnd) return true;
+    return going;
+  }
+
+  bool takeLeaf(const BookLeaf& leaf) override {
+    Run& run = *run_;
+    const int64_t firstPicture = run.leaves++ * perLeaf();
+    const bool rare = !source_.carried.empty();
+    if (run.pictures == nullptr || firstPicture + perLeaf() <= run.first) {
+      // Counted, or passed over on the way to the first picture asked for:
+      // only the stand-ins' characters it takes are followed, and only
+      // when the text has any.
+      if (rare) {
+        const std::size_t n = carriedIn(leaf);
+        if (run.carried != nullptr) run.carried->skip(n);
+        run.carriedTaken += n;
+      }
+      return !*run.cancel;
+    }
+    if (firstPicture >= run.end) {
+      run.reachedEnd = true;
+      return false;
+    }
+    for (int part = 0; part < perLeaf(); ++part) {
+      if (*run.cancel) return false;
+      const int64_t picture = firstPicture + part;
+      // A half before or after those asked for is drawn for nothing, so
+      // that the other half takes the right characters of the stand-ins.
+      PictureSink& into =
+          picture >= run.first && picture < run.end ? *run.sink : discard_;
+      if (!run.pictures->draw(leaf, part, into)) {
+        run.stopped = true;
+        return false;
+      }
+    }
+    if (rare) run.carriedTaken += carriedIn(leaf);
+    if (firstPicture + perLeaf() >= run.end) {
+      run.reachedEnd = true;
+      return false;
+    }
+    return true;
+  }
+
+  // Takes a picture and keeps nothing of it.
+  class Discard : public PictureSink {
+   public:
+    bool takePicture(const PagePicture&) override { return true; }
+  };
+
+  // What drawing leaf would take of the stand-ins' characters.
+  std::size_t carriedIn(const BookLeaf& leaf) {
+    if (!counter_) {
+      counterGlyphs_ = std::make_unique<GlyphLookup>(
+          pageFamily(request_->options,
+                     request_->traditional != TraditionalMode::kOff),
+          request_->options.punctuation);
+      counter_ = std::make_unique<LeafPictures>(
+          request_->shape, request_->options, *counterGlyphs_, nullptr);
+    }
+    return counter_->carriedIn(leaf);
+  }
+
+  // The source is read in pieces this long (bytes), and a checkpoint is
+  // kept every kSpacing leaves: a leaf is then at most that many leaves'
+  // layout away, a millisecond or two.
+  static constexpr std::size_t kPiece = 1024;
+  static constexpr int64_t kSpacing = 8;
+
+  std::shared_ptr<const PictureRequest> request_;
+  LaidSource source_;
+  std::vector<Checkpoint> checkpoints_;
+  std::optional<int64_t> leaves_;  // once the whole text is laid out
+  Run* run_ = nullptr;
+  Discard discard_;
+  std::unique_ptr<GlyphLookup> counterGlyphs_;
+  std::unique_ptr<LeafPictures> counter_;
+};
+
+std::unique_ptr<StylePictures> makeBookPictures(
+    std::shared_ptr<const PictureRequest> request) {
+  return std::make_unique<BookPictures>(std::move(request));
+}
+
+// A source whose notes or markup do not pair up or stand where they
+// cannot, refused as the stream refuses it.
+PictureRefusal refuseBookRequest(const PictureRequest& request) {
+  if (const std::optional<MarkupProblem> problem =
+          findMarkupProblem(fromQStringWithCrLf(request.source).text.view())) {
+    return {PictureRefusal::Kind::kOther,
+            gbkToUtf8(markupProblemMessage(*problem))};
+  }
+  return {};
+}
 
 }  // namespace
 
 extern const PageStyleClass kBookStyle;
-const PageStyleClass kBookStyle = {PageStyle::kBook,
-                                   "book",
+const PageStyleClass kBookStyle = {"book",
                                    "刻本",
                                    false,
                                    kDefaultBookShape,
                                    refuseBookShape,
+                                   refuseBookRequest,
                                    newStream<BookStyleStream>,
+                                   makeBookPictures,
                                    placeBook,
                                    placeBookOn};
 

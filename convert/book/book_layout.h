@@ -192,7 +192,12 @@ class BookLayout {
   BookLayout(PageShape shape, LeafSink& sink, MarkMode marks = MarkMode::kCells,
              CommentRoom room = {});
 
-  BookLayout(const BookLayout&) = delete;
+  // A copy of other as it stands, handing its leaves to sink from then on:
+  // the state of a long book's layout kept at a place, so that the leaves
+  // after it can be laid out again without all those before (a
+  // checkpoint). Everything the layout carries over (a note's characters
+  // held, a paragraph's undecided start) is in its members, by value.
+  BookLayout(const BookLayout& other, LeafSink& sink);
   BookLayout& operator=(const BookLayout&) = delete;
 
   // Places one two-byte character (lead * 256 + trail).
@@ -285,7 +290,9 @@ class BookLayout {
   void freshColumn();
   [[nodiscard]] bool leafEmpty() const { return column_ == 0 && !used_; }
 
-  LeafSink& sink_;
+  BookLayout(const BookLayout&) = default;
+
+  LeafSink* sink_;
   int32_t columns_;  // both halves
   int32_t rows_;
   int32_t stride_;  // rows_ + kMaxRaise: a column's cells in the grids

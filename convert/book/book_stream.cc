@@ -20,6 +20,13 @@ BookStream::BookStream(PageShape shape, TraditionalMode traditional,
       layout_(shape, sink, marks, room),
       markup_(firstLine) {}
 
+BookStream::BookStream(const BookStream& other, LeafSink& sink)
+    : cells_(other.cells_),
+      blocks_(other.blocks_),
+      layout_(other.layout_, sink),
+      markup_(other.markup_),
+      paragraphOpen_(other.paragraphOpen_) {}
+
 BookStream::~BookStream() = default;
 
 GbkText BookStream::refusal() const {

@@ -35,6 +35,9 @@ class BookStream : public SourceStream {
   BookStream(PageShape shape, TraditionalMode traditional, LeafSink& sink,
              MarkMode marks = MarkMode::kCells, CommentRoom room = {},
              int64_t firstLine = 1);
+  // A copy of other as it stands, handing its leaves to sink from then on
+  // (BookLayout's copy says why).
+  BookStream(const BookStream& other, LeafSink& sink);
   ~BookStream() override;
 
   bool feed(std::string_view block) override;
