@@ -1,7 +1,7 @@
 // The book style's layout alone (BookStream: the text steps, the notes and
 // the markup, BookLayout), on about a million characters of the poems of
 // fortunes-zh as GBK with "\r\n" line ends, the leaves dropped as they
-// come. Argument 0 is the plain text; 1 the same text with notes and every
+// come. First argument 0: the plain text; 1: the same text with notes and every
 // kind of markup on about a tenth of its characters, made as
 // bench/book_bench.sh makes the text of its pictures.
 #include <benchmark/benchmark.h>
@@ -115,8 +115,9 @@ void BM_BookLayout(benchmark::State& state) {
   int64_t leaves = 0;
   for (auto _ : state) {
     DroppingLeaves sink;
-    BookStream stream(PageShape{8, 21}, TraditionalMode::kOff, sink,
-                      MarkMode::kJudou);
+    BookStream stream(
+        PageShape{8, 21}, TraditionalMode::kOff, sink,
+        state.range(1) != 0 ? MarkMode::kJudou : MarkMode::kCells);
     for (std::size_t at = 0; at < text.size(); at += kBlock)
       stream.feed(std::string_view(text).substr(at, kBlock));
     if (!stream.finish()) state.SkipWithError("the text was refused");
@@ -126,7 +127,12 @@ void BM_BookLayout(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_BookLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The second argument 1 sets the marks as reading marks (句读).
+BENCHMARK(BM_BookLayout)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace calvane

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +33,7 @@ constexpr double kHangDown = 0.3;
 
 // The margin of a leaf on paper of its own size: twice that above it, room
 // for a column raised by three rows, and for head comments.
-double fitMargin(const RenderOptions& options) {
-  return options.fontSize * 2;
-}
+double fitMargin(const RenderOptions& options) { return options.fontSize * 2; }
 
 // Whole leaves go on A4 turned, half-leaves on A5 upright, unless the
 // paper is given.
@@ -109,9 +108,8 @@ BoxStroke lineStroke(const BookLine& line) {
     const bool away = q % 2 == 0;  // from the axis to the crest
     const double c1 = away ? crest * kSlope : crest;
     const double c2 = away ? crest : crest * kSlope;
-    path.cubicTo(line.x + c1, y + quarter / 3, line.x + c2,
-                 y + 2 * quarter / 3, line.x + (away ? crest : 0),
-                 y + quarter);
+    path.cubicTo(line.x + c1, y + quarter / 3, line.x + c2, y + 2 * quarter / 3,
+                 line.x + (away ? crest : 0), y + quarter);
   }
   return BoxStroke{path, line.width, false};
 }
@@ -148,8 +146,7 @@ BookGeometry geometryOnPaper(PageShape shape, const RenderOptions& options) {
                       : plain.width;
   picture.height = plain.height;
   picture.fitMargin = fitMargin(options);
-  const PagePlacement placed =
-      placeBook(picture, PictureFormat::kPdf, options);
+  const PagePlacement placed = placeBook(picture, PictureFormat::kPdf, options);
   const double room =
       placed.origin.y() / placed.scale - kHeadEdge * options.fontSize;
   return bookGeometry(shape, options.fontSize, options.book,
@@ -160,18 +157,63 @@ std::string_view refuseBookShape(PageShape shape) {
   return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
 }
 
+// The characters behind the text's stand-ins by their number, from 0 in
+// the order of the text (LeafCell::standIn): taken off the queue in order
+// as far as a stand-in asked for, and kept until those before a number are
+// done with, since a comment is drawn after the body of its leaf, or on a
+// later leaf.
+class NumberedCarried {
+ public:
+  // The queue's first character is stand-in first's; without a queue every
+  // character is kMissingCharacter.
+  void reset(CarriedCharacters* queue, int64_t first) {
+    queue_ = queue;
+    first_ = first;
+    kept_.clear();
+  }
+
+  // The character of the stand-in whose number's low 32 bits are standIn,
+  // the number nearest those kept; one done with is kMissingCharacter.
+  char32_t at(uint32_t standIn) {
+    const auto ahead =
+        static_cast<int32_t>(standIn - static_cast<uint32_t>(first_));
+    if (ahead < 0) return kMissingCharacter;
+    while (kept_.size() <= static_cast<std::size_t>(ahead))
+      kept_.push_back(queue_ != nullptr ? queue_->pop() : kMissingCharacter);
+    return kept_[static_cast<std::size_t>(ahead)];
+  }
+
+  // The stand-ins before number `before` are done with.
+  void forget(int64_t before) {
+    if (before <= first_) return;
+    const auto n = static_cast<uint64_t>(before - first_);
+    const auto dropped =
+        static_cast<std::size_t>(std::min<uint64_t>(n, kept_.size()));
+    kept_.erase(kept_.begin(),
+                kept_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    if (queue_ != nullptr) queue_->skip(static_cast<std::size_t>(n - dropped));
+    first_ = before;
+  }
+
+ private:
+  CarriedCharacters* queue_ = nullptr;
+  int64_t first_ = 0;
+  std::deque<char32_t> kept_;  // of stand-ins first_ on, taken off the queue
+};
+
 // A leaf as pictures: the whole leaf, or its halves, right half first.
 // Holds what every leaf of one book shares (the geometry, the glyphs of
 // the characters met so far) and the characters of the text's stand-ins,
-// taken in the order the leaves' characters are drawn.
+// by their numbers.
 class LeafPictures {
  public:
   LeafPictures(PageShape shape, const RenderOptions& options,
                GlyphLookup& glyphs, CarriedCharacters* carried)
       : options_(options),
         glyphs_(glyphs),
-        carried_(carried),
-        geometry_(geometryOnPaper(shape, options)) {}
+        geometry_(geometryOnPaper(shape, options)) {
+    standIns_.reset(carried, 0);
+  }
 
   // The room of a leaf for comments, which its layout needs.
   [[nodiscard]] const CommentRoom& room() const { return geometry_.room; }
@@ -187,18 +229,13 @@ class LeafPictures {
     return sink.takePicture(picture());
   }
 
-  // How many characters of the stand-ins drawing the whole leaf takes, so
-  // that a later leaf can be drawn alone; the characters are not taken.
-  [[nodiscard]] std::size_t carriedIn(const BookLeaf& leaf) {
-    std::size_t n = 0;
-    for (int part = 0; part < perLeaf(); ++part) {
-      composeBookPage(leaf, geometry_, options_.book, leafPart(part), &page_);
-      for (const BookChar& c : page_.chars) n += c.code == kStandInCode;
-    }
-    return n;
-  }
+  // The leaf is drawn, or passed over: the stand-ins it is done with are.
+  void done(const BookLeaf& leaf) { standIns_.forget(leaf.nextStandIn); }
 
-  void setCarried(CarriedCharacters* carried) { carried_ = carried; }
+  // The characters of the stand-ins from number first on are carried's.
+  void restart(CarriedCharacters* carried, int64_t first) {
+    standIns_.reset(carried, first);
+  }
 
  private:
   [[nodiscard]] LeafPart leafPart(int part) const {
@@ -231,10 +268,10 @@ class LeafPictures {
       char32_t character = 0;
       const GlyphPlace* found = nullptr;
       if (c.code == kStandInCode) {
-        // The characters GBK cannot hold, in the order of the text, which
-        // is the leaf's reading order (the right half-leaf drawn first,
-        // the comments after the body).
-        character = carried_ != nullptr ? carried_->pop() : kMissingCharacter;
+        // The characters GBK cannot hold, by their stand-ins' numbers
+        // (the centre column's have none).
+        character = c.role == BookChar::Role::kCentre ? kMissingCharacter
+                                                      : standIns_.at(c.standIn);
         found = &glyphs_.place(character);
       } else {
         Known& known = byCode_[c.code];
@@ -287,7 +324,7 @@ class LeafPictures {
 
   const RenderOptions& options_;
   GlyphLookup& glyphs_;
-  CarriedCharacters* carried_;
+  NumberedCarried standIns_;
   std::vector<Known> byCode_ = std::vector<Known>(0x10000);
   BookGeometry geometry_;
   BookPage page_;
@@ -301,9 +338,8 @@ class BookStyleStream : public SourceStream, private LeafSink {
   BookStyleStream(const StyleRequest& r, PictureSink& sink)
       : leaves_(r.shape, *r.options, *r.glyphs, r.carried),
         sink_(sink),
-        stream_(r.shape, r.traditional, *this,
-                markMode(r.options->punctuation), leaves_.room(),
-                r.firstLine) {}
+        stream_(r.shape, r.traditional, *this, markMode(r.options->punctuation),
+                leaves_.room(), r.firstLine) {}
 
   bool feed(std::string_view block) override { return stream_.feed(block); }
   bool finish() override { return stream_.finish(); }
@@ -314,6 +350,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
     for (int part = 0; part < leaves_.perLeaf(); ++part) {
       if (!leaves_.draw(leaf, part, sink_)) return false;
     }
+    leaves_.done(leaf);
     return true;
   }
 
@@ -378,10 +415,10 @@ class BookPictures : public StylePictures, private LeafSink {
       : request_(std::move(request)), source_(laidSource(*request_)) {
     const PictureRequest& r = *request_;
     Checkpoint start;
-    start.stream = std::make_unique<BookStream>(
-        r.shape, source_.streamMode, leafSink(),
-        markMode(r.options.punctuation),
-        geometryOnPaper(r.shape, r.options).room);
+    start.stream =
+        std::make_unique<BookStream>(r.shape, source_.streamMode, leafSink(),
+                                     markMode(r.options.punctuation),
+                                     geometryOnPaper(r.shape, r.options).room);
     checkpoints_.push_back(std::move(start));
   }
 
@@ -416,8 +453,8 @@ class BookPictures : public StylePictures, private LeafSink {
 
  private:
   // The layout's state after `leaves` leaves have gone out and `offset`
-  // bytes of the source have been read, and how many characters of the
-  // stand-ins those leaves took.
+  // bytes of the source have been read, and the first of the text's
+  // stand-ins those leaves are not done with.
   struct Checkpoint {
     std::size_t offset = 0;
     int64_t leaves = 0;
@@ -460,6 +497,7 @@ class BookPictures : public StylePictures, private LeafSink {
     if (run.carried != nullptr) {
       *run.carried = source_.carried;
       run.carried->skip(from.carried);
+      run.pictures->restart(run.carried, static_cast<int64_t>(from.carried));
     }
     run_ = &run;
     BookStream stream(*from.stream, *this);
@@ -502,12 +540,11 @@ class BookPictures : public StylePictures, private LeafSink {
     const bool rare = !source_.carried.empty();
     if (run.pictures == nullptr || firstPicture + perLeaf() <= run.first) {
       // Counted, or passed over on the way to the first picture asked for:
-      // only the stand-ins' characters it takes are followed, and only
-      // when the text has any.
+      // only the stand-ins it is done with are followed, and only when the
+      // text has any.
       if (rare) {
-        const std::size_t n = carriedIn(leaf);
-        if (run.carried != nullptr) run.carried->skip(n);
-        run.carriedTaken += n;
+        run.carriedTaken = static_cast<std::size_t>(leaf.nextStandIn);
+        if (run.pictures != nullptr) run.pictures->done(leaf);
       }
       return !*run.cancel;
     }
@@ -518,8 +555,7 @@ class BookPictures : public StylePictures, private LeafSink {
     for (int part = 0; part < perLeaf(); ++part) {
       if (*run.cancel) return false;
       const int64_t picture = firstPicture + part;
-      // A half before or after those asked for is drawn for nothing, so
-      // that the other half takes the right characters of the stand-ins.
+      // A half before or after those asked for is drawn for nothing.
       PictureSink& into =
           picture >= run.first && picture < run.end ? *run.sink : discard_;
       if (!run.pictures->draw(leaf, part, into)) {
@@ -527,7 +563,10 @@ class BookPictures : public StylePictures, private LeafSink {
         return false;
       }
     }
-    if (rare) run.carriedTaken += carriedIn(leaf);
+    if (rare) {
+      run.carriedTaken = static_cast<std::size_t>(leaf.nextStandIn);
+      run.pictures->done(leaf);
+    }
     if (firstPicture + perLeaf() >= run.end) {
       run.reachedEnd = true;
       return false;
@@ -541,19 +580,6 @@ class BookPictures : public StylePictures, private LeafSink {
     bool takePicture(const PagePicture&) override { return true; }
   };
 
-  // What drawing leaf would take of the stand-ins' characters.
-  std::size_t carriedIn(const BookLeaf& leaf) {
-    if (!counter_) {
-      counterGlyphs_ = std::make_unique<GlyphLookup>(
-          pageFamily(request_->options,
-                     request_->traditional != TraditionalMode::kOff),
-          request_->options.punctuation);
-      counter_ = std::make_unique<LeafPictures>(
-          request_->shape, request_->options, *counterGlyphs_, nullptr);
-    }
-    return counter_->carriedIn(leaf);
-  }
-
   // The source is read in pieces this long (bytes), and a checkpoint is
   // kept every kSpacing leaves: a leaf is then at most that many leaves'
   // layout away, a millisecond or two.
@@ -566,8 +592,6 @@ class BookPictures : public StylePictures, private LeafSink {
   std::optional<int64_t> leaves_;  // once the whole text is laid out
   Run* run_ = nullptr;
   Discard discard_;
-  std::unique_ptr<GlyphLookup> counterGlyphs_;
-  std::unique_ptr<LeafPictures> counter_;
 };
 
 std::unique_ptr<StylePictures> makeBookPictures(

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "convert/break_rules.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 namespace {
@@ -131,6 +132,7 @@ BookLayout::BookLayout(PageShape shape, LeafSink& sink, MarkMode marks,
   heading_.assign(cells, 0);
   judou_.assign(cells, 0);
   marks_.assign(cells, 0);
+  standIn_.assign(cells, 0);
   hanging_.assign(static_cast<std::size_t>(columns_), 0);
   raise_.assign(static_cast<std::size_t>(columns_), 0);
   leaf_.shape = shape;
@@ -139,7 +141,9 @@ BookLayout::BookLayout(PageShape shape, LeafSink& sink, MarkMode marks,
 
 void BookLayout::put(uint16_t code) {
   if (stopped_) return;
-  if (markMode_ != MarkMode::kCells) {
+  // Every mark's code is in rows A1 to A9 of GBK's symbols, far from the
+  // ideographs', so that most characters are no mark at a glance.
+  if (markMode_ != MarkMode::kCells && code >= 0xA1A1 && code <= 0xA9FE) {
     const MarkKind mark = markKind(code);
     if (mark != MarkKind::kNotAMark) {
       // A book's title: a wavy line beside it instead of its brackets (not
@@ -160,6 +164,8 @@ void BookLayout::put(uint16_t code) {
   if (inComment_) {
     Comment& comment = comments_.back();
     comment.chars.push_back(CommentCell{comment.kind, 0, 0, code});
+    if (code == kStandInCode)
+      comment.chars.back().standIn = static_cast<uint32_t>(standIns_++);
     last_ = Last::kComment;
     lastIndex_ = comment.chars.size() - 1;
     return;
@@ -170,8 +176,10 @@ void BookLayout::put(uint16_t code) {
         noteSplit_ = static_cast<int32_t>(noteHeld_.size());
       return;
     }
-    noteHeld_.push_back(LeafCell{0, 0, code, LeafCell::Kind::kNoteRight,
-                                 LeafCell::Judou::kNone, takeMarks()});
+    noteHeld_.push_back(LeafCell{
+        0, 0, code, LeafCell::Kind::kNoteRight, LeafCell::Judou::kNone,
+        takeMarks(),
+        static_cast<uint32_t>(code == kStandInCode ? standIns_++ : 0)});
     last_ = Last::kHeld;
     placeNote(false);
     return;
@@ -296,23 +304,24 @@ void BookLayout::updateMarks() {
   marksNow_ =
       static_cast<uint8_t>(line_ | (circles_ > 0 ? LeafCell::kCircled : 0) |
                            (dots_ > 0 ? LeafCell::kDotted : 0));
+  nextMarks_ =
+      static_cast<uint8_t>(marksNow_ | (nextMarks_ & LeafCell::kLineFirst));
 }
 
 void BookLayout::beginLine(uint8_t line) {
-  if (lineDepth_++ == 0) {
-    line_ = line;
-    lineFirst_ = true;
-  }
+  if (lineDepth_++ == 0) line_ = line;
   updateMarks();
+  if (lineDepth_ == 1) nextMarks_ |= LeafCell::kLineFirst;
 }
 
 void BookLayout::endLine() {
   if (lineDepth_ == 0) return;
   if (--lineDepth_ == 0) {
     // A run without characters (marks only, left out) has nothing to end.
-    if (!lineFirst_) markLastWith(LeafCell::kLineLast);
+    if ((nextMarks_ & LeafCell::kLineFirst) == 0)
+      markLastWith(LeafCell::kLineLast);
     line_ = 0;
-    lineFirst_ = false;
+    nextMarks_ = 0;
   }
   updateMarks();
 }
@@ -531,12 +540,14 @@ void BookLayout::place(uint16_t code, LeafCell::Kind kind) {
       canMove = heading_[indexOf(column_, rows_ - i)] != kNoteFlag;
     if (canMove) {
       uint16_t cells[3][64];
+      uint32_t standIns[64];
       const int n = moved < 64 ? moved : 64;
       for (int i = 0; i < n; ++i) {
         const std::size_t index = indexOf(column_, rows_ - n + i);
         cells[0][i] = codes_[index];
         cells[1][i] = heading_[index];
         cells[2][i] = marks_[index];
+        standIns[i] = standIn_[index];
         codes_[index] = 0;
         heading_[index] = 0;
         judou_[index] = 0;  // no marks with marks in cells
@@ -559,6 +570,7 @@ void BookLayout::place(uint16_t code, LeafCell::Kind kind) {
         codes_[index] = cells[0][i];
         heading_[index] = static_cast<uint8_t>(cells[1][i]);
         marks_[index] = static_cast<uint8_t>(cells[2][i]);
+        standIn_[index] = standIns[i];
         ++row_;
         used_ = true;
       }
@@ -574,7 +586,10 @@ void BookLayout::place(uint16_t code, LeafCell::Kind kind) {
   const std::size_t index = indexOf(column_, row_);
   codes_[index] = code;
   heading_[index] = kind == LeafCell::Kind::kHeading;
-  marks_[index] = takeMarks();
+  // Most characters have no marks and stand for themselves.
+  if (nextMarks_ != 0) marks_[index] = takeMarks();
+  if (code == kStandInCode)
+    standIn_[index] = static_cast<uint32_t>(standIns_++);
   last_ = Last::kGrid;
   lastIndex_ = index;
   ++row_;
@@ -712,7 +727,8 @@ void BookLayout::handOut() {
           static_cast<int16_t>(column), static_cast<int16_t>(row),
           codes_[index],
           heading_[index] ? LeafCell::Kind::kHeading : LeafCell::Kind::kBody,
-          static_cast<LeafCell::Judou>(judou_[index]), marks_[index]});
+          static_cast<LeafCell::Judou>(judou_[index]), marks_[index],
+          codes_[index] == kStandInCode ? standIn_[index] : 0});
     }
     if (const uint16_t mark = hanging_[static_cast<std::size_t>(column)]) {
       leaf_.cells.push_back(LeafCell{static_cast<int16_t>(column),
@@ -721,6 +737,29 @@ void BookLayout::handOut() {
     }
   }
   leaf_.raised = raise_;
+  // What is still to be shown: the open note's held characters and the
+  // comments' carried ones, and what the text brings next.
+  leaf_.nextStandIn = standIns_;
+  const auto notShown = [&](uint16_t code, uint32_t standIn) {
+    if (code != kStandInCode) return;
+    // The stand-in's number from its low bits: it is at most the count.
+    const int64_t n =
+        standIns_ -
+        static_cast<uint32_t>(static_cast<uint32_t>(standIns_) - standIn);
+    leaf_.nextStandIn = std::min(leaf_.nextStandIn, n);
+  };
+  for (const LeafCell& cell : noteHeld_) notShown(cell.code, cell.standIn);
+  for (Comment& c : comments_) {
+    // A comment's stand-ins follow each other in order: its first one not
+    // shown, found once however long the comment.
+    while (
+        c.standInAt < c.chars.size() &&
+        (c.standInAt < c.placed || c.chars[c.standInAt].code != kStandInCode)) {
+      ++c.standInAt;
+    }
+    if (c.standInAt < c.chars.size())
+      notShown(kStandInCode, c.chars[c.standInAt].standIn);
+  }
   stopped_ = !sink_->takeLeaf(leaf_);
   std::fill(codes_.begin(), codes_.end(), 0);
   std::fill(heading_.begin(), heading_.end(), 0);

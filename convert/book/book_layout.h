@@ -111,6 +111,9 @@ struct LeafCell {
   Kind kind = Kind::kBody;
   Judou judou = Judou::kNone;
   uint8_t marks = 0;
+  // A stand-in's (text/carried_characters.h) place among the text's
+  // stand-ins, from 0 in the order of the text (modulo 2^32).
+  uint32_t standIn = 0;
 };
 
 // The most rows a column is raised by (三抬).
@@ -127,6 +130,7 @@ struct CommentCell {
   int16_t slot = 0;    // from the top of its column, in characters
   uint16_t code = 0;
   LeafCell::Judou judou = LeafCell::Judou::kNone;
+  uint32_t standIn = 0;  // as LeafCell's
 };
 
 // How many of the comments' small characters a leaf has room for, which
@@ -176,6 +180,12 @@ struct BookLeaf {
   std::vector<int8_t> raised;
   // The side comments in reading order, then the head comments.
   std::vector<CommentCell> comments;
+  // The first of the text's stand-ins that neither this leaf nor one before
+  // it shows (those before it are done with): a later leaf's, or one of a
+  // comment still to come. A comment is shown after the body of its leaf,
+  // or on a later leaf, so a leaf's stand-ins are not the next ones in the
+  // order of the text: each says which it is (LeafCell::standIn).
+  int64_t nextStandIn = 0;
 };
 
 // What receives the leaves.
@@ -234,6 +244,7 @@ class BookLayout {
     bool carried = false;    // began on an earlier leaf: goes on from the top
     bool nextLeaf = false;   // its place moved onto the next leaf
     std::size_t placed = 0;  // of chars, on earlier leaves
+    std::size_t standInAt = 0;  // no stand-in before it is still to come
     std::vector<CommentCell> chars;
   };
 
@@ -266,11 +277,8 @@ class BookLayout {
   // The marks of the character placed next; the first of a line's run
   // takes kLineFirst.
   [[nodiscard]] uint8_t takeMarks() {
-    uint8_t marks = marksNow_;
-    if (lineFirst_) {
-      marks |= LeafCell::kLineFirst;
-      lineFirst_ = false;
-    }
+    const uint8_t marks = nextMarks_;
+    nextMarks_ = marksNow_;
     return marks;
   }
   // Adds marks to the character placed last, if any.
@@ -304,6 +312,10 @@ class BookLayout {
   std::vector<uint8_t> marks_;
   std::vector<uint16_t> hanging_;
   std::vector<int8_t> raise_;
+  // Of a stand-in's cell, which of the text's it is; how many the text has
+  // had so far.
+  std::vector<uint32_t> standIn_;
+  int64_t standIns_ = 0;
   BookLeaf leaf_;
   int32_t column_ = 0;
   int32_t row_ = 0;    // the next row of column_
@@ -336,15 +348,17 @@ class BookLayout {
   std::size_t lastIndex_ = 0;
 
   // The markup of characters open now: how deep the lines' markup is and
-  // which line it draws (the outermost's), whether the next character
-  // begins its run, and how deep the circles and the dots are.
+  // which line it draws (the outermost's), and how deep the circles and
+  // the dots are.
   int32_t lineDepth_ = 0;
   uint8_t line_ = 0;
-  bool lineFirst_ = false;
   int32_t titles_ = 0;  // of the lines' depth, the "《" not closed yet
   int32_t circles_ = 0;
   int32_t dots_ = 0;
-  uint8_t marksNow_ = 0;  // what the markup open now gives a character
+  // What the markup open now gives a character, and the next one (with
+  // kLineFirst where a line's run begins): no marks, in most texts.
+  uint8_t marksNow_ = 0;
+  uint8_t nextMarks_ = 0;
   // The comments held, in the order of the text; whether one is open (its
   // characters go to comments_.back()), and where the last character was
   // before it, which a reading mark after it goes back to.

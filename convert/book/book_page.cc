@@ -383,6 +383,7 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
   for (const CommentCell& cell : leaf.comments) {
     BookChar c;
     c.code = cell.code;
+    c.standIn = cell.standIn;
     if (cell.kind == CommentCell::Kind::kSide) {
       c.role = BookChar::Role::kSideNote;
       c.size = g.sideEm;
@@ -550,10 +551,11 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
     const double x =
         note ? middle + (right ? 1 : -1) * g.em * kNoteOffset : middle;
     const double y = g.bodyTop + (cell.row + 0.5) * g.rowPitch;
-    page->chars.push_back(BookChar{
-        x - from, y, note ? g.noteEm : g.em, cell.code,
-        note ? BookChar::Role::kNote : BookChar::Role::kBody,
-        cell.kind == LeafCell::Kind::kHanging, note ? noteScale : 1.0f});
+    page->chars.push_back(
+        BookChar{x - from, y, note ? g.noteEm : g.em, cell.code,
+                 note ? BookChar::Role::kNote : BookChar::Role::kBody,
+                 cell.kind == LeafCell::Kind::kHanging, note ? noteScale : 1.0f,
+                 cell.standIn});
     if (cell.judou != LeafCell::Judou::kNone || cell.marks != 0) {
       // A line's run goes on down one column, or one small column.
       const int lane = 3 * cell.column + (note ? (right ? 1 : 2) : 0);

@@ -102,6 +102,9 @@ struct BookChar {
   Role role = Role::kBody;
   bool hanging = false;  // a closing mark in the foot of its cell
   float xScale = 1;      // narrower than its size: a condensed glyph
+  // Of a stand-in of the body or a comment: LeafCell::standIn. The centre
+  // column's have none.
+  uint32_t standIn = 0;
 };
 
 // A reading mark (句读) beside a character: a small ring (句) or dot (读),

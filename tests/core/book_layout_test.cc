@@ -588,6 +588,16 @@ TEST(BookLayoutTest, MarkupThatCannotStandIsRefused) {
             "第6行第1字的“〖批”没有对应的“〗”，请补上或删去！");
 }
 
+// The layout takes a character for no mark by its code's row alone (the
+// symbols' rows A1 to A9): every mark, of the reading marks and of the
+// break rules, must stand there.
+TEST(BookLayoutTest, EveryMarkStandsInTheSymbolsRows) {
+  for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+    if (markKind(static_cast<uint16_t>(code)) == MarkKind::kNotAMark) continue;
+    EXPECT_TRUE(code >= 0xA1A1 && code <= 0xA9FE) << std::hex << code;
+  }
+}
+
 TEST(BookLayoutTest, ChaptersNameLeavesAndRestartTheirNumbers) {
   const Collector out =
       layOut("序\r\n# 甲\r\n一二三四五\r\n## 乙\r\n六\r\n# 丙\r\n七", {1, 2});

@@ -22,17 +22,22 @@ namespace calvane {
 namespace {
 
 // Lays out a UTF-8 source ("\n" between paragraphs) in the book style into
-// path; the export's error otherwise.
+// path, the characters GBK cannot hold carried (as the command line reads
+// them) or made "〓"; the export's error otherwise.
 QString exportBook(const QString& source, PageShape shape,
                    RenderOptions options, PictureFormat format,
-                   const QString& path) {
+                   const QString& path, bool carry = false) {
   options.style = "book";
   PageExport out(format, path, options, false);
   QString crlf = source;
   crlf.replace(u'\n', QStringLiteral("\r\n"));
-  const GbkText text = utf8ToGbk(crlf.toStdString()).text;
+  // The characters GBK cannot hold carried, as the command line reads them.
+  CarriedCharacters carried;
+  const GbkText text = carry ? utf8ToGbk(crlf.toStdString(), carried).text
+                             : utf8ToGbk(crlf.toStdString()).text;
   const BorderSet border = *parseBorderSet(builtInBorders().front().text);
-  auto stream = out.sourceStream(shape, border, TraditionalMode::kOff);
+  auto stream = out.sourceStream(shape, border, TraditionalMode::kOff,
+                                 ColumnBreaks::kAnywhere, &carried);
   // In blocks, as the command line feeds it.
   for (std::size_t i = 0; i < text.size(); i += 4096) {
     if (!stream->feed(text.view().substr(i, 4096))) return out.error();
@@ -382,6 +387,29 @@ class BookStyleTest : public QObject {
     QVERIFY2(raw.indexOf(QStringLiteral("朋同类也")) >
                  raw.indexOf(QStringLiteral("学者将以行之也")),
              qPrintable(raw));
+  }
+
+  // The characters GBK cannot hold keep their places in the body, its
+  // notes and its comments, though a comment is drawn after the body of its
+  // leaf and goes on onto the next leaf.
+  void carriedCharactersKeepTheirPlacesAroundComments() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rare.pdf");
+    QCOMPARE(
+        exportBook(QStringLiteral(
+                       "一𤩪二〖批：甲䕷乙丙丁戊己庚辛壬癸子丑寅"
+                       "卯䕸〗三・【注𰀀】四〖眉：𠀀〗五㐀"),
+                   PageShape{1, 4}, RenderOptions(), PictureFormat::kPdf, path,
+                   true),
+        QString());
+    const QString raw =
+        QString::fromUtf8(testing::runProgram(QStringLiteral("pdftotext"),
+                                              {"-raw", path, "-"}))
+            .remove(QRegularExpression(QStringLiteral("\\s")));
+    // Each leaf: its number, its body, then its comments.
+    QCOMPARE(raw, QStringLiteral("一一𤩪二三・注𰀀四五甲䕷乙丙丁戊己庚辛壬癸"
+                                 "子丑"
+                                 "寅卯𠀀二㐀䕸"));
   }
 
   // Each part of the markup in its own colour: the comments, the lines and
