@@ -4,23 +4,23 @@ namespace calvane {
 namespace {
 
 constexpr MarkupKey kKeys[] = {
-    {"专", MarkupKind::kProperName, MarkupText::kRequired, "专名线",
+    {"专", "專", MarkupKind::kProperName, MarkupText::kRequired, "专名线",
      MarkupMenuUse::kWrap},
-    {"圈", MarkupKind::kCircles, MarkupText::kRequired, "圈点",
+    {"圈", "", MarkupKind::kCircles, MarkupText::kRequired, "圈点",
      MarkupMenuUse::kWrap},
-    {"点", MarkupKind::kDots, MarkupText::kRequired, "着重",
+    {"点", "點", MarkupKind::kDots, MarkupText::kRequired, "着重",
      MarkupMenuUse::kWrap},
-    {"批", MarkupKind::kSideNote, MarkupText::kRequired, "侧批…",
+    {"批", "", MarkupKind::kSideNote, MarkupText::kRequired, "侧批…",
      MarkupMenuUse::kAfter},
-    {"眉", MarkupKind::kHeadNote, MarkupText::kRequired, "眉批…",
+    {"眉", "", MarkupKind::kHeadNote, MarkupText::kRequired, "眉批…",
      MarkupMenuUse::kAfter},
-    {"抬", MarkupKind::kRaise, MarkupText::kLevel, "抬头",
+    {"抬", "", MarkupKind::kRaise, MarkupText::kLevel, "抬头",
      MarkupMenuUse::kBefore},
-    {"换叶", MarkupKind::kNewLeaf, MarkupText::kNone, "换叶",
+    {"换叶", "換葉", MarkupKind::kNewLeaf, MarkupText::kNone, "换叶",
      MarkupMenuUse::kBefore},
-    {"换半叶", MarkupKind::kNewHalfLeaf, MarkupText::kNone, "换半叶",
+    {"换半叶", "換半葉", MarkupKind::kNewHalfLeaf, MarkupText::kNone, "换半叶",
      MarkupMenuUse::kBefore},
-    {"尾", MarkupKind::kEndLine, MarkupText::kRequired, "卷尾…",
+    {"尾", "", MarkupKind::kEndLine, MarkupText::kRequired, "卷尾…",
      MarkupMenuUse::kBefore},
 };
 
@@ -44,7 +44,9 @@ std::span<const MarkupKey> markupKeys() { return kKeys; }
 
 const MarkupKey* findMarkupKey(std::string_view name) {
   for (const MarkupKey& key : kKeys) {
-    if (key.name == name) return &key;
+    if (key.name == name ||
+        (!key.traditional.empty() && key.traditional == name))
+      return &key;
   }
   return nullptr;
 }

@@ -48,6 +48,10 @@ enum class MarkupMenuUse : uint8_t {
 
 struct MarkupKey {
   std::string_view name;  // UTF-8, as typed after "〖": "专", "换半叶"
+  // The name in traditional characters, where they differ ("專"), which a
+  // text written so, or turned so by words before the layout reads it,
+  // holds; empty where they do not.
+  std::string_view traditional;
   MarkupKind kind;
   MarkupText text;
   std::string_view label;  // the window's menu (UTF-8); "…": it asks for TEXT
@@ -57,7 +61,7 @@ struct MarkupKey {
 // Every key, in the order the manual lists them.
 [[nodiscard]] std::span<const MarkupKey> markupKeys();
 
-// The key named name (UTF-8, exact), or nullptr.
+// The key named name (UTF-8, exact; its traditional name too), or nullptr.
 [[nodiscard]] const MarkupKey* findMarkupKey(std::string_view name);
 
 // The markup as typed (UTF-8): "〖KEY：TEXT〗", or "〖KEY〗" when text is

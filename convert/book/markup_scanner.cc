@@ -17,25 +17,31 @@ constexpr uint16_t kZero = 0xA3B0;         // ０
 
 constexpr int kLongestKey = 3;
 
-// The keys' names in GBK codes, made once from the table.
+// The keys' names in GBK codes, both forms of each, made once from the
+// table.
 struct KeyCodes {
   std::array<uint16_t, kLongestKey> code{};
   int length = 0;
+  const MarkupKey* key = nullptr;
 };
 
 const std::vector<KeyCodes>& keyCodes() {
   static const std::vector<KeyCodes> codes = [] {
     std::vector<KeyCodes> all;
     for (const MarkupKey& key : markupKeys()) {
-      const GbkText name = utf8ToGbk(key.name).text;
-      KeyCodes k;
-      for (std::size_t i = 0; i + 1 < name.size() && k.length < kLongestKey;
-           i += 2) {
-        k.code[static_cast<std::size_t>(k.length++)] = static_cast<uint16_t>(
-            static_cast<unsigned char>(name.view()[i]) << 8 |
-            static_cast<unsigned char>(name.view()[i + 1]));
+      for (const std::string_view form : {key.name, key.traditional}) {
+        if (form.empty()) continue;
+        const GbkText name = utf8ToGbk(form).text;
+        KeyCodes k;
+        k.key = &key;
+        for (std::size_t i = 0; i + 1 < name.size() && k.length < kLongestKey;
+             i += 2) {
+          k.code[static_cast<std::size_t>(k.length++)] = static_cast<uint16_t>(
+              static_cast<unsigned char>(name.view()[i]) << 8 |
+              static_cast<unsigned char>(name.view()[i + 1]));
+        }
+        all.push_back(k);
       }
-      all.push_back(k);
     }
     return all;
   }();
@@ -103,14 +109,13 @@ void MarkupScanner::refuse(MarkupProblem::Kind kind, int64_t line,
 }
 
 const MarkupKey* MarkupScanner::heldKey() const {
-  const std::vector<KeyCodes>& codes = keyCodes();
-  for (std::size_t k = 0; k < codes.size(); ++k) {
-    bool same = codes[k].length == heldCount_;
+  for (const KeyCodes& k : keyCodes()) {
+    bool same = k.length == heldCount_;
     for (int i = 0; i < heldCount_ && same; ++i) {
-      same = codes[k].code[static_cast<std::size_t>(i)] ==
+      same = k.code[static_cast<std::size_t>(i)] ==
              (held_[i][0] << 8 | held_[i][1]);
     }
-    if (same) return &markupKeys()[k];
+    if (same) return k.key;
   }
   return nullptr;
 }

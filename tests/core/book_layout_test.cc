@@ -491,6 +491,20 @@ TEST(BookLayoutTest, MarkupKeysLayOut) {
   }
 }
 
+// A text in traditional characters, or turned into them by words before
+// the layout reads it, names its keys so.
+TEST(BookLayoutTest, KeysReadInTraditionalCharacters) {
+  for (const char* source :
+       {"〖專：王安石〗〖點：甲〗〖換葉〗二〖換半葉〗三",
+        "〖专：王安石〗〖点：甲〗〖换叶〗二〖换半叶〗三"}) {
+    Collector out;
+    BookStream stream({2, 4}, TraditionalMode::kWords, out);
+    (void)stream.feed(gbk(source).view());
+    EXPECT_TRUE(stream.finish()) << source;
+    EXPECT_EQ(out.columns, "<王_安_石_>甲d|二 _ 三") << source;
+  }
+}
+
 // The body stands where it stands without the comments.
 TEST(BookLayoutTest, CommentsNeverMoveTheBody) {
   const char* const sources[][2] = {
