@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,14 @@ struct LayoutCase {
   const char* columns;
 };
 
+// Each case's columns, however the text is cut into blocks.
+void expectColumns(std::span<const LayoutCase> cases) {
+  for (const LayoutCase& c : cases) {
+    EXPECT_EQ(layOut(c.source, c.shape).columns, c.columns) << c.what;
+    EXPECT_EQ(layOut(c.source, c.shape, 1).columns, c.columns) << c.what;
+  }
+}
+
 TEST(BookLayoutTest, PlacesCellsByTheBreakRules) {
   const LayoutCase cases[] = {
       {"paragraph ends start a new column, the leaf fills from the right",
@@ -195,11 +204,7 @@ TEST(BookLayoutTest, PlacesCellsByTheBreakRules) {
        "一二|#节# 三"},
       {"a hash without a space is text", {2, 4}, "#一\r\n##二", "＃一 ＃＃二"},
   };
-  for (const LayoutCase& c : cases) {
-    EXPECT_EQ(layOut(c.source, c.shape).columns, c.columns) << c.what;
-    // However the text is cut into blocks.
-    EXPECT_EQ(layOut(c.source, c.shape, 1).columns, c.columns) << c.what;
-  }
+  expectColumns(cases);
 }
 
 // A note of n characters with H cells left in its column takes 2H of them
@@ -289,10 +294,7 @@ TEST(BookLayoutTest, NotesKeepMarksOffTheirSmallColumnsEdges) {
        "【甲乙丙丁戊｜己】",
        "(甲乙/丙丁) (戊/己)"},
   };
-  for (const LayoutCase& c : cases) {
-    EXPECT_EQ(layOut(c.source, c.shape).columns, c.columns) << c.what;
-    EXPECT_EQ(layOut(c.source, c.shape, 1).columns, c.columns) << c.what;
-  }
+  expectColumns(cases);
 }
 
 // Each key of the markup laid out, as the leaves' columns and comments

@@ -46,6 +46,14 @@ QString exportBook(const QString& source, PageShape shape,
   return out.finish() ? QString() : out.error();
 }
 
+// The PDF's text layer in the order it is written (pdftotext -raw), without
+// white space.
+QString textLayer(const QString& pdf) {
+  return QString::fromUtf8(testing::runProgram(QStringLiteral("pdftotext"),
+                                               {"-raw", pdf, "-"}))
+      .remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
 struct Glyph {
   QRectF box;
   QString text;
@@ -292,10 +300,7 @@ class BookStyleTest : public QObject {
       read += halves.first + halves.second;
     }
     QCOMPARE(read, QStringLiteral("甲乙丙丁戊子丑寅"));
-    const QString raw =
-        QString::fromUtf8(testing::runProgram(QStringLiteral("pdftotext"),
-                                              {"-raw", path, "-"}))
-            .remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString raw = textLayer(path);
     QVERIFY2(raw.contains(QStringLiteral("一二甲乙丙丁戊三四五子丑寅六")),
              qPrintable(raw));
   }
@@ -373,11 +378,7 @@ class BookStyleTest : public QObject {
                  qPrintable(with[i].text));
       }
     }
-    const QString raw =
-        QString::fromUtf8(
-            testing::runProgram(QStringLiteral("pdftotext"),
-                                {"-raw", dir.filePath("1.pdf"), "-"}))
-            .remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString raw = textLayer(dir.filePath("1.pdf"));
     const QString body0 = QStringLiteral("子曰学而时习之不亦说乎有朋自远方来");
     QVERIFY2(raw.contains(body0 + QStringLiteral("不亦乐乎人不知而不愠")),
              qPrintable(raw));
@@ -402,14 +403,14 @@ class BookStyleTest : public QObject {
                    PageShape{1, 4}, RenderOptions(), PictureFormat::kPdf, path,
                    true),
         QString());
-    const QString raw =
-        QString::fromUtf8(testing::runProgram(QStringLiteral("pdftotext"),
-                                              {"-raw", path, "-"}))
-            .remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString raw = textLayer(path);
     // Each leaf: its number, its body, then its comments.
-    QCOMPARE(raw, QStringLiteral("一一𤩪二三・注𰀀四五甲䕷乙丙丁戊己庚辛壬癸"
-                                 "子丑"
-                                 "寅卯𠀀二㐀䕸"));
+    QCOMPARE(
+        raw,
+        QStringLiteral(
+            "一一𤩪二三・注𰀀四五甲䕷乙丙丁戊己庚辛壬癸"
+            "子丑"
+            "寅卯𠀀二㐀䕸"));
   }
 
   // Each part of the markup in its own colour: the comments, the lines and
