@@ -86,9 +86,10 @@ QPainterPath markPath(const BookMark& mark) {
   return path;
 }
 
-// A line beside characters: straight, or a wave of quarter-period cubic
-// curves, each matching the sine's slope at its ends; the quarters are
-// stretched a little so that the wave ends where the line does.
+// A line beside characters: straight, or a wave of one cubic curve a half
+// period (its control points 4/3 of the amplitude out, which puts its crest
+// at the amplitude), the half periods stretched a little so that the wave
+// ends where the line does; few curves keep a long title's line small.
 BoxStroke lineStroke(const BookLine& line) {
   QPainterPath path;
   path.moveTo(line.x, line.top);
@@ -97,19 +98,14 @@ BoxStroke lineStroke(const BookLine& line) {
     path.lineTo(line.x, line.bottom);
     return BoxStroke{path, line.width, false};
   }
-  const int quarters =
-      std::max(1, static_cast<int>(std::lround(4 * length / line.wavelength)));
-  const double quarter = length / quarters;
-  // The slope of the sine at its crossing, over a third of a quarter.
-  constexpr double kSlope = 0.5236;  // pi / 6
-  for (int q = 0; q < quarters; ++q) {
-    const double y = line.top + q * quarter;
-    const double crest = q % 4 < 2 ? line.amplitude : -line.amplitude;
-    const bool away = q % 2 == 0;  // from the axis to the crest
-    const double c1 = away ? crest * kSlope : crest;
-    const double c2 = away ? crest : crest * kSlope;
-    path.cubicTo(line.x + c1, y + quarter / 3, line.x + c2, y + 2 * quarter / 3,
-                 line.x + (away ? crest : 0), y + quarter);
+  const int halves =
+      std::max(1, static_cast<int>(std::lround(2 * length / line.wavelength)));
+  const double half = length / halves;
+  for (int h = 0; h < halves; ++h) {
+    const double y = line.top + h * half;
+    const double out = (h % 2 == 0 ? 4.0 : -4.0) / 3 * line.amplitude;
+    path.cubicTo(line.x + out, y + half / 3, line.x + out, y + 2 * half / 3,
+                 line.x, y + half);
   }
   return BoxStroke{path, line.width, false};
 }

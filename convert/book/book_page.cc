@@ -53,7 +53,7 @@ constexpr double kLineLeft = 0.58;
 constexpr double kLineWidth = 0.045;
 constexpr double kWaveWidth = 0.04;
 constexpr double kWaveAmplitude = 0.045;
-constexpr double kWaveLength = 0.24;
+constexpr double kWaveLength = 0.3;
 constexpr double kRunGap = 0.1;
 // A note's two small columns, their middles this far either side of the
 // column's, each this wide (in ems of the body).
