@@ -9,6 +9,7 @@
 #include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
 #include "render/page_style.h"
+#include "text/carried_text.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -93,13 +94,57 @@ class BookStyleStream : public SourceStream, private LeafSink {
 
  private:
   bool takeLeaf(const BookLeaf& leaf) override {
+    takeCarried(leaf);
     if (options_.book.leaf == LeafOutput::kWhole)
       return draw(leaf, LeafPart::kWhole);
     return draw(leaf, LeafPart::kRight) && draw(leaf, LeafPart::kLeft);
   }
 
+  // Takes the characters of the leaf's stand-ins off the queue, in the
+  // order of its cells, which is the text's; keeps those of the chapter's
+  // name, which the centre column shows on every leaf of the chapter.
+  void takeCarried(const BookLeaf& leaf) {
+    leafFirst_ += static_cast<int64_t>(leafChars_.size());
+    leafChars_.clear();
+    for (const LeafCell& cell : leaf.cells) {
+      if (cell.code == kStandInCode)
+        leafChars_.push_back(carried_ != nullptr ? carried_->pop()
+                                                 : kMissingCharacter);
+    }
+    if (leaf.chapterStandIn != chapterFirst_) {
+      chapterFirst_ = leaf.chapterStandIn;
+      chapterChars_.clear();
+    }
+    const std::size_t wanted = standInsIn(leaf.chapter);
+    while (chapterChars_.size() < wanted) {
+      chapterChars_.push_back(carriedAt(
+          chapterFirst_ + static_cast<int64_t>(chapterChars_.size())));
+    }
+    bodyNext_ = 0;
+  }
+
+  // The character of the text's stand-in number n (from 0), if it is on
+  // the leaf being drawn.
+  [[nodiscard]] char32_t carriedAt(int64_t n) const {
+    const int64_t i = n - leafFirst_;
+    return i >= 0 && i < static_cast<int64_t>(leafChars_.size())
+               ? leafChars_[static_cast<std::size_t>(i)]
+               : kMissingCharacter;
+  }
+
+  // A heading's name in UTF-8, its stand-ins those of the leaf from first.
+  [[nodiscard]] QString headingName(const GbkText& name, int64_t first) const {
+    CarriedText text{name, {}};
+    for (std::size_t i = standInsIn(name.view()); i > 0; --i) {
+      text.carried.push_back(
+          carriedAt(first + static_cast<int64_t>(text.carried.size())));
+    }
+    return QString::fromStdString(utf8Of(text));
+  }
+
   bool draw(const BookLeaf& leaf, LeafPart part) {
     composeBookPage(leaf, geometry_, options_.book, part, &page_);
+    std::size_t chapterNext = 0;  // of chapterChars_, shown
     PagePicture& p = picture_;
     p.clear();
     p.width = page_.width;
@@ -123,9 +168,17 @@ class BookStyleStream : public SourceStream, private LeafSink {
       char32_t character = 0;
       const GlyphPlace* found = nullptr;
       if (c.code == kStandInCode) {
-        // The characters GBK cannot hold, in the order of the text, which
-        // is the leaf's reading order (the right half-leaf drawn first).
-        character = carried_ != nullptr ? carried_->pop() : kMissingCharacter;
+        // The body's in the leaf's reading order, the order of the text
+        // (the right half-leaf drawn first); the centre column's from the
+        // chapter name's.
+        if (c.role == BookChar::Role::kCentre) {
+          character = chapterNext < chapterChars_.size()
+                          ? chapterChars_[chapterNext++]
+                          : kMissingCharacter;
+        } else {
+          character = bodyNext_ < leafChars_.size() ? leafChars_[bodyNext_++]
+                                                    : kMissingCharacter;
+        }
         found = &glyphs_.place(character);
       } else {
         Known& known = byCode_[c.code];
@@ -161,7 +214,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
       p.marks.fills.push_back(markPath(mark));
     for (const BookBookmark& b : page_.bookmarks) {
       p.bookmarks.push_back(
-          {b.level, QString::fromStdString(gbkToUtf8(b.title)), b.y});
+          {b.level, headingName(b.title, b.firstStandIn), b.y});
     }
     return sink_.takePicture(p);
   }
@@ -175,6 +228,14 @@ class BookStyleStream : public SourceStream, private LeafSink {
   const RenderOptions& options_;
   GlyphLookup& glyphs_;
   CarriedCharacters* carried_;
+  // The characters of the leaf's stand-ins, in order, the first being the
+  // text's stand-in number leafFirst_; how many the body has shown.
+  std::vector<char32_t> leafChars_;
+  int64_t leafFirst_ = 0;
+  std::size_t bodyNext_ = 0;
+  // The chapter name's, the first being the text's stand-in chapterFirst_.
+  std::vector<char32_t> chapterChars_;
+  int64_t chapterFirst_ = 0;
   std::vector<Known> byCode_ = std::vector<Known>(0x10000);
   PictureSink& sink_;
   BookGeometry geometry_;

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "convert/break_rules.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 namespace {
@@ -85,6 +86,7 @@ void BookLayout::put(uint16_t code) {
       return;
     }
   }
+  if (code == kStandInCode) ++standIns_;
   if (inNote_) {
     noteHeld_.push_back(LeafCell{0, 0, code, LeafCell::Kind::kNoteRight});
     last_ = Last::kHeld;
@@ -96,8 +98,10 @@ void BookLayout::put(uint16_t code) {
     head_.clear();
   }
   if (start_ != Start::kUndecided) {
-    if (kind_ == LeafCell::Kind::kHeading) appendCode(code, &headingText_);
     place(code, kind_);
+    // After placing, which may hand out a leaf named by what it holds.
+    if (kind_ == LeafCell::Kind::kHeading && !headingNameEnded_)
+      appendCode(code, &headingText_);
     return;
   }
   // Whether the paragraph is a heading shows in its first cells.
@@ -135,13 +139,15 @@ void BookLayout::beginParagraph(Start kind) {
   if (chapter) {
     leaf_.number = 1;
     leaf_.chapter = GbkText();
+    leaf_.chapterStandIn = standIns_;
   }
   chapterHeading_ = chapter;
   kind_ = LeafCell::Kind::kHeading;
   headingText_ = GbkText();
+  headingNameEnded_ = false;
   outlineEntry_ = leaf_.outline.size();
-  leaf_.outline.push_back(
-      OutlineEntry{chapter ? 1 : 2, GbkText(), static_cast<int16_t>(column_)});
+  leaf_.outline.push_back(OutlineEntry{
+      chapter ? 1 : 2, GbkText(), static_cast<int16_t>(column_), standIns_});
   used_ = true;  // a heading without text still takes its column
 }
 
@@ -159,6 +165,9 @@ void BookLayout::beginNote() {
   assert(!inNote_);
   if (stopped_) return;
   settleParagraph();
+  // A heading's name ends where a note in it begins, so that its
+  // stand-ins follow each other.
+  headingNameEnded_ = true;
   inNote_ = true;
   noteHeld_.clear();
 }

@@ -282,7 +282,7 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
     const double x = g.columnLeft(entry.column) + g.columnWidth / 2;
     if (!within(x, from, to)) continue;
     page->bookmarks.push_back(
-        BookBookmark{entry.level, entry.title, g.bodyTop});
+        BookBookmark{entry.level, entry.title, entry.firstStandIn, g.bodyTop});
   }
 }
 

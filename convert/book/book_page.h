@@ -85,7 +85,8 @@ struct BookMark {
 struct BookBookmark {
   int level = 1;
   GbkText title;
-  double y = 0;  // where the heading's column begins
+  int64_t firstStandIn = 0;  // OutlineEntry::firstStandIn
+  double y = 0;              // where the heading's column begins
 };
 
 struct BookPage {
