@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "convert/book/chinese_numeral.h"
+#include "convert/cell_tables.h"
 
 namespace calvane {
 namespace {
@@ -181,17 +182,33 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
 namespace {
 
 // The characters of text stacked down the centre column from top, as many
-// as fit above limit; returns where the next one would start.
+// as fit above limit; returns where the next one would start. A text as
+// given (the title) is shown as the body shows it, each character its cell
+// (ASCII in full-width forms); the others are cells already.
 double stack(std::string_view text, const BookGeometry& g, double top,
-             double limit, std::vector<BookChar>* out) {
+             double limit, std::vector<BookChar>* out, bool given = false) {
   const double pitch = g.centreEm * kCentrePitch;
   const double x = g.centre.x + g.centre.width / 2;
+  const CellTables* cells = given ? &cellTables(false) : nullptr;
   double y = top;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    unsigned index = lead;
+    if (lead >= 0x80) {
+      if (i + 1 == text.size()) break;
+      index = lead << 8 | static_cast<unsigned char>(text[i + 1]);
+      i += 2;
+    } else {
+      ++i;
+      if (cells == nullptr) continue;
+    }
     if (y + pitch > limit + 1e-9) break;
-    const auto code =
-        static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
-                              static_cast<unsigned char>(text[i + 1]));
+    uint16_t code = static_cast<uint16_t>(index);
+    if (cells != nullptr) {
+      const Cell& cell = cells->cell[index];
+      code = static_cast<uint16_t>(static_cast<unsigned char>(cell[0]) << 8 |
+                                   static_cast<unsigned char>(cell[1]));
+    }
     out->push_back(BookChar{x, y + pitch / 2, g.centreEm, code,
                             BookChar::Role::kCentre, false});
     y += pitch;
@@ -238,8 +255,8 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
   const double pitch = g.centreEm * kCentrePitch;
   const double numberTop =
       g.numberBottom - static_cast<double>(number.size() / 2) * pitch;
-  double next =
-      stack(options.title, g, g.upperRoomTop, g.upperRoomBottom, &page->chars);
+  double next = stack(options.title, g, g.upperRoomTop, g.upperRoomBottom,
+                      &page->chars, true);
   double chapterTop = g.chapterTop;
   if (options.mouth == Mouth::kBlack && options.fishTails != FishTails::kNone &&
       !options.title.empty()) {

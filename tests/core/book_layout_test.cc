@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
 #include "convert/book/chinese_numeral.h"
 #include "tests/core/test_util.h"
@@ -279,6 +280,29 @@ TEST(BookLayoutTest, ChaptersNameLeavesAndRestartTheirNumbers) {
   const std::vector<std::string> heads = {"0:1:", "1:1:甲 1@0=甲", "2:2:甲",
                                           "3:3:甲 2@0=乙", "4:1:丙 1@0=丙"};
   EXPECT_EQ(out.heads, heads);
+}
+
+// The title stands at the head of the centre column as the body shows its
+// characters: ASCII in full-width forms, one to a cell.
+TEST(BookPageTest, TitleIsShownAsTheBodyShowsIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ABC书名", "ＡＢＣ书名"},
+      {"Vol1", "Ｖｏｌ１"},
+      {"A", "Ａ"},
+      {"论 语", "论　语"},
+  };
+  for (const auto& [title, shown] : cases) {
+    BookOptions options;
+    options.title = gbk(title);
+    BookPage page;
+    composeBookPage(BookLeaf{}, bookGeometry({8, 21}, 14, options), options,
+                    LeafPart::kWhole, &page);
+    std::string centre;
+    for (const BookChar& c : page.chars) {
+      if (c.role == BookChar::Role::kCentre) centre += text(c.code);
+    }
+    EXPECT_EQ(centre, std::string(shown) + "一") << title;
+  }
 }
 
 TEST(BookLayoutTest, ChineseNumerals) {
