@@ -79,6 +79,10 @@ void BookLayout::put(uint16_t code) {
   if (marks_ != MarkMode::kCells) {
     const MarkKind mark = markKind(code);
     if (mark != MarkKind::kNotAMark) {
+      // A mark right after "＃" or "＃＃" makes the paragraph text, as it
+      // does when marks take cells; at a paragraph's start it follows no
+      // character.
+      if (start_ == Start::kUndecided) settleParagraph();
       if (marks_ == MarkMode::kJudou && mark != MarkKind::kOther) {
         markLast(mark == MarkKind::kSentence ? LeafCell::Judou::kCircle
                                              : LeafCell::Judou::kDot);
@@ -125,7 +129,6 @@ void BookLayout::put(uint16_t code) {
 
 void BookLayout::beginParagraph(Start kind) {
   start_ = kind;
-  last_ = Last::kNone;  // a reading mark never reaches back past a break
   if (row_ > 0 || used_) nextColumn();
   if (stopped_) return;
   if (kind == Start::kBody) {
@@ -241,6 +244,7 @@ void BookLayout::endParagraph() {
   nameHeading();
   start_ = Start::kNone;
   kind_ = LeafCell::Kind::kBody;
+  last_ = Last::kNone;  // a reading mark never reaches back past a break
 }
 
 void BookLayout::place(uint16_t code, LeafCell::Kind kind) {

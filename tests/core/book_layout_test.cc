@@ -232,6 +232,12 @@ TEST(BookLayoutTest, ReadingMarksTakeNoCell) {
       {MarkMode::kJudou, "学而时习之，不亦说乎？", "学而时习之·不亦说 乎°"},
       {MarkMode::kJudou, "子曰：「学。」……（注）", "子曰·学°注"},
       {MarkMode::kJudou, "，起。\r\n承", "起° 承"},
+      // A mark at a paragraph's start follows no character of the one
+      // before; after "#" it makes the paragraph text.
+      {MarkMode::kJudou, "甲乙\r\n，丙丁", "甲乙 丙丁"},
+      {MarkMode::kJudou, "甲乙\r\n#。丙", "甲乙 ＃°丙"},
+      {MarkMode::kJudou, "甲乙\r\n##，丙", "甲乙 ＃＃·丙"},
+      {MarkMode::kNone, "甲\r\n#。 乙", "甲 ＃　乙"},
       {MarkMode::kJudou, "一【甲，乙】。", "一(甲·/乙°)"},
       {MarkMode::kNone, "子曰：「学而时习之，不亦说乎？」",
        "子曰学而时习之不 亦说乎"},
