@@ -104,8 +104,10 @@ void BookLayout::put(uint16_t code) {
   if (start_ != Start::kUndecided) {
     place(code, kind_);
     // After placing, which may hand out a leaf named by what it holds.
-    if (kind_ == LeafCell::Kind::kHeading && !headingNameEnded_)
+    if (kind_ == LeafCell::Kind::kHeading && !headingNameEnded_ &&
+        headingText_.size() < 2 * kMaxHeadingName) {
       appendCode(code, &headingText_);
+    }
     return;
   }
   // Whether the paragraph is a heading shows in its first cells.

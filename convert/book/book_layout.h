@@ -15,8 +15,10 @@
 //     leaf on and restarts the leaf numbers at 1; one that begins "＃＃　" is
 //     a section heading, which only starts a new column (never the last of
 //     a leaf, so that it is not parted from its text). Both become outline
-//     entries of the leaf they start on. A heading's name ends where a
-//     note in it begins;
+//     entries of the leaf they start on. A heading's name keeps its first
+//     kMaxHeadingName characters (more than any centre column shows), so
+//     that a heading of any length costs what a paragraph does, and ends
+//     where a note in it begins;
 //   - no column begins with a closing mark and none ends with an opening
 //     one (convert/break_rules.h): when a closing mark would begin a
 //     column, the character before it (with the closing marks after it, and
@@ -91,6 +93,10 @@ enum class MarkMode : uint8_t {
 // dashes, the middle dot) is none of them. Codes after the normalisation.
 enum class MarkKind : uint8_t { kNotAMark, kSentence, kPause, kOther };
 [[nodiscard]] MarkKind markKind(uint16_t code);
+
+// The most characters a heading's name keeps (OutlineEntry::title,
+// BookLeaf::chapter).
+inline constexpr std::size_t kMaxHeadingName = 256;
 
 // A heading that starts on a leaf.
 struct OutlineEntry {

@@ -288,6 +288,26 @@ TEST(BookLayoutTest, ChaptersNameLeavesAndRestartTheirNumbers) {
   EXPECT_EQ(out.heads, heads);
 }
 
+// A heading's name (the chapter's and the outline's) is its first
+// kMaxHeadingName characters, up to a note in it; the heading itself is
+// laid out whole.
+TEST(BookLayoutTest, HeadingNamesAreKeptShort) {
+  std::string longName;
+  for (std::size_t i = 0; i < kMaxHeadingName + 40; ++i) longName += "甲";
+  const Collector out = layOut("# " + longName + "\r\n乙", {8, 21});
+  std::string kept;
+  for (std::size_t i = 0; i < kMaxHeadingName; ++i) kept += "甲";
+  EXPECT_EQ(out.heads.front(), "0:1:" + kept + " 1@0=" + kept);
+  std::size_t laidOut = 0;
+  for (std::size_t at = 0;
+       (at = out.columns.find("#甲#", at)) != std::string::npos; ++at) {
+    ++laidOut;
+  }
+  EXPECT_EQ(laidOut, kMaxHeadingName + 40);
+  EXPECT_EQ(layOut("# 卷【注】一\r\n乙", {2, 4}).heads.front(),
+            "0:1:卷 1@0=卷");
+}
+
 // The title stands at the head of the centre column as the body shows its
 // characters: ASCII in full-width forms, one to a cell.
 TEST(BookPageTest, TitleIsShownAsTheBodyShowsIt) {
