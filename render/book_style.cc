@@ -170,8 +170,10 @@ class BookStyleStream : public SourceStream, private LeafSink {
       if (c.code == kStandInCode) {
         // The body's in the leaf's reading order, the order of the text
         // (the right half-leaf drawn first); the centre column's from the
-        // chapter name's.
-        if (c.role == BookChar::Role::kCentre) {
+        // title's characters or the chapter name's.
+        if (c.carried != 0) {
+          character = c.carried;
+        } else if (c.role == BookChar::Role::kCentre) {
           character = chapterNext < chapterChars_.size()
                           ? chapterChars_[chapterNext++]
                           : kMissingCharacter;

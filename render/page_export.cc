@@ -22,6 +22,7 @@
 #include "render/page_placement.h"
 #include "render/pdf_writer.h"
 #include "render/picture_painter.h"
+#include "text/carried_text.h"
 #include "text/gbk_codec.h"
 #include "text/replacing_file.h"
 
@@ -204,8 +205,8 @@ class PageExport::PdfOutput : public Output {
     auto writer = std::make_unique<PdfWriter>(device, glyphs_, options_);
     if (options_.style == PageStyle::kBook) {
       writer->setDocumentInfo(
-          QString::fromStdString(gbkToUtf8(options_.book.title)),
-          QString::fromStdString(gbkToUtf8(options_.book.author)));
+          QString::fromStdString(utf8Of(options_.book.title)),
+          QString::fromStdString(utf8Of(options_.book.author)));
     }
     return writer;
   }

@@ -86,7 +86,8 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
     r.fontFamily = text(*o.font);
   }
   // The table has checked the numbers and the colours.
-  if (o.fontSize) r.fontSize = parseFontSize(text(*o.fontSize)).value_or(r.fontSize);
+  if (o.fontSize)
+    r.fontSize = parseFontSize(text(*o.fontSize)).value_or(r.fontSize);
   if (o.paper) r.paper = parsePaper(text(*o.paper));
   r.landscape = o.landscape;
   if (o.dpi) r.dpi = std::stoi(*o.dpi);
@@ -105,8 +106,8 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
 
   if (takes(spec("title"))) {
     BookOptions& b = r.book;
-    if (o.title) b.title = utf8ToGbk(*o.title).text;
-    if (o.author) b.author = utf8ToGbk(*o.author).text;
+    if (o.title) b.title = carriedText(*o.title);
+    if (o.author) b.author = carriedText(*o.author);
     readWord<FrameStyle>(o.frame, kFrameStyleNames, &b.frame);
     b.rules = !o.noRules;
     readWord<FishTails>(o.fishTail, kFishTailNames, &b.fishTails);

@@ -85,8 +85,11 @@ ExportSettings readExportSettings(std::string_view mainPath) {
   s.lastFile = read(mainPath, kFileKey);
   o.style = parsePageStyle(read(mainPath, kStyleKey)).value_or(o.style);
   BookOptions& b = o.book;
-  b.title = readValue(mainPath, kBookSection, kTitleKey);
-  b.author = readValue(mainPath, kBookSection, kAuthorKey);
+  // The settings file is GBK: what it cannot hold was stored as "〓".
+  b.title =
+      carriedText(gbkToUtf8(readValue(mainPath, kBookSection, kTitleKey)));
+  b.author =
+      carriedText(gbkToUtf8(readValue(mainPath, kBookSection, kAuthorKey)));
   b.frame =
       readWord<FrameStyle>(mainPath, kFrameKey, kFrameStyleNames, b.frame);
   b.rules = readValue(mainPath, kBookSection, kRulesKey) != boolToText(false);
@@ -122,8 +125,10 @@ void writeExportSettings(std::string_view mainPath, const ExportSettings& s) {
   const auto word = [&](std::string_view key, std::string_view name) {
     writeValue(mainPath, kBookSection, key, GbkText(name));
   };
-  writeValue(mainPath, kBookSection, kTitleKey, b.title);
-  writeValue(mainPath, kBookSection, kAuthorKey, b.author);
+  writeValue(mainPath, kBookSection, kTitleKey,
+             utf8ToGbk(utf8Of(b.title)).text);
+  writeValue(mainPath, kBookSection, kAuthorKey,
+             utf8ToGbk(utf8Of(b.author)).text);
   word(kFrameKey, nameOf<FrameStyle>(kFrameStyleNames, b.frame));
   word(kRulesKey, boolToText(b.rules));
   word(kFishTailKey, nameOf<FishTails>(kFishTailNames, b.fishTails));

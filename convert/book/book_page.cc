@@ -5,6 +5,7 @@
 
 #include "convert/book/chinese_numeral.h"
 #include "convert/cell_tables.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 namespace {
@@ -184,12 +185,14 @@ namespace {
 // The characters of text stacked down the centre column from top, as many
 // as fit above limit; returns where the next one would start. A text as
 // given (the title) is shown as the body shows it, each character its cell
-// (ASCII in full-width forms); the others are cells already.
+// (ASCII in full-width forms), its stand-ins as the characters of carried.
 double stack(std::string_view text, const BookGeometry& g, double top,
-             double limit, std::vector<BookChar>* out, bool given = false) {
+             double limit, std::vector<BookChar>* out,
+             const CarriedText* given = nullptr) {
   const double pitch = g.centreEm * kCentrePitch;
   const double x = g.centre.x + g.centre.width / 2;
-  const CellTables* cells = given ? &cellTables(false) : nullptr;
+  const CellTables* cells = given != nullptr ? &cellTables(false) : nullptr;
+  std::size_t carried = 0;  // of given->carried, shown
   double y = top;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
@@ -209,8 +212,13 @@ double stack(std::string_view text, const BookGeometry& g, double top,
       code = static_cast<uint16_t>(static_cast<unsigned char>(cell[0]) << 8 |
                                    static_cast<unsigned char>(cell[1]));
     }
+    char32_t character = 0;
+    if (given != nullptr && code == kStandInCode) {
+      character = carried < given->carried.size() ? given->carried[carried++]
+                                                  : kMissingCharacter;
+    }
     out->push_back(BookChar{x, y + pitch / 2, g.centreEm, code,
-                            BookChar::Role::kCentre, false});
+                            BookChar::Role::kCentre, false, character});
     y += pitch;
   }
   return y;
@@ -255,8 +263,8 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
   const double pitch = g.centreEm * kCentrePitch;
   const double numberTop =
       g.numberBottom - static_cast<double>(number.size() / 2) * pitch;
-  double next = stack(options.title, g, g.upperRoomTop, g.upperRoomBottom,
-                      &page->chars, true);
+  double next = stack(options.title.text, g, g.upperRoomTop, g.upperRoomBottom,
+                      &page->chars, &options.title);
   double chapterTop = g.chapterTop;
   if (options.mouth == Mouth::kBlack && options.fishTails != FishTails::kNone &&
       !options.title.empty()) {

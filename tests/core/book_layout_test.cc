@@ -309,23 +309,27 @@ TEST(BookLayoutTest, HeadingNamesAreKeptShort) {
 }
 
 // The title stands at the head of the centre column as the body shows its
-// characters: ASCII in full-width forms, one to a cell.
+// characters: ASCII in full-width forms, one to a cell, and those GBK
+// cannot hold kept.
 TEST(BookPageTest, TitleIsShownAsTheBodyShowsIt) {
   const std::pair<const char*, const char*> cases[] = {
-      {"ABC书名", "ＡＢＣ书名"},
-      {"Vol1", "Ｖｏｌ１"},
-      {"A", "Ａ"},
-      {"论 语", "论　语"},
+      {"ABC书名", "ＡＢＣ书名"}, {"Vol1", "Ｖｏｌ１"}, {"A", "Ａ"},
+      {"论 语", "论　语"},       {"𠀀书😀", "𠀀书😀"},
   };
   for (const auto& [title, shown] : cases) {
     BookOptions options;
-    options.title = gbk(title);
+    options.title = carriedText(title);
     BookPage page;
     composeBookPage(BookLeaf{}, bookGeometry({8, 21}, 14, options), options,
                     LeafPart::kWhole, &page);
     std::string centre;
     for (const BookChar& c : page.chars) {
-      if (c.role == BookChar::Role::kCentre) centre += text(c.code);
+      if (c.role != BookChar::Role::kCentre) continue;
+      if (c.carried != 0) {
+        appendUtf8(centre, c.carried);
+      } else {
+        centre += text(c.code);
+      }
     }
     EXPECT_EQ(centre, std::string(shown) + "一") << title;
   }

@@ -151,8 +151,8 @@ class BookStyleTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("book.pdf");
     RenderOptions options;
-    options.book.title = utf8ToGbk("论语").text;
-    options.book.author = utf8ToGbk("孔子").text;
+    options.book.title = carriedText("论语");
+    options.book.author = carriedText("孔子");
     options.book.fishTails = FishTails::kDouble;
     const QString source = QStringLiteral(
         "# 学而\n子曰：学而时习之，不亦说乎？有朋自远方来，不亦乐乎？\n"
@@ -205,8 +205,10 @@ class BookStyleTest : public QObject {
   }
 
   // Characters GBK cannot hold stay in their places in a chapter's heading
-  // and the body after it, and in the centre column's chapter on every
-  // leaf, whole or halved; the outline keeps them.
+  // and the body after it, and in the centre column's title and chapter on
+  // every leaf, whole or halved; the title's ASCII stands in full-width
+  // forms there, as the body shows it; the outline and the metadata keep
+  // every character.
   void charactersBeyondGbkKeepTheirPlaces() {
     // Leaves of 4 columns of 12: the heading and 3 of the 7 columns of
     // the first chapter's text, the other 4, the next chapter's heading
@@ -219,10 +221,12 @@ class BookStyleTest : public QObject {
       const QString path = dir.filePath("book.pdf");
       RenderOptions options;
       options.book.leaf = leaf;
+      options.book.title = carriedText("A𠀀😀");
+      options.book.author = carriedText("𠀀者B");
       QCOMPARE(exportBook(source, PageShape{2, 12}, options,
                           PictureFormat::kPdf, path),
                QString());
-      const QStringList centres = {"𠀀卷一", "𠀀卷二", "𠀆一"};
+      const QStringList centres = {"Ａ𠀀😀𠀀卷一", "Ａ𠀀😀𠀀卷二", "Ａ𠀀😀𠀆一"};
       const std::vector<std::vector<Glyph>> pages = glyphsOf(path);
       const std::size_t perLeaf = leaf == LeafOutput::kWhole ? 1 : 2;
       QCOMPARE(pages.size(), centres.size() * perLeaf);
@@ -238,6 +242,11 @@ class BookStyleTest : public QObject {
       QString expected = source;
       expected.remove(QRegularExpression(QStringLiteral("#+ |\\n")));
       QCOMPARE(body, expected);
+      const QString info = QString::fromUtf8(
+          testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+      QVERIFY2(info.contains(QStringLiteral("Title:           A𠀀😀")),
+               qPrintable(info));
+      QVERIFY(info.contains(QStringLiteral("Author:          𠀀者B")));
       QStringList titles = outlineOf(path);
       for (QString& t : titles) t = t.section(u'@', 0, 0);
       QCOMPARE(titles, (QStringList{"𠀀卷", "𠀆"}));
