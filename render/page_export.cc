@@ -532,6 +532,10 @@ std::vector<char32_t> PageExport::missing() const {
 bool PageExport::finish() {
   if (!error_.isEmpty()) return false;
   assert(!done_);
+  if (pages_ == 0) {
+    return fail(QString::fromUtf8(
+        kNothingToDraw.data(), static_cast<qsizetype>(kNothingToDraw.size())));
+  }
   if (!open()) return false;
   done_ = true;
   if (!output_->finish(&files_)) {
