@@ -16,6 +16,7 @@
 #include "convert/traditional/traditional_stream.h"
 #include "render/page_style.h"
 #include "render/qt_text.h"
+#include "text/carried_text.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -85,16 +86,55 @@ std::string_view refuseBookShape(PageShape shape) {
 
 // A leaf as pictures: the whole leaf, or its halves, right half first.
 // Holds what every leaf of one book shares (the geometry, the glyphs of
-// the characters met so far) and the characters of the text's stand-ins,
-// taken in the order the leaves' characters are drawn.
+// the characters met so far) and the characters of the text's stand-ins:
+// taken off a queue in the order of the text as the leaves come (a text
+// that streams), or looked up by their numbers among all of them (a whole
+// text at hand, whose leaves may be drawn in any order).
 class LeafPictures {
  public:
+  // carried: the queue; all: every character at hand instead (carried is
+  // then not read).
   LeafPictures(PageShape shape, const RenderOptions& options,
-               GlyphLookup& glyphs, CarriedCharacters* carried)
+               GlyphLookup& glyphs, CarriedCharacters* carried,
+               const std::vector<char32_t>* all = nullptr)
       : options_(options),
         glyphs_(glyphs),
         carried_(carried),
+        all_(all),
         geometry_(bookGeometry(shape, options.fontSize, options.book)) {}
+
+  // How many of the text's stand-ins a leaf's cells hold: the characters it
+  // takes.
+  [[nodiscard]] static std::size_t standInsOf(const BookLeaf& leaf) {
+    std::size_t n = 0;
+    for (const LeafCell& cell : leaf.cells) n += cell.code == kStandInCode;
+    return n;
+  }
+
+  // Takes the characters of the leaf's stand-ins, whose first is the
+  // text's stand-in number first (counted as the leaves come, when they
+  // come in order); keeps those of the chapter's name, which the centre
+  // column shows on every leaf of the chapter. Called once a leaf, before
+  // its pictures are drawn.
+  void beginLeaf(const BookLeaf& leaf, std::optional<int64_t> first = {}) {
+    leafFirst_ = first.value_or(leafFirst_ + static_cast<int64_t>(leafCount_));
+    leafCount_ = standInsOf(leaf);
+    leafChars_.clear();
+    if (all_ == nullptr) {
+      for (std::size_t i = 0; i < leafCount_; ++i)
+        leafChars_.push_back(carried_ != nullptr ? carried_->pop()
+                                                 : kMissingCharacter);
+    }
+    if (leaf.chapterStandIn != chapterFirst_ || all_ != nullptr) {
+      chapterFirst_ = leaf.chapterStandIn;
+      chapterChars_.clear();
+    }
+    const std::size_t wanted = standInsIn(leaf.chapter.view());
+    while (chapterChars_.size() < wanted) {
+      chapterChars_.push_back(carriedAt(
+          chapterFirst_ + static_cast<int64_t>(chapterChars_.size())));
+    }
+  }
 
   // How many pictures a leaf makes.
   [[nodiscard]] int perLeaf() const {
@@ -107,27 +147,42 @@ class LeafPictures {
     return sink.takePicture(picture());
   }
 
-  // How many characters of the stand-ins drawing the whole leaf takes, so
-  // that a later leaf can be drawn alone; the characters are not taken.
-  [[nodiscard]] std::size_t carriedIn(const BookLeaf& leaf) {
-    std::size_t n = 0;
-    for (int part = 0; part < perLeaf(); ++part) {
-      composeBookPage(leaf, geometry_, options_.book, leafPart(part), &page_);
-      for (const BookChar& c : page_.chars) n += c.code == kStandInCode;
-    }
-    return n;
-  }
-
-  void setCarried(CarriedCharacters* carried) { carried_ = carried; }
-
  private:
   [[nodiscard]] LeafPart leafPart(int part) const {
     if (perLeaf() == 1) return LeafPart::kWhole;
     return part == 0 ? LeafPart::kRight : LeafPart::kLeft;
   }
 
+  // The character of the text's stand-in number n (from 0), if it is at
+  // hand: among all, or on the leaf being drawn.
+  [[nodiscard]] char32_t carriedAt(int64_t n) const {
+    if (all_ != nullptr) {
+      return n >= 0 && n < static_cast<int64_t>(all_->size())
+                 ? (*all_)[static_cast<std::size_t>(n)]
+                 : kMissingCharacter;
+    }
+    const int64_t i = n - leafFirst_;
+    return i >= 0 && i < static_cast<int64_t>(leafChars_.size())
+               ? leafChars_[static_cast<std::size_t>(i)]
+               : kMissingCharacter;
+  }
+
+  // A heading's name in UTF-8, its stand-ins those of the text from first.
+  [[nodiscard]] QString headingName(const GbkText& name, int64_t first) const {
+    CarriedText text{name, {}};
+    for (std::size_t i = standInsIn(name.view()); i > 0; --i) {
+      text.carried.push_back(
+          carriedAt(first + static_cast<int64_t>(text.carried.size())));
+    }
+    return QString::fromStdString(utf8Of(text));
+  }
+
   void compose(const BookLeaf& leaf, int part) {
     composeBookPage(leaf, geometry_, options_.book, leafPart(part), &page_);
+    std::size_t bodyNext = 0;     // of the leaf's stand-ins, shown
+    std::size_t chapterNext = 0;  // of the chapter name's, shown
+    // The body's stand-ins before this half-leaf, drawn in the other.
+    if (leafPart(part) == LeafPart::kLeft) bodyNext = rightHalfStandIns_;
     PagePicture& p = picture_;
     p.clear();
     p.width = page_.width;
@@ -151,9 +206,18 @@ class LeafPictures {
       char32_t character = 0;
       const GlyphPlace* found = nullptr;
       if (c.code == kStandInCode) {
-        // The characters GBK cannot hold, in the order of the text, which
-        // is the leaf's reading order (the right half-leaf drawn first).
-        character = carried_ != nullptr ? carried_->pop() : kMissingCharacter;
+        // The body's in the leaf's reading order, the order of the text
+        // (the right half-leaf drawn first); the centre column's from the
+        // title's characters or the chapter name's.
+        if (c.carried != 0) {
+          character = c.carried;
+        } else if (c.role == BookChar::Role::kCentre) {
+          character = chapterNext < chapterChars_.size()
+                          ? chapterChars_[chapterNext++]
+                          : kMissingCharacter;
+        } else {
+          character = carriedAt(leafFirst_ + static_cast<int64_t>(bodyNext++));
+        }
         found = &glyphs_.place(character);
       } else {
         Known& known = byCode_[c.code];
@@ -189,8 +253,9 @@ class LeafPictures {
       p.marks.fills.push_back(markPath(mark));
     for (const BookBookmark& b : page_.bookmarks) {
       p.bookmarks.push_back(
-          {b.level, QString::fromStdString(gbkToUtf8(b.title)), b.y});
+          {b.level, headingName(b.title, b.firstStandIn), b.y});
     }
+    if (leafPart(part) == LeafPart::kRight) rightHalfStandIns_ = bodyNext;
   }
 
   [[nodiscard]] const PagePicture& picture() const { return picture_; }
@@ -204,6 +269,17 @@ class LeafPictures {
   const RenderOptions& options_;
   GlyphLookup& glyphs_;
   CarriedCharacters* carried_;
+  const std::vector<char32_t>* all_;
+  // The characters of the leaf's stand-ins (taken off the queue), the
+  // first being the text's stand-in number leafFirst_; how many the right
+  // half-leaf showed.
+  std::vector<char32_t> leafChars_;
+  int64_t leafFirst_ = 0;
+  std::size_t leafCount_ = 0;
+  std::size_t rightHalfStandIns_ = 0;
+  // The chapter name's, the first being the text's stand-in chapterFirst_.
+  std::vector<char32_t> chapterChars_;
+  int64_t chapterFirst_ = 0;
   std::vector<Known> byCode_ = std::vector<Known>(0x10000);
   BookGeometry geometry_;
   BookPage page_;
@@ -226,6 +302,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
 
  private:
   bool takeLeaf(const BookLeaf& leaf) override {
+    leaves_.beginLeaf(leaf);
     for (int part = 0; part < leaves_.perLeaf(); ++part) {
       if (!leaves_.draw(leaf, part, sink_)) return false;
     }
@@ -243,13 +320,15 @@ class BookStyleStream : public SourceStream, private LeafSink {
 // stand-ins.
 struct LaidSource {
   std::string text;
-  CarriedCharacters carried;
+  std::vector<char32_t> carried;  // by the stand-ins' numbers
   TraditionalMode streamMode = TraditionalMode::kOff;
 };
 
 LaidSource laidSource(const PictureRequest& r) {
   LaidSource s;
-  std::string gbk = fromQStringCarrying(r.source, s.carried).text.release();
+  CarriedCharacters queue;
+  std::string gbk = fromQStringCarrying(r.source, queue).text.release();
+  while (!queue.empty()) s.carried.push_back(queue.pop());
   if (convertsByWords(r.traditional)) {
     TraditionalStream words(r.traditional);
     words.feed(gbk, s.text);
@@ -315,12 +394,11 @@ class BookPictures : public StylePictures, private LeafSink {
 
   bool draw(int64_t first, int64_t n, GlyphLookup& glyphs, PictureSink& sink,
             const std::atomic<bool>& cancel) override {
-    CarriedCharacters carried;
-    LeafPictures pictures(request_->shape, request_->options, glyphs, &carried);
+    LeafPictures pictures(request_->shape, request_->options, glyphs, nullptr,
+                          &source_.carried);
     Run run;
     run.cancel = &cancel;
     run.pictures = &pictures;
-    run.carried = &carried;
     run.sink = &sink;
     run.first = first;
     run.end = n < 0 ? INT64_MAX : first + n;
@@ -344,7 +422,6 @@ class BookPictures : public StylePictures, private LeafSink {
   struct Run {
     const std::atomic<bool>* cancel = nullptr;
     LeafPictures* pictures = nullptr;  // nothing: counting
-    CarriedCharacters* carried = nullptr;
     PictureSink* sink = nullptr;
     int64_t first = 0, end = 0;  // the pictures to draw
     int64_t leaves = 0;          // handed out so far
@@ -371,10 +448,6 @@ class BookPictures : public StylePictures, private LeafSink {
     if (leaves_ && run.pictures && from.leaves >= *leaves_) return true;
     run.leaves = from.leaves;
     run.carriedTaken = from.carried;
-    if (run.carried != nullptr) {
-      *run.carried = source_.carried;
-      run.carried->skip(from.carried);
-    }
     run_ = &run;
     BookStream stream(*from.stream, *this);
     const std::string_view text = source_.text;
@@ -413,22 +486,16 @@ class BookPictures : public StylePictures, private LeafSink {
   bool takeLeaf(const BookLeaf& leaf) override {
     Run& run = *run_;
     const int64_t firstPicture = run.leaves++ * perLeaf();
-    const bool rare = !source_.carried.empty();
-    if (run.pictures == nullptr || firstPicture + perLeaf() <= run.first) {
-      // Counted, or passed over on the way to the first picture asked for:
-      // only the stand-ins' characters it takes are followed, and only
-      // when the text has any.
-      if (rare) {
-        const std::size_t n = carriedIn(leaf);
-        if (run.carried != nullptr) run.carried->skip(n);
-        run.carriedTaken += n;
-      }
+    const int64_t firstStandIn = run.carriedTaken;
+    run.carriedTaken += LeafPictures::standInsOf(leaf);
+    // Counted, or passed over on the way to the first picture asked for.
+    if (run.pictures == nullptr || firstPicture + perLeaf() <= run.first)
       return !*run.cancel;
-    }
     if (firstPicture >= run.end) {
       run.reachedEnd = true;
       return false;
     }
+    run.pictures->beginLeaf(leaf, firstStandIn);
     for (int part = 0; part < perLeaf(); ++part) {
       if (*run.cancel) return false;
       const int64_t picture = firstPicture + part;
@@ -441,7 +508,6 @@ class BookPictures : public StylePictures, private LeafSink {
         return false;
       }
     }
-    if (rare) run.carriedTaken += carriedIn(leaf);
     if (firstPicture + perLeaf() >= run.end) {
       run.reachedEnd = true;
       return false;
@@ -455,19 +521,6 @@ class BookPictures : public StylePictures, private LeafSink {
     bool takePicture(const PagePicture&) override { return true; }
   };
 
-  // What drawing leaf would take of the stand-ins' characters.
-  std::size_t carriedIn(const BookLeaf& leaf) {
-    if (!counter_) {
-      counterGlyphs_ = std::make_unique<GlyphLookup>(
-          pageFamily(request_->options,
-                     request_->traditional != TraditionalMode::kOff),
-          request_->options.punctuation);
-      counter_ = std::make_unique<LeafPictures>(
-          request_->shape, request_->options, *counterGlyphs_, nullptr);
-    }
-    return counter_->carriedIn(leaf);
-  }
-
   // The source is read in pieces this long (bytes), and a checkpoint is
   // kept every kSpacing leaves: a leaf is then at most that many leaves'
   // layout away, a millisecond or two.
@@ -480,8 +533,6 @@ class BookPictures : public StylePictures, private LeafSink {
   std::optional<int64_t> leaves_;  // once the whole text is laid out
   Run* run_ = nullptr;
   Discard discard_;
-  std::unique_ptr<GlyphLookup> counterGlyphs_;
-  std::unique_ptr<LeafPictures> counter_;
 };
 
 std::unique_ptr<StylePictures> makeBookPictures(

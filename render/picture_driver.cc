@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "text/gbk_codec.h"
+#include "text/carried_text.h"
 
 namespace calvane {
 namespace {
@@ -87,7 +87,7 @@ bool PictureDriver::landscapeByDefault() {
 
 std::string PictureDriver::title() const {
   if (style_.drawsPageText) return {};
-  return gbkToUtf8(request_->options.book.title);
+  return utf8Of(request_->options.book.title);
 }
 
 std::unique_ptr<GlyphLookup> PictureDriver::glyphsFor() const {

@@ -98,8 +98,8 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
 
   if (takes(spec("title"))) {
     BookOptions& b = r.book;
-    if (o.title) b.title = utf8ToGbk(*o.title).text;
-    if (o.author) b.author = utf8ToGbk(*o.author).text;
+    if (o.title) b.title = carriedText(*o.title);
+    if (o.author) b.author = carriedText(*o.author);
     readWord<FrameStyle>(o.frame, kFrameStyleNames, &b.frame);
     b.rules = !o.noRules;
     readWord<FishTails>(o.fishTail, kFishTailNames, &b.fishTails);

@@ -329,8 +329,8 @@ RenderOptions ExportDialog::options() const {
   o.paperColour = paperColourButton_->property(kColourProperty).value<QColor>();
   o.dpi = dpiBox_->value();
   BookOptions& b = o.book;
-  b.title = fromQString(titleEdit_->text()).text;
-  b.author = fromQString(authorEdit_->text()).text;
+  b.title = carriedFromQString(titleEdit_->text());
+  b.author = carriedFromQString(authorEdit_->text());
   b.frame = chosen<FrameStyle>(frameBox_);
   b.rules = rulesCheck_->isChecked();
   b.fishTails = chosen<FishTails>(fishTailBox_);

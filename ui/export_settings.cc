@@ -87,8 +87,11 @@ ExportSettings readExportSettings(std::string_view mainPath) {
           findPageStyle(read(mainPath, kStyleKey).toStdString()))
     o.style = style->name;
   BookOptions& b = o.book;
-  b.title = readValue(mainPath, kWoodblockSection, kTitleKey);
-  b.author = readValue(mainPath, kWoodblockSection, kAuthorKey);
+  // The settings file is GBK: what it cannot hold was stored as "〓".
+  b.title =
+      carriedText(gbkToUtf8(readValue(mainPath, kWoodblockSection, kTitleKey)));
+  b.author = carriedText(
+      gbkToUtf8(readValue(mainPath, kWoodblockSection, kAuthorKey)));
   b.frame =
       readWord<FrameStyle>(mainPath, kFrameKey, kFrameStyleNames, b.frame);
   b.rules =
@@ -125,8 +128,10 @@ void writeExportSettings(std::string_view mainPath, const ExportSettings& s) {
   const auto word = [&](std::string_view key, std::string_view name) {
     writeValue(mainPath, kWoodblockSection, key, GbkText(name));
   };
-  writeValue(mainPath, kWoodblockSection, kTitleKey, b.title);
-  writeValue(mainPath, kWoodblockSection, kAuthorKey, b.author);
+  writeValue(mainPath, kWoodblockSection, kTitleKey,
+             utf8ToGbk(utf8Of(b.title)).text);
+  writeValue(mainPath, kWoodblockSection, kAuthorKey,
+             utf8ToGbk(utf8Of(b.author)).text);
   word(kFrameKey, nameOf<FrameStyle>(kFrameStyleNames, b.frame));
   word(kRulesKey, boolToText(b.rules));
   word(kFishTailKey, nameOf<FishTails>(kFishTailNames, b.fishTails));
