@@ -21,6 +21,7 @@
 #include "render/grey_png.h"
 #include "render/page_placement.h"
 #include "render/pdf_writer.h"
+#include "render/picture_driver.h"
 #include "render/picture_painter.h"
 #include "text/carried_text.h"
 #include "text/gbk_codec.h"
@@ -180,8 +181,7 @@ class PageExport::PdfOutput : public Output {
 
   bool add(const PagePicture& picture, int64_t) override {
     const PagePlacement placement =
-        pageStyleClass(options_.style)
-            .place(picture, PictureFormat::kPdf, options_);
+        placePicture(picture, PictureFormat::kPdf, options_);
     if (writer_->addPage(picture, placement)) return true;
     return failed(writer_->error());
   }
@@ -255,8 +255,7 @@ class PageExport::SeriesOutput : public Output {
           QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString(), &e);
       if (gathered_ < 0) return failed(path_, systemError(e));
     }
-    const PagePlacement placement =
-        pageStyleClass(options_.style).place(picture, format_, options_);
+    const PagePlacement placement = placePicture(picture, format_, options_);
     FdDevice out(gathered_);
     bool written = false;
     if (format_ == PictureFormat::kPng) {
@@ -498,7 +497,7 @@ std::unique_ptr<SourceStream> PageExport::sourceStream(
   request.carried = carried;
   request.options = &options_;
   request.glyphs = &glyphs();
-  return pageStyleClass(options_.style).makeStream(request, *this);
+  return styleStream(request, *this);
 }
 
 bool PageExport::addPageText(std::string_view pageText, const GridShape& shape,

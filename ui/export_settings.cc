@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "render/page_style.h"
+#include "render/picture_driver.h"
 #include "render/qt_text.h"
 #include "settings/ini_store.h"
 #include "text/gbk_codec.h"
@@ -83,9 +83,8 @@ ExportSettings readExportSettings(std::string_view mainPath) {
   if (ok && width >= kMinPictureWidth && width <= kMaxPictureWidth)
     s.pictureWidth = width;
   s.lastFile = read(mainPath, kFileKey);
-  if (const PageStyleClass* style =
-          findPageStyle(read(mainPath, kStyleKey).toStdString()))
-    o.style = style->name;
+  const std::string style = read(mainPath, kStyleKey).toStdString();
+  if (styleLabel(style)) o.style = style;
   BookOptions& b = o.book;
   // The settings file is GBK: what it cannot hold was stored as "〓".
   b.title =
