@@ -72,6 +72,10 @@ class PictureTarget : public PageTarget {
     if (out_.error().isEmpty()) return std::nullopt;
     return out_.error().toStdString();
   }
+  std::optional<std::string> refusal() const override {
+    if (out_.pageCount() > 0) return std::nullopt;
+    return std::string(kNothingToDraw);
+  }
   std::optional<std::string> commit() override {
     if (!out_.finish()) return out_.error().toStdString();
     const std::vector<char32_t> missing = out_.missing();

@@ -19,6 +19,7 @@
 #include "convert/traditional/traditional_stream.h"
 #include "render/page_style.h"
 #include "render/qt_text.h"
+#include "text/carried_text.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -149,34 +150,22 @@ BookGeometry geometryOnPaper(PageShape shape, const RenderOptions& options) {
                       std::max(room, 0.0));
 }
 
-std::string_view refuseBookShape(PageShape shape) {
-  return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
-}
-
 // The characters behind the text's stand-ins by their number, from 0 in
-// the order of the text (LeafCell::standIn): taken off the queue in order
-// as far as a stand-in asked for, and kept until those before a number are
-// done with, since a comment is drawn after the body of its leaf, or on a
-// later leaf.
+// the order of the text (standInNumber), for a text that streams: taken
+// off the queue in order as far as a stand-in asked for, and kept until
+// those before a number are done with, since a comment is drawn after the
+// body of its leaf, or on a later leaf.
 class NumberedCarried {
  public:
-  // The queue's first character is stand-in first's; without a queue every
-  // character is kMissingCharacter.
-  void reset(CarriedCharacters* queue, int64_t first) {
-    queue_ = queue;
-    first_ = first;
-    kept_.clear();
-  }
+  explicit NumberedCarried(CarriedCharacters* queue) : queue_(queue) {}
 
-  // The character of the stand-in whose number's low 32 bits are standIn,
-  // the number nearest those kept; one done with is kMissingCharacter.
-  char32_t at(uint32_t standIn) {
-    const auto ahead =
-        static_cast<int32_t>(standIn - static_cast<uint32_t>(first_));
-    if (ahead < 0) return kMissingCharacter;
-    while (kept_.size() <= static_cast<std::size_t>(ahead))
+  // Stand-in n's character; one done with is kMissingCharacter.
+  char32_t at(int64_t n) {
+    if (n < first_) return kMissingCharacter;
+    const auto i = static_cast<std::size_t>(n - first_);
+    while (kept_.size() <= i)
       kept_.push_back(queue_ != nullptr ? queue_->pop() : kMissingCharacter);
-    return kept_[static_cast<std::size_t>(ahead)];
+    return kept_[i];
   }
 
   // The stand-ins before number `before` are done with.
@@ -192,27 +181,55 @@ class NumberedCarried {
   }
 
  private:
-  CarriedCharacters* queue_ = nullptr;
+  CarriedCharacters* queue_;
   int64_t first_ = 0;
   std::deque<char32_t> kept_;  // of stand-ins first_ on, taken off the queue
 };
 
+std::string_view refuseBookShape(PageShape shape) {
+  return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
+}
+
 // A leaf as pictures: the whole leaf, or its halves, right half first.
 // Holds what every leaf of one book shares (the geometry, the glyphs of
-// the characters met so far) and the characters of the text's stand-ins,
-// by their numbers.
+// the characters met so far) and the characters of the text's stand-ins by
+// their numbers: taken off a queue as the leaves come (a text that
+// streams), or looked up among all of them (a whole text at hand, whose
+// leaves may be drawn in any order).
 class LeafPictures {
  public:
+  // carried: the queue; all: every character at hand instead (carried is
+  // then not read).
   LeafPictures(PageShape shape, const RenderOptions& options,
-               GlyphLookup& glyphs, CarriedCharacters* carried)
+               GlyphLookup& glyphs, CarriedCharacters* carried,
+               const std::vector<char32_t>* all = nullptr)
       : options_(options),
         glyphs_(glyphs),
-        geometry_(geometryOnPaper(shape, options)) {
-    standIns_.reset(carried, 0);
-  }
+        queued_(carried),
+        all_(all),
+        geometry_(geometryOnPaper(shape, options)) {}
 
   // The room of a leaf for comments, which its layout needs.
   [[nodiscard]] const CommentRoom& room() const { return geometry_.room; }
+
+  // Keeps the characters of the chapter's name, which the centre column
+  // shows on every leaf of the chapter. Called once a leaf, before its
+  // pictures are drawn.
+  void beginLeaf(const BookLeaf& leaf) {
+    if (leaf.chapterStandIn != chapterFirst_ || all_ != nullptr) {
+      chapterFirst_ = leaf.chapterStandIn;
+      chapterChars_.clear();
+    }
+    const std::size_t wanted = standInsIn(leaf.chapter.view());
+    while (chapterChars_.size() < wanted) {
+      chapterChars_.push_back(carriedAt(
+          chapterFirst_ + static_cast<int64_t>(chapterChars_.size())));
+    }
+  }
+
+  // The leaf is drawn: the stand-ins it is done with are (a text that
+  // streams keeps no more of them).
+  void endLeaf(const BookLeaf& leaf) { queued_.forget(leaf.nextStandIn); }
 
   // How many pictures a leaf makes.
   [[nodiscard]] int perLeaf() const {
@@ -225,22 +242,36 @@ class LeafPictures {
     return sink.takePicture(picture());
   }
 
-  // The leaf is drawn, or passed over: the stand-ins it is done with are.
-  void done(const BookLeaf& leaf) { standIns_.forget(leaf.nextStandIn); }
-
-  // The characters of the stand-ins from number first on are carried's.
-  void restart(CarriedCharacters* carried, int64_t first) {
-    standIns_.reset(carried, first);
-  }
-
  private:
   [[nodiscard]] LeafPart leafPart(int part) const {
     if (perLeaf() == 1) return LeafPart::kWhole;
     return part == 0 ? LeafPart::kRight : LeafPart::kLeft;
   }
 
+  // The character of the text's stand-in number n (from 0): among all, or
+  // off the queue.
+  [[nodiscard]] char32_t carriedAt(int64_t n) {
+    if (all_ != nullptr) {
+      return n >= 0 && n < static_cast<int64_t>(all_->size())
+                 ? (*all_)[static_cast<std::size_t>(n)]
+                 : kMissingCharacter;
+    }
+    return queued_.at(n);
+  }
+
+  // A heading's name in UTF-8, its stand-ins those of the text from first.
+  [[nodiscard]] QString headingName(const GbkText& name, int64_t first) {
+    CarriedText text{name, {}};
+    for (std::size_t i = standInsIn(name.view()); i > 0; --i) {
+      text.carried.push_back(
+          carriedAt(first + static_cast<int64_t>(text.carried.size())));
+    }
+    return QString::fromStdString(utf8Of(text));
+  }
+
   void compose(const BookLeaf& leaf, int part) {
     composeBookPage(leaf, geometry_, options_.book, leafPart(part), &page_);
+    std::size_t chapterNext = 0;  // of the chapter name's, shown
     PagePicture& p = picture_;
     p.clear();
     p.width = page_.width;
@@ -264,10 +295,17 @@ class LeafPictures {
       char32_t character = 0;
       const GlyphPlace* found = nullptr;
       if (c.code == kStandInCode) {
-        // The characters GBK cannot hold, by their stand-ins' numbers
-        // (the centre column's have none).
-        character = c.role == BookChar::Role::kCentre ? kMissingCharacter
-                                                      : standIns_.at(c.standIn);
+        // The body's and the comments' by their numbers; the centre
+        // column's from the title's characters or the chapter name's.
+        if (c.carried != 0) {
+          character = c.carried;
+        } else if (c.role == BookChar::Role::kCentre) {
+          character = chapterNext < chapterChars_.size()
+                          ? chapterChars_[chapterNext++]
+                          : kMissingCharacter;
+        } else {
+          character = carriedAt(standInNumber(leaf, c.standIn));
+        }
         found = &glyphs_.place(character);
       } else {
         Known& known = byCode_[c.code];
@@ -306,7 +344,7 @@ class LeafPictures {
       p.markup.strokes.push_back(lineStroke(line));
     for (const BookBookmark& b : page_.bookmarks) {
       p.bookmarks.push_back(
-          {b.level, QString::fromStdString(gbkToUtf8(b.title)), b.y});
+          {b.level, headingName(b.title, b.firstStandIn), b.y});
     }
   }
 
@@ -320,7 +358,11 @@ class LeafPictures {
 
   const RenderOptions& options_;
   GlyphLookup& glyphs_;
-  NumberedCarried standIns_;
+  NumberedCarried queued_;
+  const std::vector<char32_t>* all_;
+  // The chapter name's, the first being the text's stand-in chapterFirst_.
+  std::vector<char32_t> chapterChars_;
+  int64_t chapterFirst_ = 0;
   std::vector<Known> byCode_ = std::vector<Known>(0x10000);
   BookGeometry geometry_;
   BookPage page_;
@@ -343,10 +385,11 @@ class BookStyleStream : public SourceStream, private LeafSink {
 
  private:
   bool takeLeaf(const BookLeaf& leaf) override {
+    leaves_.beginLeaf(leaf);
     for (int part = 0; part < leaves_.perLeaf(); ++part) {
       if (!leaves_.draw(leaf, part, sink_)) return false;
     }
-    leaves_.done(leaf);
+    leaves_.endLeaf(leaf);
     return true;
   }
 
@@ -361,13 +404,15 @@ class BookStyleStream : public SourceStream, private LeafSink {
 // stand-ins.
 struct LaidSource {
   std::string text;
-  CarriedCharacters carried;
+  std::vector<char32_t> carried;  // by the stand-ins' numbers
   TraditionalMode streamMode = TraditionalMode::kOff;
 };
 
 LaidSource laidSource(const PictureRequest& r) {
   LaidSource s;
-  std::string gbk = fromQStringCarrying(r.source, s.carried).text.release();
+  CarriedCharacters queue;
+  std::string gbk = fromQStringCarrying(r.source, queue).text.release();
+  while (!queue.empty()) s.carried.push_back(queue.pop());
   if (convertsByWords(r.traditional)) {
     TraditionalStream words(r.traditional);
     words.feed(gbk, s.text);
@@ -434,12 +479,11 @@ class BookPictures : public StylePictures, private LeafSink {
 
   bool draw(int64_t first, int64_t n, GlyphLookup& glyphs, PictureSink& sink,
             const std::atomic<bool>& cancel) override {
-    CarriedCharacters carried;
-    LeafPictures pictures(request_->shape, request_->options, glyphs, &carried);
+    LeafPictures pictures(request_->shape, request_->options, glyphs, nullptr,
+                          &source_.carried);
     Run run;
     run.cancel = &cancel;
     run.pictures = &pictures;
-    run.carried = &carried;
     run.sink = &sink;
     run.first = first;
     run.end = n < 0 ? INT64_MAX : first + n;
@@ -449,12 +493,10 @@ class BookPictures : public StylePictures, private LeafSink {
 
  private:
   // The layout's state after `leaves` leaves have gone out and `offset`
-  // bytes of the source have been read, and the first of the text's
-  // stand-ins those leaves are not done with.
+  // bytes of the source have been read.
   struct Checkpoint {
     std::size_t offset = 0;
     int64_t leaves = 0;
-    std::size_t carried = 0;
     std::unique_ptr<BookStream> stream;
   };
 
@@ -463,13 +505,11 @@ class BookPictures : public StylePictures, private LeafSink {
   struct Run {
     const std::atomic<bool>* cancel = nullptr;
     LeafPictures* pictures = nullptr;  // nothing: counting
-    CarriedCharacters* carried = nullptr;
     PictureSink* sink = nullptr;
     int64_t first = 0, end = 0;  // the pictures to draw
     int64_t leaves = 0;          // handed out so far
-    std::size_t carriedTaken = 0;
-    bool stopped = false;     // the sink said stop
-    bool reachedEnd = false;  // every picture asked for is drawn
+    bool stopped = false;        // the sink said stop
+    bool reachedEnd = false;     // every picture asked for is drawn
   };
 
   [[nodiscard]] int perLeaf() const {
@@ -489,12 +529,6 @@ class BookPictures : public StylePictures, private LeafSink {
     const Checkpoint& from = checkpoints_[at];
     if (leaves_ && run.pictures && from.leaves >= *leaves_) return true;
     run.leaves = from.leaves;
-    run.carriedTaken = from.carried;
-    if (run.carried != nullptr) {
-      *run.carried = source_.carried;
-      run.carried->skip(from.carried);
-      run.pictures->restart(run.carried, static_cast<int64_t>(from.carried));
-    }
     run_ = &run;
     BookStream stream(*from.stream, *this);
     const std::string_view text = source_.text;
@@ -515,7 +549,6 @@ class BookPictures : public StylePictures, private LeafSink {
         Checkpoint keep;
         keep.offset = offset;
         keep.leaves = run.leaves;
-        keep.carried = run.carriedTaken;
         keep.stream = std::make_unique<BookStream>(stream, leafSink());
         checkpoints_.push_back(std::move(keep));
       }
@@ -533,21 +566,14 @@ class BookPictures : public StylePictures, private LeafSink {
   bool takeLeaf(const BookLeaf& leaf) override {
     Run& run = *run_;
     const int64_t firstPicture = run.leaves++ * perLeaf();
-    const bool rare = !source_.carried.empty();
-    if (run.pictures == nullptr || firstPicture + perLeaf() <= run.first) {
-      // Counted, or passed over on the way to the first picture asked for:
-      // only the stand-ins it is done with are followed, and only when the
-      // text has any.
-      if (rare) {
-        run.carriedTaken = static_cast<std::size_t>(leaf.nextStandIn);
-        if (run.pictures != nullptr) run.pictures->done(leaf);
-      }
+    // Counted, or passed over on the way to the first picture asked for.
+    if (run.pictures == nullptr || firstPicture + perLeaf() <= run.first)
       return !*run.cancel;
-    }
     if (firstPicture >= run.end) {
       run.reachedEnd = true;
       return false;
     }
+    run.pictures->beginLeaf(leaf);
     for (int part = 0; part < perLeaf(); ++part) {
       if (*run.cancel) return false;
       const int64_t picture = firstPicture + part;
@@ -558,10 +584,6 @@ class BookPictures : public StylePictures, private LeafSink {
         run.stopped = true;
         return false;
       }
-    }
-    if (rare) {
-      run.carriedTaken = static_cast<std::size_t>(leaf.nextStandIn);
-      run.pictures->done(leaf);
     }
     if (firstPicture + perLeaf() >= run.end) {
       run.reachedEnd = true;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "text/gbk_codec.h"
+#include "text/carried_text.h"
 
 namespace calvane {
 namespace {
@@ -87,7 +87,7 @@ bool PictureDriver::landscapeByDefault() {
 
 std::string PictureDriver::title() const {
   if (style_.drawsPageText) return {};
-  return gbkToUtf8(request_->options.book.title);
+  return utf8Of(request_->options.book.title);
 }
 
 std::unique_ptr<GlyphLookup> PictureDriver::glyphsFor() const {
@@ -95,6 +95,29 @@ std::unique_ptr<GlyphLookup> PictureDriver::glyphsFor() const {
   return std::make_unique<GlyphLookup>(
       pageFamily(o, request_->traditional != TraditionalMode::kOff),
       o.punctuation);
+}
+
+std::vector<StyleName> styleNames() {
+  std::vector<StyleName> names;
+  for (const PageStyleClass& s : pageStyles())
+    names.push_back({s.name, s.label});
+  return names;
+}
+
+std::optional<std::string_view> styleLabel(std::string_view name) {
+  const PageStyleClass* style = findPageStyle(name);
+  if (style == nullptr) return std::nullopt;
+  return style->label;
+}
+
+std::unique_ptr<SourceStream> styleStream(const StyleRequest& request,
+                                          PictureSink& sink) {
+  return styleOf(*request.options).makeStream(request, sink);
+}
+
+PagePlacement placePicture(const PagePicture& picture, PictureFormat format,
+                           const RenderOptions& options) {
+  return styleOf(options).place(picture, format, options);
 }
 
 std::string refuseTextOutput(const RenderOptions& options) {

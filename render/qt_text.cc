@@ -20,6 +20,14 @@ QString toQString(std::u8string_view utf8) {
                            static_cast<qsizetype>(utf8.size()));
 }
 
+QString toQString(const CarriedText& text) {
+  return QString::fromStdString(utf8Of(text));
+}
+
+CarriedText carriedFromQString(const QString& s) {
+  return carriedText(s.toStdString());
+}
+
 std::u8string toU8String(const QString& s) {
   const QByteArray utf8 = s.toUtf8();
   return std::u8string(reinterpret_cast<const char8_t*>(utf8.constData()),

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "text/carried_characters.h"
+#include "text/carried_text.h"
 #include "text/gbk_text.h"
 
 namespace calvane {
@@ -35,6 +36,11 @@ struct QtToGbk {
 // s as UTF-8, to be joined to a text of the window's own: a name the user
 // typed inside a question, say. A lone surrogate becomes U+FFFD.
 [[nodiscard]] std::u8string toU8String(const QString& s);
+
+// A text kept whole (a book's title) to and from a widget's text: every
+// character stays.
+[[nodiscard]] QString toQString(const CarriedText& text);
+[[nodiscard]] CarriedText carriedFromQString(const QString& s);
 
 // s as GBK, line breaks left as they are.
 [[nodiscard]] QtToGbk fromQString(const QString& s);

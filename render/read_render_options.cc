@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "convert/book/book_options.h"
-#include "render/page_style.h"
+#include "render/picture_driver.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -15,8 +15,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 // "选项“--title”只用于刻本，请加上 --style book".
 std::string onlyFor(const std::string& what, std::string_view style) {
-  const PageStyleClass* s = findPageStyle(style);
-  const std::string label = s != nullptr ? s->label : std::string(style);
+  const std::string label(styleLabel(style).value_or(style));
   return what + "只用于" + label + "，请加上 --style " + std::string(style);
 }
 
@@ -32,13 +31,12 @@ void readWord(const std::optional<std::string>& given,
 std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
   RenderOptions r;
   const std::string_view styleWord = styleName(o);
-  const PageStyleClass* style = findPageStyle(styleWord);
-  if (style == nullptr) {
+  if (!styleLabel(styleWord)) {
     std::vector<std::string_view> names;
-    for (const PageStyleClass& s : pageStyles()) names.push_back(s.name);
+    for (const StyleName& s : styleNames()) names.push_back(s.name);
     return "未知的页面式样" + quoted(styleWord) + "，请用 " + choiceList(names);
   }
-  r.style = style->name;
+  r.style = std::string(styleWord);
   // What the command line gave that the style does not take is refused; a
   // book file's settings for another style stay unused.
   for (const OptionSpec& spec : optionTable()) {
@@ -101,8 +99,8 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
 
   if (takes(spec("title"))) {
     BookOptions& b = r.book;
-    if (o.title) b.title = utf8ToGbk(*o.title).text;
-    if (o.author) b.author = utf8ToGbk(*o.author).text;
+    if (o.title) b.title = carriedText(*o.title);
+    if (o.author) b.author = carriedText(*o.author);
     readWord<FrameStyle>(o.frame, kFrameStyleNames, &b.frame);
     b.rules = !o.noRules;
     readWord<FishTails>(o.fishTail, kFishTailNames, &b.fishTails);

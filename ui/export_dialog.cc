@@ -18,7 +18,7 @@
 #include <span>
 #include <string_view>
 
-#include "render/page_style.h"
+#include "render/picture_driver.h"
 #include "render/qt_text.h"
 #include "ui/export_settings.h"
 #include "ui/qt_translations.h"
@@ -160,9 +160,12 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
 
   styleBox_ = new QComboBox(this);
   styleBox_->setObjectName("styleBox");
-  for (const PageStyleClass& style : pageStyles()) {
-    styleBox_->addItem(QString::fromUtf8(style.label),
-                       QString::fromLatin1(style.name));
+  for (const StyleName& style : styleNames()) {
+    styleBox_->addItem(
+        QString::fromUtf8(style.label.data(),
+                          static_cast<qsizetype>(style.label.size())),
+        QString::fromLatin1(style.name.data(),
+                            static_cast<qsizetype>(style.name.size())));
     if (options.style == style.name)
       styleBox_->setCurrentIndex(styleBox_->count() - 1);
   }
@@ -329,8 +332,8 @@ RenderOptions ExportDialog::options() const {
   o.paperColour = paperColourButton_->property(kColourProperty).value<QColor>();
   o.dpi = dpiBox_->value();
   BookOptions& b = o.book;
-  b.title = fromQString(titleEdit_->text()).text;
-  b.author = fromQString(authorEdit_->text()).text;
+  b.title = carriedFromQString(titleEdit_->text());
+  b.author = carriedFromQString(authorEdit_->text());
   b.frame = chosen<FrameStyle>(frameBox_);
   b.rules = rulesCheck_->isChecked();
   b.fishTails = chosen<FishTails>(fishTailBox_);

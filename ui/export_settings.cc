@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "render/page_style.h"
+#include "render/picture_driver.h"
 #include "render/qt_text.h"
 #include "settings/ini_store.h"
 #include "text/gbk_codec.h"
@@ -83,12 +83,14 @@ ExportSettings readExportSettings(std::string_view mainPath) {
   if (ok && width >= kMinPictureWidth && width <= kMaxPictureWidth)
     s.pictureWidth = width;
   s.lastFile = read(mainPath, kFileKey);
-  if (const PageStyleClass* style =
-          findPageStyle(read(mainPath, kStyleKey).toStdString()))
-    o.style = style->name;
+  const std::string style = read(mainPath, kStyleKey).toStdString();
+  if (styleLabel(style)) o.style = style;
   BookOptions& b = o.book;
-  b.title = readValue(mainPath, kWoodblockSection, kTitleKey);
-  b.author = readValue(mainPath, kWoodblockSection, kAuthorKey);
+  // The settings file is GBK: what it cannot hold was stored as "〓".
+  b.title =
+      carriedText(gbkToUtf8(readValue(mainPath, kWoodblockSection, kTitleKey)));
+  b.author = carriedText(
+      gbkToUtf8(readValue(mainPath, kWoodblockSection, kAuthorKey)));
   b.frame =
       readWord<FrameStyle>(mainPath, kFrameKey, kFrameStyleNames, b.frame);
   b.rules =
@@ -125,8 +127,10 @@ void writeExportSettings(std::string_view mainPath, const ExportSettings& s) {
   const auto word = [&](std::string_view key, std::string_view name) {
     writeValue(mainPath, kWoodblockSection, key, GbkText(name));
   };
-  writeValue(mainPath, kWoodblockSection, kTitleKey, b.title);
-  writeValue(mainPath, kWoodblockSection, kAuthorKey, b.author);
+  writeValue(mainPath, kWoodblockSection, kTitleKey,
+             utf8ToGbk(utf8Of(b.title)).text);
+  writeValue(mainPath, kWoodblockSection, kAuthorKey,
+             utf8ToGbk(utf8Of(b.author)).text);
   word(kFrameKey, nameOf<FrameStyle>(kFrameStyleNames, b.frame));
   word(kRulesKey, boolToText(b.rules));
   word(kFishTailKey, nameOf<FishTails>(kFishTailNames, b.fishTails));

@@ -146,6 +146,10 @@ void BookLayout::put(uint16_t code) {
   if (markMode_ != MarkMode::kCells && code >= 0xA1A1 && code <= 0xA9FE) {
     const MarkKind mark = markKind(code);
     if (mark != MarkKind::kNotAMark) {
+      // A mark right after "＃" or "＃＃" makes the paragraph text, as it
+      // does when marks take cells; at a paragraph's start it follows no
+      // character.
+      if (start_ == Start::kUndecided) settleParagraph();
       // A book's title: a wavy line beside it instead of its brackets (not
       // in a comment, whose lines are too narrow for one).
       if (opensTitle(code) && !inComment_) {
@@ -189,8 +193,12 @@ void BookLayout::put(uint16_t code) {
     head_.clear();
   }
   if (start_ != Start::kUndecided) {
-    if (kind_ == LeafCell::Kind::kHeading) appendCode(code, &headingText_);
     place(code, kind_);
+    // After placing, which may hand out a leaf named by what it holds.
+    if (kind_ == LeafCell::Kind::kHeading && !headingNameEnded_ &&
+        headingText_.size() < 2 * kMaxHeadingName) {
+      appendCode(code, &headingText_);
+    }
     return;
   }
   // Whether the paragraph is a heading shows in its first cells.
@@ -214,7 +222,6 @@ void BookLayout::put(uint16_t code) {
 
 void BookLayout::beginParagraph(Start kind) {
   start_ = kind;
-  last_ = Last::kNone;  // a reading mark never reaches back past a break
   if (row_ > 0 || used_) nextColumn();
   if (stopped_) return;
   if (kind == Start::kBody) {
@@ -228,13 +235,15 @@ void BookLayout::beginParagraph(Start kind) {
   if (chapter) {
     leaf_.number = 1;
     leaf_.chapter = GbkText();
+    leaf_.chapterStandIn = standIns_;
   }
   chapterHeading_ = chapter;
   kind_ = LeafCell::Kind::kHeading;
   headingText_ = GbkText();
+  headingNameEnded_ = false;
   outlineEntry_ = leaf_.outline.size();
-  leaf_.outline.push_back(
-      OutlineEntry{chapter ? 1 : 2, GbkText(), static_cast<int16_t>(column_)});
+  leaf_.outline.push_back(OutlineEntry{
+      chapter ? 1 : 2, GbkText(), static_cast<int16_t>(column_), standIns_});
   used_ = true;  // a heading without text still takes its column
 }
 
@@ -252,6 +261,9 @@ void BookLayout::beginNote() {
   assert(!inNote_);
   if (stopped_) return;
   settleParagraph();
+  // A heading's name ends where a note in it begins, so that its
+  // stand-ins follow each other.
+  headingNameEnded_ = true;
   inNote_ = true;
   noteHeld_.clear();
   notePlaced_ = false;
@@ -520,6 +532,7 @@ void BookLayout::endParagraph() {
   nameHeading();
   start_ = Start::kNone;
   kind_ = LeafCell::Kind::kBody;
+  last_ = Last::kNone;  // a reading mark never reaches back past a break
 }
 
 void BookLayout::place(uint16_t code, LeafCell::Kind kind) {
@@ -739,14 +752,13 @@ void BookLayout::handOut() {
   leaf_.raised = raise_;
   // What is still to be shown: the open note's held characters and the
   // comments' carried ones, and what the text brings next.
+  leaf_.standIns = standIns_;
   leaf_.nextStandIn = standIns_;
   const auto notShown = [&](uint16_t code, uint32_t standIn) {
-    if (code != kStandInCode) return;
-    // The stand-in's number from its low bits: it is at most the count.
-    const int64_t n =
-        standIns_ -
-        static_cast<uint32_t>(static_cast<uint32_t>(standIns_) - standIn);
-    leaf_.nextStandIn = std::min(leaf_.nextStandIn, n);
+    if (code == kStandInCode) {
+      leaf_.nextStandIn =
+          std::min(leaf_.nextStandIn, standInNumber(leaf_, standIn));
+    }
   };
   for (const LeafCell& cell : noteHeld_) notShown(cell.code, cell.standIn);
   for (Comment& c : comments_) {

@@ -15,7 +15,10 @@
 //     leaf on and restarts the leaf numbers at 1; one that begins "＃＃　" is
 //     a section heading, which only starts a new column (never the last of
 //     a leaf, so that it is not parted from its text). Both become outline
-//     entries of the leaf they start on;
+//     entries of the leaf they start on. A heading's name keeps its first
+//     kMaxHeadingName characters (more than any centre column shows), so
+//     that a heading of any length costs what a paragraph does, and ends
+//     where a note in it begins;
 //   - no column begins with a closing mark and none ends with an opening
 //     one (convert/break_rules.h): when a closing mark would begin a
 //     column, the character before it (with the closing marks after it, and
@@ -162,11 +165,20 @@ enum class MarkMode : uint8_t {
 enum class MarkKind : uint8_t { kNotAMark, kSentence, kPause, kOther };
 [[nodiscard]] MarkKind markKind(uint16_t code);
 
+// The most characters a heading's name keeps (OutlineEntry::title,
+// BookLeaf::chapter).
+inline constexpr std::size_t kMaxHeadingName = 256;
+
 // A heading that starts on a leaf.
 struct OutlineEntry {
   int level = 1;  // 1: chapter (卷), 2: section
   GbkText title;  // without the "＃" marks
   int16_t column = 0;
+  // Which of the text's stand-ins (text/carried_characters.h), counted
+  // from 0 in the order of the text, is the title's first; the others
+  // follow it. The title's stand-ins are the heading's cells' own, on this
+  // leaf.
+  int64_t firstStandIn = 0;
 };
 
 struct BookLeaf {
@@ -174,6 +186,10 @@ struct BookLeaf {
   int64_t index = 0;   // from 0, over the whole text
   int64_t number = 1;  // the leaf number, from 1 in each chapter
   GbkText chapter;     // the current chapter's name; empty before the first
+  // Which of the text's stand-ins is the chapter name's first, as
+  // OutlineEntry::firstStandIn; the centre column shows them on every leaf
+  // of the chapter, the heading's cells on the first leaf or leaves only.
+  int64_t chapterStandIn = 0;
   std::vector<LeafCell> cells;  // in reading order
   std::vector<OutlineEntry> outline;
   // How many rows each column (0 .. 2N-1) is raised by (抬头).
@@ -184,9 +200,19 @@ struct BookLeaf {
   // it shows (those before it are done with): a later leaf's, or one of a
   // comment still to come. A comment is shown after the body of its leaf,
   // or on a later leaf, so a leaf's stand-ins are not the next ones in the
-  // order of the text: each says which it is (LeafCell::standIn).
+  // order of the text: each says which it is (LeafCell::standIn, whose
+  // whole number standInNumber gives), and standIns is how many the text
+  // has had up to the leaf's end.
   int64_t nextStandIn = 0;
+  int64_t standIns = 0;
 };
+
+// The number of a stand-in of leaf whose low 32 bits are low (a cell's or a
+// comment's standIn): the nearest below leaf.standIns.
+[[nodiscard]] inline int64_t standInNumber(const BookLeaf& leaf, uint32_t low) {
+  return leaf.standIns -
+         static_cast<uint32_t>(static_cast<uint32_t>(leaf.standIns) - low);
+}
 
 // What receives the leaves.
 class LeafSink {
@@ -312,10 +338,8 @@ class BookLayout {
   std::vector<uint8_t> marks_;
   std::vector<uint16_t> hanging_;
   std::vector<int8_t> raise_;
-  // Of a stand-in's cell, which of the text's it is; how many the text has
-  // had so far.
+  // Of a stand-in's cell, which of the text's it is.
   std::vector<uint32_t> standIn_;
-  int64_t standIns_ = 0;
   BookLeaf leaf_;
   int32_t column_ = 0;
   int32_t row_ = 0;    // the next row of column_
@@ -324,8 +348,10 @@ class BookLayout {
   std::vector<uint16_t> head_;  // a paragraph's first cells, undecided
   LeafCell::Kind kind_ = LeafCell::Kind::kBody;
   GbkText headingText_;
+  bool headingNameEnded_ = false;  // a note in the heading has begun
   bool chapterHeading_ = false;
   std::size_t outlineEntry_ = 0;  // of the heading being read, in leaf_
+  int64_t standIns_ = 0;          // of the text's stand-ins, placed so far
   bool stopped_ = false;
 
   MarkMode markMode_;

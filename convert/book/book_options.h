@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "convert/page_shape.h"
-#include "text/gbk_text.h"
+#include "text/carried_text.h"
 
 namespace calvane {
 
@@ -29,8 +29,11 @@ enum class Mouth { kWhite, kBlack };
 enum class LeafOutput { kWhole, kHalf };
 
 struct BookOptions {
-  GbkText title;   // the book's title, in the centre column and metadata
-  GbkText author;  // the metadata's author
+  // The book's title, in the centre column (as the body shows it: ASCII in
+  // full-width forms) and the metadata (as given); the author, in the
+  // metadata. Every character kept, those GBK lacks too.
+  CarriedText title;
+  CarriedText author;
   FrameStyle frame = FrameStyle::kDouble;
   bool rules = true;  // column rules (界栏)
   FishTails fishTails = FishTails::kSingle;

@@ -102,8 +102,11 @@ struct BookChar {
   Role role = Role::kBody;
   bool hanging = false;  // a closing mark in the foot of its cell
   float xScale = 1;      // narrower than its size: a condensed glyph
-  // Of a stand-in of the body or a comment: LeafCell::standIn. The centre
-  // column's have none.
+  // A stand-in's character where the page knows it (the title's); else,
+  // for a stand-in of the body or a comment, which of the text's it is
+  // (LeafCell::standIn), and for one of the centre column, the next of the
+  // chapter's name.
+  char32_t carried = 0;
   uint32_t standIn = 0;
 };
 
@@ -127,7 +130,8 @@ struct BookLine {
 struct BookBookmark {
   int level = 1;
   GbkText title;
-  double y = 0;  // where the heading's column begins
+  int64_t firstStandIn = 0;  // OutlineEntry::firstStandIn
+  double y = 0;              // where the heading's column begins
 };
 
 struct BookPage {

@@ -71,7 +71,7 @@ QStringList drawn(PictureDriver& driver, int64_t first, int64_t n) {
 QString longBook() {
   QString text;
   for (int chapter = 1; chapter <= 12; ++chapter) {
-    text += u("# 卷") + QString::number(chapter) + u'\n';
+    text += u("# 卷𠀂") + QString::number(chapter) + u'\n';
     for (int paragraph = 0; paragraph < 9; ++paragraph) {
       text +=
           u("子曰：学而时习之〖批：𠀂学者，将以行之也。学而不习，则表里"

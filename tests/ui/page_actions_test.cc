@@ -375,6 +375,29 @@ class PageActionsTest : public QObject {
     QVERIFY(shown.contains(u("打印…\tCtrl+P")));
   }
 
+  // A book with nothing to draw (an empty note) is refused and writes
+  // nothing: the file there stays as it was.
+  void emptyBookIsRefused() {
+    convert(u("【】"));
+    chosen_ = out_->filePath("book.pdf");
+    QFile old(chosen_);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    onExportDialog([](ExportDialog* d) {
+      child<QComboBox>(d, "styleBox")->setCurrentIndex(1);
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(!exportAndWait());
+    const QString refusal = u("文中没有可画的字，没有页面！");
+    QCOMPARE(messages_, QStringList{refusal});
+    QCOMPARE(status(), u("导出失败：") + refusal);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(out_->path()).entryList(QDir::Files),
+             QStringList{"book.pdf"});
+  }
+
   void emptyResultBoxIsRefused() {
     result()->clear();
     QTest::mouseClick(button("exportButton"), Qt::LeftButton);
