@@ -377,10 +377,9 @@ class PageExport::SeriesOutput : public Output {
     const double width = std::ceil(placement.paper.width() * scale);
     const double height = std::ceil(placement.paper.height() * scale);
     bool grey = isGrey(options_.paperColour);
-    for (const ColourRole role : {ColourRole::kText, ColourRole::kFrame,
-                                  ColourRole::kNote, ColourRole::kJudou}) {
-      grey = grey && isGrey(roleColour(options_, role));
-    }
+    for (std::size_t role = 0; role < kColourRoles; ++role)
+      grey =
+          grey && isGrey(roleColour(options_, static_cast<ColourRole>(role)));
     // Checked in doubles: the sizes of a large page at a high resolution
     // do not fit an int.
     const bool tooLarge =
@@ -487,7 +486,7 @@ bool PageExport::open() {
 
 std::unique_ptr<SourceStream> PageExport::sourceStream(
     PageShape shape, const BorderSet& border, TraditionalMode traditional,
-    ColumnBreaks breaks, CarriedCharacters* carried) {
+    ColumnBreaks breaks, CarriedCharacters* carried, int64_t firstLine) {
   border_ = border;
   StyleRequest request;
   request.shape = shape;
@@ -497,6 +496,7 @@ std::unique_ptr<SourceStream> PageExport::sourceStream(
   request.carried = carried;
   request.options = &options_;
   request.glyphs = &glyphs();
+  request.firstLine = firstLine;
   return styleStream(request, *this);
 }
 

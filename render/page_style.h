@@ -60,6 +60,9 @@ struct StyleRequest {
   CarriedCharacters* carried = nullptr;
   const RenderOptions* options = nullptr;
   GlyphLookup* glyphs = nullptr;
+  // The number of the source text's first line in its file (after a book
+  // file's settings block), for the refusals that name a line.
+  int64_t firstLine = 1;
 };
 
 // What a window asks pictures of, whole and at hand: the text pages as it

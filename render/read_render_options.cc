@@ -93,6 +93,9 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
   if (auto c = colour(o.paperColour, "paper-colour")) r.paperColour = *c;
   r.noteColour = colour(o.noteColour, "note-colour");
   r.judouColour = colour(o.judouColour, "judou-colour");
+  r.sideNoteColour = colour(o.sideNoteColour, "side-note-colour");
+  r.headNoteColour = colour(o.headNoteColour, "head-note-colour");
+  r.markColour = colour(o.markColour, "mark-colour");
 
   if (takes(spec("title"))) {
     BookOptions& b = r.book;
@@ -103,8 +106,12 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
     readWord<FishTails>(o.fishTail, kFishTailNames, &b.fishTails);
     readWord<Mouth>(o.mouth, kMouthNames, &b.mouth);
     readWord<LeafOutput>(o.leaf, kLeafOutputNames, &b.leaf);
-    if (o.noteSize)
-      b.noteSize = parseNoteSize(text(*o.noteSize)).value_or(b.noteSize);
+    for (const auto& [given, size] :
+         {std::pair{&o.noteSize, &b.noteSize},
+          std::pair{&o.sideNoteSize, &b.sideNoteSize},
+          std::pair{&o.headNoteSize, &b.headNoteSize}}) {
+      if (*given) *size = parseNoteSize(text(**given)).value_or(*size);
+    }
   }
   return r;
 }
