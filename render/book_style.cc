@@ -8,6 +8,7 @@
 #include "convert/book/book_layout.h"
 #include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
+#include "convert/traditional/traditional_stream.h"
 #include "render/page_style.h"
 #include "text/gbk_codec.h"
 
@@ -84,7 +85,11 @@ class BookStyleStream : public SourceStream, private LeafSink {
         carried_(r.carried),
         sink_(sink),
         geometry_(bookGeometry(r.shape, options_.fontSize, options_.book)),
+        book_(options_.book),
         stream_(r.shape, r.traditional, *this, markMode(options_.punctuation)) {
+    // The title in the centre column turns traditional with the body, as
+    // the chapters' names do.
+    book_.title = toTraditional(book_.title.view(), r.traditional);
   }
 
   bool feed(std::string_view block) override { return stream_.feed(block); }
@@ -99,7 +104,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
   }
 
   bool draw(const BookLeaf& leaf, LeafPart part) {
-    composeBookPage(leaf, geometry_, options_.book, part, &page_);
+    composeBookPage(leaf, geometry_, book_, part, &page_);
     PagePicture& p = picture_;
     p.clear();
     p.width = page_.width;
@@ -178,6 +183,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
   std::vector<Known> byCode_ = std::vector<Known>(0x10000);
   PictureSink& sink_;
   BookGeometry geometry_;
+  BookOptions book_;
   BookPage page_;
   PagePicture picture_;
   BookStream stream_;
