@@ -127,14 +127,6 @@ PageActions::PrinterSetup& printerSetup() {
   return setup;
 }
 
-// Refuses (with the message shown) what cannot be drawn in options' style,
-// before anything is drawn.
-bool refused(const ShownPages& shown, const RenderOptions& options) {
-  const QString why = refusalToDraw(shown, options);
-  if (!why.isEmpty()) refuse(why);
-  return !why.isEmpty();
-}
-
 // About how many pictures the shown pages make in the options' style.
 int64_t pictureCount(const ShownPages& shown, std::string_view pages,
                      const RenderOptions& options) {
@@ -152,10 +144,10 @@ int64_t pictureCount(const ShownPages& shown, std::string_view pages,
 
 QString refusalToDraw(const ShownPages& shown, const RenderOptions& options) {
   const QString noPages = toQString(PageActions::kNoPages);
-  if (shown.text.trimmed().isEmpty()) return noPages;
-  if (pageStyleClass(options.style).drawsPageText) return QString();
-  // Pages typed into the result box have no source text.
-  if (shown.source.isEmpty()) return noPages;
+  if (pageStyleClass(options.style).drawsPageText)
+    return shown.text.trimmed().isEmpty() ? noPages : QString();
+  if (shown.source.trimmed().isEmpty())
+    return toQString(PageActions::kNoSource);
   if (bookShapeTooLarge(shown.shape)) {
     return QString::fromUtf8(kBookShapeTooLarge.data(),
                              static_cast<qsizetype>(kBookShapeTooLarge.size()));
@@ -272,8 +264,9 @@ bool PageActions::isBusy() const { return job_ != nullptr; }
 bool PageActions::shownPages(ShownPages* shown, std::string* gbkPages,
                              CarriedCharacters* carried) {
   *shown = source_();
-  if (shown->text.trimmed().isEmpty()) {
-    showMessage(PageActions::kNoPages);
+  if (const QString why = refusalToDraw(*shown, shown->options);
+      !why.isEmpty()) {
+    refuse(why);
     return false;
   }
   *gbkPages =
@@ -289,7 +282,8 @@ void PageActions::exportPages() {
   if (!shownPages(&shown, &pages, &carried)) return;
 
   const GbkText& mainPath = mainSettingsPath();
-  ExportSettings settings = readExportSettings(mainPath);
+  ExportSettings settings =
+      withPaperOf(readExportSettings(mainPath), shown.options);
   const QString suggested =
       settings.lastFile.isEmpty()
           ? QDir::home().filePath(toQString(kSuggestedName))
@@ -298,22 +292,20 @@ void PageActions::exportPages() {
   if (path.isEmpty()) return;
   const PictureFormat format =
       formatOfFileName(path).value_or(PictureFormat::kPdf);
-  ExportDialog dialog(format, settings.options, shown.traditional, window_);
-  dialog.setPictureWidth(settings.pictureWidth);
+  ExportDialog dialog(format, settings, window_);
   if (dialog.exec() != QDialog::Accepted) return;
-  settings.options = dialog.options();
-  settings.pictureWidth = dialog.pictureWidth();
+  settings = dialog.settings(settings);
   settings.lastFile = path;
   writeExportSettings(mainPath, settings);
-  if (refused(shown, settings.options)) return;
+  const RenderOptions options = onChosenPaper(shown.options, settings);
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
   job->cancelledStatus = QStringLiteral("已取消导出，没有写入任何文件");
   job->failedStatus = QStringLiteral("导出失败：");
-  job->total = pictureCount(shown, pages, settings.options);
+  job->total = pictureCount(shown, pages, options);
   job->work = [pages = std::move(pages), carried = std::move(carried), shown,
-               format, path, options = settings.options](Job& j) {
+               format, path, options](Job& j) {
     PageExport out(format, path, options, shown.traditional);
     out.setOnePageKeepsName(true);  // a picture of one page: the name given
     PictureCallback sink([&](const PagePicture& picture) {
@@ -343,8 +335,7 @@ void PageActions::printPages() {
   std::string pages;
   CarriedCharacters carried;
   if (!shownPages(&shown, &pages, &carried)) return;
-  const RenderOptions options = readExportSettings(mainSettingsPath()).options;
-  if (refused(shown, options)) return;
+  const RenderOptions& options = shown.options;
   // The print dialog offers a range of the pages, so they are counted
   // first; the text pages by their lines, the others by drawing them.
   int64_t pictures = 0;
@@ -488,8 +479,7 @@ void PageActions::copyPicture() {
   CarriedCharacters carried;
   if (!shownPages(&shown, &pages, &carried)) return;
   const ExportSettings settings = readExportSettings(mainSettingsPath());
-  const RenderOptions& options = settings.options;
-  if (refused(shown, options)) return;
+  const RenderOptions& options = shown.options;
   const PageStyleClass& style = pageStyleClass(options.style);
   if (style.drawsPageText) {
     const int64_t pageCount = pictureCount(shown, pages, options);

@@ -6,11 +6,12 @@
 // (Qt's print dialog, the same pictures on the printer's pages, also on the
 // worker thread).
 //
-// The pages are drawn in the page style the export options name: in the
-// grid style what the result box shows, edits included, read with the page
-// shape of the conversion that made them (PagesSource); in the book style
-// the leaves laid out from that conversion's source text. The export
-// options are remembered in section "导出" of the main settings file. A
+// The pages are drawn as the preview shows them (ShownPages, from
+// PagesSource): in the grid style what the result box shows, edits
+// included, read with the page shape of the conversion that made them; in
+// the book style the leaves laid out from the source box's text. What
+// belongs to the file (paper, resolution) is remembered in section "导出"
+// of the main settings file. A
 // cancelled or failed export leaves no partial file. Refusals (no pages,
 // too many pages to copy) are shown with showMessage and change nothing.
 //
@@ -42,10 +43,11 @@ class QWidget;
 
 namespace calvane {
 
-// The pages the window shows and how the conversion that made them laid
-// them out. The grid style draws the text as the result box holds it; the
-// styles that lay the text out themselves (the book style) draw from the
-// source of the conversion, with its shape and traditional way.
+// The pages the window shows, how they are laid out and the look they are
+// drawn in. The grid style draws the text as the result box holds it, laid
+// out as the conversion that made it; the styles that lay the text out
+// themselves (the book style) draw the source box's text as it stands, in
+// their own shape and the traditional way the window names.
 struct ShownPages {
   QString text;  // as the result box holds it
   GridShape grid;
@@ -53,6 +55,8 @@ struct ShownPages {
   QString source;
   PageShape shape{10, 10};
   TraditionalMode mode = TraditionalMode::kOff;
+  // The style panel's look, on the export's paper.
+  RenderOptions options;
 };
 
 // Draws the shown pages in the options' style, a picture at a time, into
@@ -69,7 +73,8 @@ bool drawShownPages(const ShownPages& shown, std::string_view pages,
 // Why the shown pages cannot be drawn in the options' style, in the words
 // the user is told; empty when they can. The result box holds no pages, or
 // a style that lays the text out itself has no source text, a shape too
-// large for it or notes that do not pair up. Any thread.
+// large for it or notes that do not pair up (named by line and character
+// of the source). Any thread.
 [[nodiscard]] QString refusalToDraw(const ShownPages& shown,
                                     const RenderOptions& options);
 
@@ -89,6 +94,10 @@ class PageActions : public QObject {
   // What is said when the result box holds no pages to draw.
   static constexpr std::u8string_view kNoPages =
       u8"结果框中没有页面，请先转换！";
+  // What is said when a style that lays the source text out itself has
+  // none to lay out.
+  static constexpr std::u8string_view kNoSource =
+      u8"上面的文本框中没有文字，请先输入要排的文本！";
 
   using PagesSource = std::function<ShownPages()>;
   // REQUIRES: window and source not null.
