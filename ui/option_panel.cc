@@ -223,9 +223,11 @@ OptionPanel::OptionPanel(const PageStyleClass& style, QWidget* parent)
   }
   column_->addStretch(1);
   scroll->setWidget(inside);
-  // As wide as the widest row, never a sideways scroll bar.
-  setMinimumWidth(inside->sizeHint().width() +
-                  scroll->verticalScrollBar()->sizeHint().width());
+  // As wide as the widest row, never a sideways scroll bar; a refusal
+  // shown later wraps within that width rather than widen the panel and
+  // narrow the page beside it.
+  setFixedWidth(inside->sizeHint().width() +
+                scroll->verticalScrollBar()->sizeHint().width());
   // The defaults always draw.
   drawn_ = std::get<DrawnLook>(drawnLook(look_, style_));
   showLook();

@@ -172,11 +172,11 @@ PagePreview::~PagePreview() = default;
 void PagePreview::refreshSoon() {
   if (!isVisible()) return;
   refreshTimer_.start();
-  if (!std::exchange(catchingUp_, true)) showPlace();
+  if (!std::exchange(changePending_, true)) showPlace();
 }
 
 void PagePreview::expectChange() {
-  if (isVisible() && !std::exchange(catchingUp_, true)) showPlace();
+  if (isVisible() && !std::exchange(changePending_, true)) showPlace();
 }
 
 void PagePreview::setNote(const QString& note) {
@@ -196,7 +196,7 @@ void PagePreview::setRefusal(const QString& refusal) {
   ++document_;
   settingsKey_.clear();
   pageCount_ = 0;
-  catchingUp_ = false;
+  changePending_ = drawing_ = false;
   showMessage(refusal_);
   showPlace();
 }
@@ -214,9 +214,10 @@ void PagePreview::showMessage(const QString& message) {
 }
 
 void PagePreview::refresh() {
-  if (!isVisible()) return;   // showing it refreshes it
+  if (!isVisible()) return;  // showing it refreshes it
+  const bool pending = std::exchange(changePending_, false);
   if (!refusal_.isEmpty()) {  // the refusal stands for any page
-    if (std::exchange(catchingUp_, false)) showPlace();
+    if (pending) showPlace();
     return;
   }
   ShownPages shown = source_();
@@ -224,10 +225,10 @@ void PagePreview::refresh() {
   QString key = settingsKey(shown, options);
   if (document_ != 0 && key == settingsKey_ && shown.text == shown_.text &&
       shown.source == shown_.source) {
-    if (std::exchange(catchingUp_, false)) showPlace();
+    if (pending) showPlace();
     return;
   }
-  catchingUp_ = true;
+  drawing_ = true;
   settingsKey_ = std::move(key);
   shown_ = std::move(shown);
   options_ = options;
@@ -377,7 +378,7 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
   page_ = page;
   shownPage_ = image.isNull() ? -1 : page;
   shownScale_ = scale;
-  catchingUp_ = false;
+  drawing_ = false;
   if (image.isNull()) {
     showMessage(message);
   } else {
@@ -422,7 +423,7 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
 void PagePreview::showPlace() {
   // While the pages follow a change, the page shown is the last one drawn.
   const QString catchingUp =
-      catchingUp_ ? QStringLiteral("　正在更新……") : QString();
+      changePending_ || drawing_ ? QStringLiteral("　正在更新……") : QString();
   if (pageCount_ == 0) {
     placeLabel_->setText(QStringLiteral("没有页面") + catchingUp);
     return;

@@ -144,8 +144,11 @@ class PagePreview : public QWidget {
   QPointF anchorPage_;  // in points of the page
   int pageCount_ = -1;
   QString refusal_;
-  // A change has not yet reached the page shown.
-  bool catchingUp_ = false;
+  // A change is on its way (the window refreshes a moment after it), and
+  // the page of the latest document is being drawn: either way the page
+  // shown is not yet the latest.
+  bool changePending_ = false;
+  bool drawing_ = false;
   PreviewZoom zoom_ = PreviewZoom::kWholePage;
   double factor_ = 1;
   double shownScale_ = 0;  // device pixels to the point of the page shown

@@ -248,7 +248,8 @@ class PagePreviewTest : public QObject {
     QTRY_COMPARE(place(), u("第 5 / 5 页"));
     QStringList counted;
     connect(&preview()->renderThread(), &PageRenderThread::counted, this,
-            [&] { counted << place(); });
+            // The place, whether or not the new leaf is drawn yet.
+            [&] { counted << place().section(u'\u3000', 0, 0); });
     convert(characters(24));
     QTRY_COMPARE(place(), u("第 2 / 2 页"));
     QCOMPARE(counted, QStringList{u("第 2 / 2 页")});

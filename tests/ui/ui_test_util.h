@@ -141,9 +141,9 @@ inline void chooseStyle(QWidget* window, int index) {
 }
 
 // Sets row name of the chosen style's panel to value as a user would: a
-// field's text replaced by typing, a list's entry of that word (or label)
-// chosen, a family typed into the font's list, a check box ticked for
-// "true". An empty value empties the field or chooses the list's default.
+// field's text replaced by the value typed at once, a list's entry of that word
+// (or label) chosen, a family typed into the font's list, a check box ticked
+// for "true". An empty value empties the field or chooses the list's default.
 inline void setLook(QWidget* window, const char* name, const QString& value) {
   QWidget* panel = child<QStackedWidget>(window, "lookPanels")->currentWidget();
   QWidget* control =
@@ -162,12 +162,12 @@ inline void setLook(QWidget* window, const char* name, const QString& value) {
   } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
     field->setFocus(Qt::MouseFocusReason);
     field->selectAll();
+    // At once, as an input method commits a word: one edit.
     if (value.isEmpty()) {
       QTest::keyClick(field, Qt::Key_Backspace);
     } else {
-      for (const QChar c : value)
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c),
-                            Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, value,
+                          Qt::NoModifier);
     }
   }
 }
