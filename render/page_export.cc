@@ -22,6 +22,7 @@
 #include "render/page_placement.h"
 #include "render/pdf_writer.h"
 #include "render/picture_painter.h"
+#include "text/carried_text.h"
 #include "text/gbk_codec.h"
 #include "text/replacing_file.h"
 
@@ -202,10 +203,11 @@ class PageExport::PdfOutput : public Output {
  private:
   std::unique_ptr<PdfWriter> newWriter(QIODevice* device) {
     auto writer = std::make_unique<PdfWriter>(device, glyphs_, options_);
-    if (options_.style == PageStyle::kBook) {
+    // The book's title and author, where the style has them.
+    if (!options_.book.title.empty() || !options_.book.author.empty()) {
       writer->setDocumentInfo(
-          QString::fromStdString(gbkToUtf8(options_.book.title)),
-          QString::fromStdString(gbkToUtf8(options_.book.author)));
+          QString::fromStdString(utf8Of(options_.book.title)),
+          QString::fromStdString(utf8Of(options_.book.author)));
     }
     return writer;
   }
@@ -531,6 +533,10 @@ std::vector<char32_t> PageExport::missing() const {
 bool PageExport::finish() {
   if (!error_.isEmpty()) return false;
   assert(!done_);
+  if (pages_ == 0) {
+    return fail(QString::fromUtf8(
+        kNothingToDraw.data(), static_cast<qsizetype>(kNothingToDraw.size())));
+  }
   if (!open()) return false;
   done_ = true;
   if (!output_->finish(&files_)) {

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "ui/qt_text.h"
+#include "render/qt_text.h"
 
 namespace calvane {
 namespace {

@@ -1,9 +1,9 @@
 #include "ui/export_settings.h"
 
+#include "render/qt_text.h"
 #include "settings/ini_store.h"
 #include "text/gbk_codec.h"
 #include "text/numbers.h"
-#include "ui/qt_text.h"
 
 namespace calvane {
 namespace {

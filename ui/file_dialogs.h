@@ -31,7 +31,7 @@ struct FileDialogs {
   std::function<std::optional<SaveTarget>(QWidget* parent)> askSaveTarget;
   // Where to save the book (its settings and its text, UTF-8), suggested
   // as name; empty when cancelled.
-  std::function<QString(QWidget* parent, const QString& name)> askBookPath;
+  std::function<QString(QWidget* parent, const QString& name)> whereToSaveBook;
 };
 
 [[nodiscard]] FileDialogs standardFileDialogs();

@@ -89,8 +89,8 @@ StoredLook readLook(std::string_view mainPath, const PageStyleClass& style) {
     if (!isLookRow(spec, style)) continue;
     std::optional<std::string> value = storedValue(mainPath, section, spec);
     if (!value && spec.name == "no-rules") {
-      const GbkText rules = readValue(mainPath, section.view(),
-                                      gbk(kOldRulesKey).view());
+      const GbkText rules =
+          readValue(mainPath, section.view(), gbk(kOldRulesKey).view());
       if (rules == boolToText(false)) value = "true";
     }
     if (!value) {
@@ -106,12 +106,13 @@ StoredLook readLook(std::string_view mainPath, const PageStyleClass& style) {
     }
     assign(stored.look, spec, *value);
   }
-  if (!damaged && std::holds_alternative<std::string>(
-                      drawnLook(stored.look, style))) {
+  if (!damaged &&
+      std::holds_alternative<std::string>(drawnLook(stored.look, style))) {
     // An uninstalled font is no damage of the section: the font alone goes.
     Options withoutFont = stored.look;
     withoutFont.font.reset();
-    damaged = std::holds_alternative<std::string>(drawnLook(withoutFont, style));
+    damaged =
+        std::holds_alternative<std::string>(drawnLook(withoutFont, style));
     stored.look = std::move(withoutFont);
   }
   if (damaged) {
@@ -143,9 +144,7 @@ const PageStyleClass& readChosenStyle(std::string_view mainPath) {
   const std::string name = gbkToUtf8(
       readValue(mainPath, gbk(kExportSection).view(), gbk(kStyleKey).view())
           .view());
-  if (const std::optional<PageStyle> style =
-          parsePageStyle(QString::fromStdString(name)))
-    return pageStyleClass(*style);
+  if (const PageStyleClass* style = findPageStyle(name)) return *style;
   return pageStyles().front();
 }
 

@@ -28,6 +28,7 @@
 #include <variant>
 
 #include "convert/conversion.h"
+#include "render/qt_text.h"
 #include "render/read_render_options.h"
 #include "settings/settings_files.h"
 #include "text/numbers.h"
@@ -43,7 +44,6 @@
 #include "ui/page_font.h"
 #include "ui/page_preview.h"
 #include "ui/publisher.h"
-#include "ui/qt_text.h"
 #include "ui/result_pane.h"
 #include "ui/settings_row.h"
 #include "ui/show_message.h"
@@ -191,13 +191,13 @@ void MainWindow::buildControls() {
   resultPane_->putBesidePreview(lookPanels_);
 
   FileDialogs dialogs = options_.fileDialogs;
-  if (!dialogs.askBookPath)
-    dialogs.askBookPath = standardFileDialogs().askBookPath;
+  if (!dialogs.whereToSaveBook)
+    dialogs.whereToSaveBook = standardFileDialogs().whereToSaveBook;
   bookFile_ =
       new BookFile(this, sourceBox_,
                    {[this] { return bookSettings(); },
                     [this](const Options& o) { return applyBookSettings(o); },
-                    dialogs.askBookPath});
+                    dialogs.whereToSaveBook});
   const TextFileActions::BodyOf bodyOf =
       [this](const QString& text, const QString& folder, QString* problem) {
         return bookFile_->readBlock(text, folder, problem);

@@ -19,7 +19,7 @@
 #include <optional>
 #include <utility>
 
-#include "ui/qt_text.h"
+#include "render/qt_text.h"
 
 namespace calvane {
 namespace {
@@ -48,33 +48,6 @@ constexpr double kViewShare = 0.9;
 
 int viewStep(const QScrollBar* bar) {
   return std::max(1, static_cast<int>(bar->pageStep() * kViewShare));
-}
-
-QString colourKey(const std::optional<QColor>& colour) {
-  return colour ? colour->name() : QString();
-}
-
-// Everything in shown and options that changes the pictures, but for the
-// two texts, which are compared as they stand.
-QString settingsKey(const ShownPages& shown, const RenderOptions& o) {
-  const BookOptions& b = o.book;
-  QStringList numbers;
-  for (const double n :
-       {double(shown.grid.linesPerPage), double(shown.grid.columnsPerPage),
-        double(shown.grid.leftWidth), double(shown.grid.dividerWidth),
-        double(shown.traditional), double(shown.shape.columnsPerPage),
-        double(shown.shape.charsPerColumn), double(shown.mode), o.fontSize,
-        double(o.paper ? static_cast<int>(*o.paper) : -1), double(o.landscape),
-        double(o.punctuation), double(o.style), double(b.frame),
-        double(b.rules), double(b.fishTails), double(b.mouth), double(b.leaf),
-        b.noteSize}) {
-    numbers << QString::number(n, 'g', 17);
-  }
-  return QStringList{
-      numbers.join(u','),       o.fontFamily,         o.textColour.name(),
-      o.frameColour.name(),     o.paperColour.name(), colourKey(o.noteColour),
-      colourKey(o.judouColour), toQString(b.title),   toQString(b.author)}
-      .join(QChar(0x1F));
 }
 
 }  // namespace
@@ -187,14 +160,14 @@ void PagePreview::setNote(const QString& note) {
 void PagePreview::setRefusal(const QString& refusal) {
   if (refusal == refusal_) return;
   refusal_ = refusal;
+  // Whatever the pages, they are drawn again after it.
+  redraw_ = true;
   if (refusal_.isEmpty()) {
-    settingsKey_.clear();  // whatever the pages, they are drawn again
     refresh();
     return;
   }
   // The pages asked for are no longer wanted.
   ++document_;
-  settingsKey_.clear();
   pageCount_ = 0;
   changePending_ = drawing_ = false;
   showMessage(refusal_);
@@ -221,17 +194,14 @@ void PagePreview::refresh() {
     return;
   }
   ShownPages shown = source_();
-  const RenderOptions options = shown.options;
-  QString key = settingsKey(shown, options);
-  if (document_ != 0 && key == settingsKey_ && shown.text == shown_.text &&
-      shown.source == shown_.source) {
+  if (document_ != 0 && !redraw_ && shown == shown_) {
     if (pending) showPlace();
     return;
   }
+  redraw_ = false;
   drawing_ = true;
-  settingsKey_ = std::move(key);
   shown_ = std::move(shown);
-  options_ = options;
+  options_ = shown_.options;
   ++document_;
   pageCount_ = -1;
   requestPage();

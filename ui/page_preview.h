@@ -133,7 +133,6 @@ class PagePreview : public QWidget {
   QTimer refreshTimer_;
 
   quint64 document_ = 0;
-  QString settingsKey_;  // what document_ was made of, with shown_
   ShownPages shown_;
   RenderOptions options_;
   int page_ = 0;                      // the page asked for
@@ -144,6 +143,8 @@ class PagePreview : public QWidget {
   QPointF anchorPage_;  // in points of the page
   int pageCount_ = -1;
   QString refusal_;
+  // The next refresh draws the pages again even if they are unchanged.
+  bool redraw_ = false;
   // A change is on its way (the window refreshes a moment after it), and
   // the page of the latest document is being drawn: either way the page
   // shown is not yet the latest.

@@ -4,6 +4,8 @@
 #include <cassert>
 
 #include "convert/book/chinese_numeral.h"
+#include "convert/cell_tables.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 namespace {
@@ -181,19 +183,42 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
 namespace {
 
 // The characters of text stacked down the centre column from top, as many
-// as fit above limit; returns where the next one would start.
+// as fit above limit; returns where the next one would start. A text as
+// given (the title) is shown as the body shows it, each character its cell
+// (ASCII in full-width forms), its stand-ins as the characters of carried.
 double stack(std::string_view text, const BookGeometry& g, double top,
-             double limit, std::vector<BookChar>* out) {
+             double limit, std::vector<BookChar>* out,
+             const CarriedText* given = nullptr) {
   const double pitch = g.centreEm * kCentrePitch;
   const double x = g.centre.x + g.centre.width / 2;
+  const CellTables* cells = given != nullptr ? &cellTables(false) : nullptr;
+  std::size_t carried = 0;  // of given->carried, shown
   double y = top;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    unsigned index = lead;
+    if (lead >= 0x80) {
+      if (i + 1 == text.size()) break;
+      index = lead << 8 | static_cast<unsigned char>(text[i + 1]);
+      i += 2;
+    } else {
+      ++i;
+      if (cells == nullptr) continue;
+    }
     if (y + pitch > limit + 1e-9) break;
-    const auto code =
-        static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
-                              static_cast<unsigned char>(text[i + 1]));
+    uint16_t code = static_cast<uint16_t>(index);
+    if (cells != nullptr) {
+      const Cell& cell = cells->cell[index];
+      code = static_cast<uint16_t>(static_cast<unsigned char>(cell[0]) << 8 |
+                                   static_cast<unsigned char>(cell[1]));
+    }
+    char32_t character = 0;
+    if (given != nullptr && code == kStandInCode) {
+      character = carried < given->carried.size() ? given->carried[carried++]
+                                                  : kMissingCharacter;
+    }
     out->push_back(BookChar{x, y + pitch / 2, g.centreEm, code,
-                            BookChar::Role::kCentre, false});
+                            BookChar::Role::kCentre, false, character});
     y += pitch;
   }
   return y;
@@ -238,8 +263,8 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
   const double pitch = g.centreEm * kCentrePitch;
   const double numberTop =
       g.numberBottom - static_cast<double>(number.size() / 2) * pitch;
-  double next =
-      stack(options.title, g, g.upperRoomTop, g.upperRoomBottom, &page->chars);
+  double next = stack(options.title.text, g, g.upperRoomTop, g.upperRoomBottom,
+                      &page->chars, &options.title);
   double chapterTop = g.chapterTop;
   if (options.mouth == Mouth::kBlack && options.fishTails != FishTails::kNone &&
       !options.title.empty()) {
@@ -282,7 +307,7 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
     const double x = g.columnLeft(entry.column) + g.columnWidth / 2;
     if (!within(x, from, to)) continue;
     page->bookmarks.push_back(
-        BookBookmark{entry.level, entry.title, g.bodyTop});
+        BookBookmark{entry.level, entry.title, entry.firstStandIn, g.bodyTop});
   }
 }
 

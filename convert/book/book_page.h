@@ -72,6 +72,10 @@ struct BookChar {
   uint16_t code = 0;  // lead * 256 + trail
   Role role = Role::kBody;
   bool hanging = false;  // a closing mark in the foot of its cell
+  // A stand-in's character where the page knows it (the title's); 0: the
+  // next of the text's stand-ins, in the order of the chars of the body
+  // (and, for a stand-in of the centre column, of the chapter's name).
+  char32_t carried = 0;
 };
 
 // A reading mark (句读) beside a character: a small ring (句) or dot (读),
@@ -85,7 +89,8 @@ struct BookMark {
 struct BookBookmark {
   int level = 1;
   GbkText title;
-  double y = 0;  // where the heading's column begins
+  int64_t firstStandIn = 0;  // OutlineEntry::firstStandIn
+  double y = 0;              // where the heading's column begins
 };
 
 struct BookPage {

@@ -17,23 +17,27 @@
 #include "render/page_export.h"
 #include "tests/render/render_test_util.h"
 #include "tests/ui/ui_test_registry.h"
+#include "text/carried_text.h"
 
 namespace calvane {
 namespace {
 
 // Lays out a UTF-8 source ("\n" between paragraphs) in the book style into
-// path; the export's error otherwise.
+// path, the characters GBK cannot hold carried; the export's error
+// otherwise.
 QString exportBook(const QString& source, PageShape shape,
                    RenderOptions options, PictureFormat format,
                    const QString& path,
                    TraditionalMode traditional = TraditionalMode::kOff) {
-  options.style = PageStyle::kBook;
+  options.style = "book";
   PageExport out(format, path, options, false);
   QString crlf = source;
   crlf.replace(u'\n', QStringLiteral("\r\n"));
-  const GbkText text = utf8ToGbk(crlf.toStdString()).text;
+  CarriedCharacters carried;
+  const GbkText text = utf8ToGbk(crlf.toStdString(), carried).text;
   const BorderSet border = *parseBorderSet(builtInBorders().front().text);
-  auto stream = out.sourceStream(shape, border, traditional);
+  auto stream = out.sourceStream(shape, border, traditional,
+                                 ColumnBreaks::kAnywhere, &carried);
   // In blocks, as the command line feeds it.
   for (std::size_t i = 0; i < text.size(); i += 4096) {
     if (!stream->feed(text.view().substr(i, 4096))) return out.error();
@@ -102,13 +106,34 @@ bool isClosing(const QString& c) {
 }
 
 // Splits a page's glyphs into the body's and the centre column's (the
-// smaller ones).
+// smaller ones), by their advance: an em of every face, where the height
+// pdftotext gives is the face's own.
 void split(const std::vector<Glyph>& page, std::vector<Glyph>* body,
            std::vector<Glyph>* centre) {
-  double tallest = 0;
-  for (const Glyph& g : page) tallest = std::max(tallest, g.box.height());
+  double widest = 0;
+  for (const Glyph& g : page) widest = std::max(widest, g.box.width());
   for (const Glyph& g : page)
-    (g.box.height() < 0.9 * tallest ? centre : body)->push_back(g);
+    (g.box.width() < 0.9 * widest ? centre : body)->push_back(g);
+}
+
+// The PDF's outline items as "title@parent object".
+QStringList outlineOf(const QString& pdf) {
+  QFile file(pdf);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  QStringList titles;
+  static const QRegularExpression kItem(
+      QStringLiteral("<< /Title <FEFF([0-9A-F]*)> /Parent (\\d+)"));
+  for (auto it = kItem.globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QByteArray hex = QByteArray::fromHex(m.captured(1).toLatin1());
+    QString title;
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+      title += QChar(static_cast<uchar>(hex[i]) << 8 |
+                     static_cast<uchar>(hex[i + 1]));
+    titles << title + u'@' + m.captured(2);
+  }
+  return titles;
 }
 
 class BookStyleTest : public QObject {
@@ -127,8 +152,8 @@ class BookStyleTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("book.pdf");
     RenderOptions options;
-    options.book.title = utf8ToGbk("论语").text;
-    options.book.author = utf8ToGbk("孔子").text;
+    options.book.title = carriedText("论语");
+    options.book.author = carriedText("孔子");
     options.book.fishTails = FishTails::kDouble;
     const QString source = QStringLiteral(
         "# 学而\n子曰：学而时习之，不亦说乎？有朋自远方来，不亦乐乎？\n"
@@ -171,22 +196,7 @@ class BookStyleTest : public QObject {
              qPrintable(info));
     QVERIFY(info.contains(QStringLiteral("Author:          孔子")));
     // The outline: the chapters, the section under the first.
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QStringList titles;
-    static const QRegularExpression kItem(
-        QStringLiteral("<< /Title <FEFF([0-9A-F]*)> /Parent (\\d+)"));
-    for (auto it = kItem.globalMatch(QString::fromLatin1(bytes));
-         it.hasNext();) {
-      const QRegularExpressionMatch m = it.next();
-      const QByteArray hex = QByteArray::fromHex(m.captured(1).toLatin1());
-      QString title;
-      for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
-        title += QChar(static_cast<uchar>(hex[i]) << 8 |
-                       static_cast<uchar>(hex[i + 1]));
-      titles << title + u'@' + m.captured(2);
-    }
+    const QStringList titles = outlineOf(path);
     QCOMPARE(titles.size(), 3);
     QVERIFY(titles[0].startsWith(u"学而@"));
     QVERIFY(titles[1].startsWith(u"其二@"));
@@ -201,7 +211,7 @@ class BookStyleTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("book.pdf");
     RenderOptions options;
-    options.book.title = utf8ToGbk("论语集注").text;
+    options.book.title = carriedText("论语集注");
     QCOMPARE(
         exportBook(QStringLiteral("# 学而\n子曰：学而时习之"), PageShape{2, 21},
                    options, PictureFormat::kPdf, path, TraditionalMode::kWords),
@@ -212,6 +222,55 @@ class BookStyleTest : public QObject {
     split(pages[0], &text, &centre);
     QCOMPARE(columnsOf(centre).front(), QStringLiteral("論語集註學而一"));
     QCOMPARE(columnsOf(text).back(), QStringLiteral("子曰：學而時習之"));
+  }
+
+  // Characters GBK cannot hold stay in their places in a chapter's heading
+  // and the body after it, and in the centre column's title and chapter on
+  // every leaf, whole or halved; the title's ASCII stands in full-width
+  // forms there, as the body shows it; the outline and the metadata keep
+  // every character.
+  void charactersBeyondGbkKeepTheirPlaces() {
+    // Leaves of 4 columns of 12: the heading and 3 of the 7 columns of
+    // the first chapter's text, the other 4, the next chapter's heading
+    // and its 3 columns.
+    const QString source =
+        QStringLiteral("# 𠀀卷\n") + QStringLiteral("甲𠀁乙𠀂").repeated(21) +
+        QStringLiteral("\n# 𠀆\n") + QStringLiteral("己𠀇").repeated(18);
+    for (const LeafOutput leaf : {LeafOutput::kWhole, LeafOutput::kHalf}) {
+      QTemporaryDir dir;
+      const QString path = dir.filePath("book.pdf");
+      RenderOptions options;
+      options.book.leaf = leaf;
+      options.book.title = carriedText("A𠀀😀");
+      options.book.author = carriedText("𠀀者B");
+      QCOMPARE(exportBook(source, PageShape{2, 12}, options,
+                          PictureFormat::kPdf, path),
+               QString());
+      const QStringList centres = {"Ａ𠀀😀𠀀卷一", "Ａ𠀀😀𠀀卷二", "Ａ𠀀😀𠀆一"};
+      const std::vector<std::vector<Glyph>> pages = glyphsOf(path);
+      const std::size_t perLeaf = leaf == LeafOutput::kWhole ? 1 : 2;
+      QCOMPARE(pages.size(), centres.size() * perLeaf);
+      QString body;
+      for (std::size_t p = 0; p < pages.size(); ++p) {
+        std::vector<Glyph> text, centre;
+        split(pages[p], &text, &centre);
+        for (const QString& column : columnsOf(text)) body += column;
+        QString shown;
+        for (const QString& column : columnsOf(centre)) shown += column;
+        QCOMPARE(shown, centres[static_cast<int>(p / perLeaf)]);
+      }
+      QString expected = source;
+      expected.remove(QRegularExpression(QStringLiteral("#+ |\\n")));
+      QCOMPARE(body, expected);
+      const QString info = QString::fromUtf8(
+          testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+      QVERIFY2(info.contains(QStringLiteral("Title:           A𠀀😀")),
+               qPrintable(info));
+      QVERIFY(info.contains(QStringLiteral("Author:          𠀀者B")));
+      QStringList titles = outlineOf(path);
+      for (QString& t : titles) t = t.section(u'@', 0, 0);
+      QCOMPARE(titles, (QStringList{"𠀀卷", "𠀆"}));
+    }
   }
 
   // No column of any leaf begins with a closing mark, on all of
@@ -252,8 +311,9 @@ class BookStyleTest : public QObject {
     // Every character in order, as the text steps leave it.
     QString unspaced = source;
     unspaced.remove(QRegularExpression(QStringLiteral("\\s")));
-    const QString expected = QString::fromStdString(
-        gbkToUtf8(normaliseCharacters(utf8ToGbk(unspaced.toStdString()).text)));
+    CarriedText steps = carriedText(unspaced.toStdString());
+    steps.text = normaliseCharacters(steps.text);
+    const QString expected = QString::fromStdString(utf8Of(steps));
     QVERIFY(body == expected);
   }
 

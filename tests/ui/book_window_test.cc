@@ -28,6 +28,7 @@
 
 #include "convert/options/settings_block.h"
 #include "render/page_style.h"
+#include "render/qt_text.h"
 #include "settings/ini_store.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
@@ -35,7 +36,6 @@
 #include "ui/main_window.h"
 #include "ui/option_panel.h"
 #include "ui/page_preview.h"
-#include "ui/qt_text.h"
 #include "ui/show_message.h"
 
 namespace calvane {
@@ -78,21 +78,21 @@ class BookWindowTest : public QObject {
   void panelsFollowTheTable() {
     start();
     for (const PageStyleClass& style : pageStyles()) {
-      auto* panel = window_->findChild<QWidget*>(
-          QStringLiteral("lookPanel_") + QLatin1String(style.name));
+      auto* panel = window_->findChild<QWidget*>(QStringLiteral("lookPanel_") +
+                                                 QLatin1String(style.name));
       QVERIFY(panel != nullptr);
       for (const OptionSpec& spec : optionTable()) {
-        const QString name = QStringLiteral("option_") +
-                             QString::fromUtf8(spec.name.data(),
-                                               qsizetype(spec.name.size()));
+        const QString name =
+            QStringLiteral("option_") +
+            QString::fromUtf8(spec.name.data(), qsizetype(spec.name.size()));
         auto* control = panel->findChild<QWidget*>(name);
         QCOMPARE(control != nullptr, isLookRow(spec, style));
         if (control == nullptr) continue;
-        const char* kind = spec.kind == OptionKind::kSwitch ? "QCheckBox"
-                           : spec.kind == OptionKind::kWord ||
-                                   spec.kind == OptionKind::kFont
-                               ? "QComboBox"
-                               : "QLineEdit";
+        const char* kind =
+            spec.kind == OptionKind::kSwitch ? "QCheckBox"
+            : spec.kind == OptionKind::kWord || spec.kind == OptionKind::kFont
+                ? "QComboBox"
+                : "QLineEdit";
         QVERIFY2(control->inherits(kind), qPrintable(name));
         if (spec.kind != OptionKind::kWord) continue;
         auto* list = static_cast<QComboBox*>(control);
@@ -102,8 +102,7 @@ class BookWindowTest : public QObject {
         QStringList taken;
         for (const OptionChoice& c : spec.choices) {
           if (c.style.empty() || c.style == style.name)
-            taken << QString::fromUtf8(c.word.data(),
-                                       qsizetype(c.word.size()));
+            taken << QString::fromUtf8(c.word.data(), qsizetype(c.word.size()));
         }
         QCOMPARE(words, taken);
       }
@@ -116,15 +115,18 @@ class BookWindowTest : public QObject {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no columns") << "columns" << "0" << u("竖行数不能小于1！");
+    QTest::newRow("no columns") << "columns"
+                                << "0" << u("竖行数不能小于1！");
     QTest::newRow("a half-leaf too wide")
-        << "columns" << "101" << u("刻本每半叶最多100行、每行最多100字！");
-    QTest::newRow("notes too large")
-        << "note-size" << "1.5"
-        << u("夹注字号“1.5”不对，请用 0.3 到 0.9 之间的数（正文字号的几分之几）");
+        << "columns"
+        << "101" << u("刻本每半叶最多100行、每行最多100字！");
+    QTest::newRow("notes too large") << "note-size"
+                                     << "1.5"
+                                     << u("夹注字号“1.5”不对，请用 0.3 到 0.9 "
+                                          "之间的数（正文字号的几分之几）");
     QTest::newRow("a colour by name")
-        << "judou-colour" << "red"
-        << u("颜色“red”不对，请用 #rrggbb 的形式，例如 #c00000");
+        << "judou-colour"
+        << "red" << u("颜色“red”不对，请用 #rrggbb 的形式，例如 #c00000");
     QTest::newRow("a font not installed")
         << "font" << u("没有的字体") << u("没有安装名为“没有的字体”的字体");
   }
@@ -133,7 +135,7 @@ class BookWindowTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, reason);
     start();
-    chooseStyle(window_.get(), kBook);
+    chooseStyle(window_.get(), "book");
     source()->setPlainText(characters(40));
     waitForLeaf();
     const QString before = writeSettingsBlock(lookOf(kBook)).c_str();
@@ -158,7 +160,7 @@ class BookWindowTest : public QObject {
   // shape (two columns of three here).
   void theLeafFollowsThePanel() {
     start();
-    chooseStyle(window_.get(), kBook);
+    chooseStyle(window_.get(), "book");
     QVERIFY(preview()->isVisible());  // the book is seen in the preview
     source()->setPlainText(characters(8 * 21 * 2 * 3));
     QTRY_COMPARE(place(), u("第 1 / 3 页"));
@@ -176,12 +178,12 @@ class BookWindowTest : public QObject {
   void eachStyleKeepsItsLook() {
     start();
     setLook(window_.get(), "punctuation", u("centre"));
-    chooseStyle(window_.get(), kBook);
+    chooseStyle(window_.get(), "book");
     setLook(window_.get(), "punctuation", u("judou"));
     setLook(window_.get(), "title", u("论语"));
-    chooseStyle(window_.get(), kGrid);
+    chooseStyle(window_.get(), "grid");
     QCOMPARE(lookOf(kGrid).punctuation.value_or(""), "centre");
-    chooseStyle(window_.get(), kBook);
+    chooseStyle(window_.get(), "book");
     QCOMPARE(lookOf(kBook).punctuation.value_or(""), "judou");
 
     window_->close();
@@ -207,8 +209,8 @@ class BookWindowTest : public QObject {
              "no-rules: true\n")
         << QString();
     QTest::newRow("a word the row does not take")
-        << u("[导出]\n式样=book\n[刻本]\n书名=论语\n版框=triple\n")
-        << QString() << u("配置中的“刻本”设置已损坏，已恢复默认设置");
+        << u("[导出]\n式样=book\n[刻本]\n书名=论语\n版框=triple\n") << QString()
+        << u("配置中的“刻本”设置已损坏，已恢复默认设置");
     QTest::newRow("a half-leaf the book refuses")
         << u("[导出]\n式样=book\n[刻本]\n每半叶行数=0\n") << QString()
         << u("配置中的“刻本”设置已损坏，已恢复默认设置");
@@ -230,7 +232,7 @@ class BookWindowTest : public QObject {
   // leaf drawn for many keys), pasted, opened and dropped.
   void thePreviewFollowsTheSource() {
     start();
-    chooseStyle(window_.get(), kBook);
+    chooseStyle(window_.get(), "book");
     setLook(window_.get(), "columns", u("2"));
     setLook(window_.get(), "chars", u("3"));  // twelve characters a leaf
     source()->setPlainText(characters(12));
@@ -275,8 +277,8 @@ class BookWindowTest : public QObject {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("selected");
     QTest::newRow("an unclosed note")
-        << u("一二\n三𤩪【四") << u("第2行第3字的“【”没有对应的“】”，请补上或删去！")
-        << u("【");
+        << u("一二\n三𤩪【四")
+        << u("第2行第3字的“【”没有对应的“】”，请补上或删去！") << u("【");
     QTest::newRow("a bad settings block")
         << u("---\ntitle: 论语\ntitel: 孟子\n---\n正文")
         << u("第3行：未知的设置“titel”") << u("titel: 孟子");
@@ -286,7 +288,7 @@ class BookWindowTest : public QObject {
     QFETCH(QString, reason);
     QFETCH(QString, selected);
     start();
-    chooseStyle(window_.get(), kBook);
+    chooseStyle(window_.get(), "book");
     source()->setPlainText(text);
     QTRY_COMPARE(picture()->text(), reason);
     QVERIFY(picture()->pixmap().isNull());
@@ -324,10 +326,10 @@ class BookWindowTest : public QObject {
   // the source box; 保存书稿 writes them back as they were read.
   void aBookFileOpensAndSaves() {
     // In the order of the option table, as a block is written.
-    const QString book = u(
-        "---\ncolumns: 2\nchars: 3\npunctuation: judou\nstyle: book\n"
-        "title: 论语\nauthor: 孔子弟子\njudou-colour: \"#c00000\"\n---\n"
-        "# 学而\n子曰：学而时习之，不亦说乎？\n");
+    const QString book =
+        u("---\ncolumns: 2\nchars: 3\npunctuation: judou\nstyle: book\n"
+          "title: 论语\nauthor: 孔子弟子\njudou-colour: \"#c00000\"\n---\n"
+          "# 学而\n子曰：学而时习之，不亦说乎？\n");
     writeFile(u("论语.txt"), book.toUtf8());
     start();
     window_->loadSourceFile(dir_->filePath(u("论语.txt")));
@@ -364,7 +366,8 @@ class BookWindowTest : public QObject {
         << u("---\ntitel: 论语\n---\n正文") << u("第2行：未知的设置“titel”");
     QTest::newRow("a bad value")
         << u("---\nstyle: book\nnote-size: 2\n---\n正文")
-        << u("第3行：夹注字号“2”不对，请用 0.3 到 0.9 之间的数（正文字号的几分之几）");
+        << u("第3行：夹注字号“2”不对，请用 0.3 到 0.9 "
+             "之间的数（正文字号的几分之几）");
     QTest::newRow("not closed")
         << u("---\ntitle: 论语\n正文")
         << u("第1行：设置块没有用一行“---”结束（设置块最多 64 KiB）；"
@@ -391,8 +394,9 @@ class BookWindowTest : public QObject {
   // the source box is read as an opened one is.
   void theDraftKeepsTheBook() {
     start();
-    chooseStyle(window_.get(), kBook);
-    source()->setPlainText(u("---\nstyle: book\ntitle: 孟子\n---\n孟子见梁惠王"));
+    chooseStyle(window_.get(), "book");
+    source()->setPlainText(
+        u("---\nstyle: book\ntitle: 孟子\n---\n孟子见梁惠王"));
     QTRY_COMPARE(source()->toPlainText(), u("孟子见梁惠王"));
     QCOMPARE(field("title")->text(), u("孟子"));
     window_->close();
@@ -426,7 +430,7 @@ class BookWindowTest : public QObject {
       return Navigate([](const QUrl&) {});
     };
     options.draftIntervalMs = 200;
-    options.fileDialogs.askBookPath = [this](QWidget*, const QString& name) {
+    options.fileDialogs.whereToSaveBook = [this](QWidget*, const QString& name) {
       suggestedName_ = name;
       return bookPath_;
     };

@@ -30,13 +30,13 @@
 #include <functional>
 #include <memory>
 
+#include "render/qt_text.h"
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/export_dialog.h"
 #include "ui/export_settings.h"
 #include "ui/main_window.h"
-#include "ui/qt_text.h"
 #include "ui/show_message.h"
 
 namespace calvane {
@@ -201,15 +201,14 @@ class PagePreviewTest : public QObject {
   // shows the page again once there is one.
   void sayingWhyThereIsNoPage() {
     const struct {
-      PageStyle style;
+      const char* style;
       const char* source;
       bool emptyResult;
       const char* message;
     } cases[] = {
-        {PageStyle::kGrid, "一二三", true, "结果框中没有页面，请先转换！"},
-        {PageStyle::kBook, "", false,
-         "上面的文本框中没有文字，请先输入要排的文本！"},
-        {PageStyle::kBook, "一二\n三【四", false,
+        {"grid", "一二三", true, "结果框中没有页面，请先转换！"},
+        {"book", "", false, "上面的文本框中没有文字，请先输入要排的文本！"},
+        {"book", "一二\n三【四", false,
          "第2行第2字的“【”没有对应的“】”，请补上或删去！"},
     };
     convert(characters(12));
@@ -241,7 +240,7 @@ class PagePreviewTest : public QObject {
   // When the book's leaves shrink under the page shown, the place names the
   // last leaf as soon as they are counted, never a leaf past the count.
   void pagesThatShrink() {
-    setStyle(PageStyle::kBook);
+    setStyle("book");
     convert(characters(60));  // five leaves of twelve characters
     openPreview();
     QTest::keyClick(preview(), Qt::Key_End);
@@ -367,7 +366,7 @@ class PagePreviewTest : public QObject {
     const double ratio = preview()->devicePixelRatioF();
     for (const int style : {0, 1}) {
       chosen_ = out_->filePath(style == 0 ? "grid.png" : "book.png");
-      setStyle(style == 0 ? PageStyle::kGrid : PageStyle::kBook);
+      setStyle(style == 0 ? "grid" : "book");
       onExportDialog([ratio, this](ExportDialog* d) {
         child<QSpinBox>(d, "dpiBox")
             ->setValue(std::lround(preview()->logicalDpiX() * ratio));
@@ -417,9 +416,9 @@ class PagePreviewTest : public QObject {
 
   // The style chosen in the window; the book's half-leaves as small as
   // the text pages': two columns of three characters.
-  void setStyle(PageStyle style) {
-    testing::chooseStyle(window_.get(), style == PageStyle::kGrid ? 0 : 1);
-    if (style == PageStyle::kGrid) return;
+  void setStyle(const char* style) {
+    testing::chooseStyle(window_.get(), style);
+    if (std::string_view(style) != "book") return;
     testing::setLook(window_.get(), "columns", u("2"));
     testing::setLook(window_.get(), "chars", u("3"));
   }

@@ -20,10 +20,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
+#include "render/page_style.h"
+#include "render/qt_text.h"
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
-#include "ui/qt_text.h"
 
 namespace calvane::testing {
 
@@ -134,9 +136,15 @@ inline void type(QWidget* w, const QString& s) {
   }
 }
 
-// Chooses the page style at index (in the order of pageStyles(): 0 the
-// text pages' grid, 1 the book) in window's style list.
-inline void chooseStyle(QWidget* window, int index) {
+// Chooses the page style named name ("grid", "book") in window's style
+// list, which lists pageStyles() in their order.
+inline void chooseStyle(QWidget* window, std::string_view name) {
+  int index = 0;
+  while (index < static_cast<int>(pageStyles().size()) &&
+         pageStyles()[static_cast<std::size_t>(index)].name != name)
+    ++index;
+  if (index == static_cast<int>(pageStyles().size()))
+    qFatal("no page style %.*s", static_cast<int>(name.size()), name.data());
   child<QComboBox>(window, "styleList")->setCurrentIndex(index);
 }
 
