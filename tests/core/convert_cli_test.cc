@@ -1466,6 +1466,65 @@ TEST_F(ConvertCliTest, KilledMidwayLeavesOnlyTheOldFile) {
   }
 }
 
+// Killed in the moment between linking a complete file beside the old one
+// and renaming it over it, the converter leaves the old file and the new
+// one, whole, under its hidden name; in a series the files before are new
+// and those after old, each whole.
+TEST_F(ConvertCliTest, KilledBetweenLinkAndRenameLeavesWholeFiles) {
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages")) {
+    GTEST_SKIP() << "built without the render layer";
+  }
+  if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
+    GTEST_SKIP() << "strace cannot run here";
+  const struct {
+    const char* output;
+    std::vector<std::string> old;  // the files there before
+    int killedAt;                  // which rename
+    std::vector<std::string> renewed;
+    std::string_view tail;  // of a complete file
+  } cases[] = {
+      {"pages.pdf", {"pages.pdf"}, 1, {}, "%%EOF\n"},
+      {"pages.png",
+       {"pages-001.png", "pages-002.png", "pages-003.png"},
+       2,
+       {"pages-001.png"},
+       std::string_view("IEND\xAE\x42\x60\x82", 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    for (const std::string& name : c.old) writeFile(work() / name, "old");
+    const std::string saved = program_;
+    program_ = "/usr/bin/strace";
+    const CliResult r =
+        run({"-f", "-o", "/dev/null", "-e",
+             "inject=rename:signal=SIGKILL:when=" + std::to_string(c.killedAt),
+             saved, "--columns", "1", "--chars", "4", "--dpi", "72", "-o",
+             (work() / c.output).string()},
+            "甲\n乙\n丙\n");
+    program_ = saved;
+    EXPECT_EQ(r.exitCode, 128 + SIGKILL) << r.err;
+    std::vector<std::string> hidden;
+    for (const std::string& name : listFolder(work())) {
+      const std::string content = readFile(work() / name);
+      if (name.starts_with(".")) {
+        hidden.push_back(name);
+        EXPECT_TRUE(content.ends_with(c.tail)) << name;
+      } else if (std::find(c.renewed.begin(), c.renewed.end(), name) !=
+                 c.renewed.end()) {
+        EXPECT_TRUE(content.ends_with(c.tail)) << name;
+      } else {
+        EXPECT_EQ(content, "old") << name;
+      }
+      fs::remove(work() / name);
+    }
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_TRUE(hidden[0].starts_with(
+        "." + c.old[static_cast<std::size_t>(c.killedAt - 1)] + ".calvane-"))
+        << hidden[0];
+  }
+}
+
 // A series that does not fit on the disk fails while it is drawn and leaves
 // the old series whole and nothing else; one that just fits replaces it
 // (its pictures are never copied, which would take their room twice). On a
