@@ -3,12 +3,19 @@
 // convert/book/book_page.h) and each leaf, or each half-leaf, drawn as one
 // picture.
 #include <QPainterPath>
+#include <climits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "convert/book/book_layout.h"
 #include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
+#include "convert/book/note_scanner.h"
+#include "convert/traditional/traditional_stream.h"
 #include "render/page_style.h"
+#include "render/qt_text.h"
 #include "text/carried_text.h"
 #include "text/gbk_codec.h"
 
@@ -77,73 +84,100 @@ std::string_view refuseBookShape(PageShape shape) {
   return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
 }
 
-class BookStyleStream : public SourceStream, private LeafSink {
+// How many of the text's stand-ins a leaf's cells hold: the characters
+// drawing it takes off the text's queue (those of the centre column are
+// the chapter name's, met before).
+std::size_t standInsOf(const BookLeaf& leaf) {
+  std::size_t n = 0;
+  for (const LeafCell& cell : leaf.cells) n += cell.code == kStandInCode;
+  return n;
+}
+
+// A leaf as pictures: the whole leaf, or its halves, right half first.
+// Holds what every leaf of one book shares (the geometry, the glyphs of
+// the characters met so far) and the characters of the text's stand-ins:
+// a leaf's are taken off the queue in the order of its cells, which is the
+// text's; the chapter's name keeps its own, which the centre column shows
+// on every leaf of the chapter.
+class LeafPictures {
  public:
-  BookStyleStream(const StyleRequest& r, PictureSink& sink)
-      : options_(*r.options),
-        glyphs_(*r.glyphs),
-        carried_(r.carried),
-        sink_(sink),
-        geometry_(bookGeometry(r.shape, options_.fontSize, options_.book)),
-        stream_(r.shape, r.traditional, *this, markMode(options_.punctuation)) {
+  // carried: the queue the leaves' characters are taken from, its first
+  // the text's stand-in number `taken` (from 0); whole: every character of
+  // the text from the first, when they are all known (a chapter's name
+  // may then lie before `taken`), else null.
+  LeafPictures(PageShape shape, const RenderOptions& options,
+               GlyphLookup& glyphs, CarriedCharacters* carried,
+               const CarriedCharacters* whole = nullptr, std::size_t taken = 0)
+      : options_(options),
+        glyphs_(glyphs),
+        carried_(carried),
+        whole_(whole),
+        leafFirst_(static_cast<int64_t>(taken)),
+        geometry_(bookGeometry(shape, options.fontSize, options.book)) {}
+
+  // How many pictures a leaf makes.
+  [[nodiscard]] int perLeaf() const {
+    return options_.book.leaf == LeafOutput::kWhole ? 1 : 2;
   }
 
-  bool feed(std::string_view block) override { return stream_.feed(block); }
-  bool finish() override { return stream_.finish(); }
-  [[nodiscard]] GbkText refusal() const override { return stream_.refusal(); }
+  // Draws picture `part` (0 or 1, of perLeaf()) of leaf into sink; part 0
+  // takes the leaf's characters.
+  bool draw(const BookLeaf& leaf, int part, PictureSink& sink) {
+    if (part == 0) take(leaf);
+    compose(leaf, part);
+    return sink.takePicture(picture());
+  }
+
+  // Takes the characters of a leaf that is not drawn, as drawing it would.
+  void pass(const BookLeaf& leaf) { take(leaf); }
 
  private:
-  bool takeLeaf(const BookLeaf& leaf) override {
-    takeCarried(leaf);
-    if (options_.book.leaf == LeafOutput::kWhole)
-      return draw(leaf, LeafPart::kWhole);
-    return draw(leaf, LeafPart::kRight) && draw(leaf, LeafPart::kLeft);
-  }
-
-  // Takes the characters of the leaf's stand-ins off the queue, in the
-  // order of its cells, which is the text's; keeps those of the chapter's
-  // name, which the centre column shows on every leaf of the chapter.
-  void takeCarried(const BookLeaf& leaf) {
+  void take(const BookLeaf& leaf) {
     leafFirst_ += static_cast<int64_t>(leafChars_.size());
     leafChars_.clear();
-    for (const LeafCell& cell : leaf.cells) {
-      if (cell.code == kStandInCode)
-        leafChars_.push_back(carried_ != nullptr ? carried_->pop()
-                                                 : kMissingCharacter);
+    for (std::size_t n = standInsOf(leaf); n > 0; --n) {
+      leafChars_.push_back(carried_ != nullptr ? carried_->pop()
+                                               : kMissingCharacter);
     }
+    bodyNext_ = 0;
     if (leaf.chapterStandIn != chapterFirst_) {
       chapterFirst_ = leaf.chapterStandIn;
       chapterChars_.clear();
     }
-    const std::size_t wanted = standInsIn(leaf.chapter);
-    while (chapterChars_.size() < wanted) {
+    for (std::size_t n = standInsIn(leaf.chapter); chapterChars_.size() < n;) {
       chapterChars_.push_back(carriedAt(
           chapterFirst_ + static_cast<int64_t>(chapterChars_.size())));
     }
-    bodyNext_ = 0;
   }
 
-  // The character of the text's stand-in number n (from 0), if it is on
-  // the leaf being drawn.
+  // The character of the text's stand-in number n: on the leaf being
+  // drawn, or among the whole text's.
   [[nodiscard]] char32_t carriedAt(int64_t n) const {
     const int64_t i = n - leafFirst_;
-    return i >= 0 && i < static_cast<int64_t>(leafChars_.size())
-               ? leafChars_[static_cast<std::size_t>(i)]
-               : kMissingCharacter;
+    if (i >= 0 && i < static_cast<int64_t>(leafChars_.size()))
+      return leafChars_[static_cast<std::size_t>(i)];
+    if (whole_ != nullptr && n >= 0)
+      return whole_->at(static_cast<std::size_t>(n));
+    return kMissingCharacter;
   }
 
-  // A heading's name in UTF-8, its stand-ins those of the leaf from first.
+  // A heading's name in UTF-8, its stand-ins the text's from number first.
   [[nodiscard]] QString headingName(const GbkText& name, int64_t first) const {
     CarriedText text{name, {}};
-    for (std::size_t i = standInsIn(name.view()); i > 0; --i) {
+    for (std::size_t n = standInsIn(name.view()); text.carried.size() < n;) {
       text.carried.push_back(
           carriedAt(first + static_cast<int64_t>(text.carried.size())));
     }
     return QString::fromStdString(utf8Of(text));
   }
 
-  bool draw(const BookLeaf& leaf, LeafPart part) {
-    composeBookPage(leaf, geometry_, options_.book, part, &page_);
+  [[nodiscard]] LeafPart leafPart(int part) const {
+    if (perLeaf() == 1) return LeafPart::kWhole;
+    return part == 0 ? LeafPart::kRight : LeafPart::kLeft;
+  }
+
+  void compose(const BookLeaf& leaf, int part) {
+    composeBookPage(leaf, geometry_, options_.book, leafPart(part), &page_);
     std::size_t chapterNext = 0;  // of chapterChars_, shown
     PagePicture& p = picture_;
     p.clear();
@@ -151,7 +185,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
     p.height = page_.height;
     p.fontSize = options_.fontSize;
     p.fitMargin = options_.fontSize * 1.5;
-    if (part != LeafPart::kWhole)
+    if (leafPart(part) != LeafPart::kWhole)
       p.clip = QRectF(page_.clip.x, page_.clip.y, page_.clip.width,
                       page_.clip.height);
     for (const BookBox& line : page_.lines)
@@ -218,8 +252,9 @@ class BookStyleStream : public SourceStream, private LeafSink {
       p.bookmarks.push_back(
           {b.level, headingName(b.title, b.firstStandIn), b.y});
     }
-    return sink_.takePicture(p);
   }
+
+  [[nodiscard]] const PagePicture& picture() const { return picture_; }
 
   // A character and its glyph, by GBK code, once looked up.
   struct Known {
@@ -230,6 +265,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
   const RenderOptions& options_;
   GlyphLookup& glyphs_;
   CarriedCharacters* carried_;
+  const CarriedCharacters* whole_;
   // The characters of the leaf's stand-ins, in order, the first being the
   // text's stand-in number leafFirst_; how many the body has shown.
   std::vector<char32_t> leafChars_;
@@ -239,23 +275,296 @@ class BookStyleStream : public SourceStream, private LeafSink {
   std::vector<char32_t> chapterChars_;
   int64_t chapterFirst_ = 0;
   std::vector<Known> byCode_ = std::vector<Known>(0x10000);
-  PictureSink& sink_;
   BookGeometry geometry_;
   BookPage page_;
   PagePicture picture_;
+};
+
+// The book style's stream: the leaves laid out as the text comes, each
+// drawn at once.
+class BookStyleStream : public SourceStream, private LeafSink {
+ public:
+  BookStyleStream(const StyleRequest& r, PictureSink& sink)
+      : leaves_(r.shape, *r.options, *r.glyphs, r.carried),
+        sink_(sink),
+        stream_(r.shape, r.traditional, *this,
+                markMode(r.options->punctuation)) {}
+
+  bool feed(std::string_view block) override { return stream_.feed(block); }
+  bool finish() override { return stream_.finish(); }
+  [[nodiscard]] GbkText refusal() const override { return stream_.refusal(); }
+
+ private:
+  bool takeLeaf(const BookLeaf& leaf) override {
+    for (int part = 0; part < leaves_.perLeaf(); ++part) {
+      if (!leaves_.draw(leaf, part, sink_)) return false;
+    }
+    return true;
+  }
+
+  LeafPictures leaves_;
+  PictureSink& sink_;
   BookStream stream_;
 };
+
+// The source text of a request as the layout reads it: GBK with "\r\n"
+// line ends, the ways by words already gone through (so that the stream
+// holds nothing between pieces of it), and the characters of its
+// stand-ins.
+struct LaidSource {
+  std::string text;
+  CarriedCharacters carried;
+  TraditionalMode streamMode = TraditionalMode::kOff;
+};
+
+LaidSource laidSource(const PictureRequest& r) {
+  LaidSource s;
+  std::string gbk = fromQStringCarrying(r.source, s.carried).text.release();
+  if (convertsByWords(r.traditional)) {
+    TraditionalStream words(r.traditional);
+    words.feed(gbk, s.text);
+    words.finish(s.text);
+  } else {
+    s.text = std::move(gbk);
+    s.streamMode = r.traditional;
+  }
+  return s;
+}
+
+// Where a piece of the source may end: after a whole cell of the stream's
+// reading (a two-byte character, a backslash pair, a line end), never
+// after a byte whose meaning depends on the next one, so that the stream
+// holds nothing when the piece is done.
+std::size_t pieceEnd(std::string_view text, std::size_t from,
+                     std::size_t size) {
+  std::size_t i = from;
+  const std::size_t n = text.size();
+  while (i < n) {
+    if (i - from >= size && text[i - 1] != '\\' && text[i - 1] != '\r') break;
+    const auto b = static_cast<unsigned char>(text[i]);
+    const char next = i + 1 < n ? text[i + 1] : 0;
+    if (b >= 0x80 || (b == '\\' && (next == '\\' || next == '\'')) ||
+        (b == '\r' && next == '\n')) {
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return std::min(i, n);
+}
+
+// The leaves of a whole source, drawn in any order. The layout runs from
+// the start once, keeping its state (a checkpoint) every few leaves; a
+// leaf asked for later is laid out again from the checkpoint before it
+// alone. Counting runs the layout without drawing.
+class BookPictures : public StylePictures, private LeafSink {
+ public:
+  explicit BookPictures(std::shared_ptr<const PictureRequest> request)
+      : request_(std::move(request)), source_(laidSource(*request_)) {
+    const PictureRequest& r = *request_;
+    Checkpoint start;
+    start.stream =
+        std::make_unique<BookStream>(r.shape, source_.streamMode, leafSink(),
+                                     markMode(r.options.punctuation));
+    checkpoints_.push_back(std::move(start));
+  }
+
+  std::optional<int64_t> count(const std::atomic<bool>& cancel) override {
+    if (!leaves_) {
+      Run run;
+      run.cancel = &cancel;
+      if (!layOut(run)) return std::nullopt;
+    }
+    return *leaves_ * perLeaf();
+  }
+
+  [[nodiscard]] std::optional<int64_t> knownCount() const override {
+    if (!leaves_) return std::nullopt;
+    return *leaves_ * perLeaf();
+  }
+
+  bool draw(int64_t first, int64_t n, GlyphLookup& glyphs, PictureSink& sink,
+            const std::atomic<bool>& cancel) override {
+    Run run;
+    run.cancel = &cancel;
+    run.glyphs = &glyphs;
+    run.sink = &sink;
+    run.first = first;
+    run.end = n < 0 ? INT64_MAX : first + n;
+    const bool done = layOut(run);
+    return !cancel && !run.stopped && (done || run.reachedEnd);
+  }
+
+ private:
+  // The layout's state after `leaves` leaves have gone out and `offset`
+  // bytes of the source have been read, and how many characters of the
+  // stand-ins those leaves took.
+  struct Checkpoint {
+    std::size_t offset = 0;
+    int64_t leaves = 0;
+    std::size_t carried = 0;
+    std::unique_ptr<BookStream> stream;
+  };
+
+  // One run of the layout: from a checkpoint to the end, or until the
+  // pictures asked for are drawn.
+  struct Run {
+    const std::atomic<bool>* cancel = nullptr;
+    GlyphLookup* glyphs = nullptr;  // nothing: counting
+    // Made from the checkpoint the run starts at, when drawing.
+    std::optional<CarriedCharacters> carried;
+    std::optional<LeafPictures> pictures;
+    PictureSink* sink = nullptr;
+    int64_t first = 0, end = 0;  // the pictures to draw
+    int64_t leaves = 0;          // handed out so far
+    std::size_t carriedTaken = 0;
+    bool stopped = false;     // the sink said stop
+    bool reachedEnd = false;  // every picture asked for is drawn
+  };
+
+  [[nodiscard]] int perLeaf() const {
+    return request_->options.book.leaf == LeafOutput::kWhole ? 1 : 2;
+  }
+
+  LeafSink& leafSink() { return *this; }
+
+  // Runs the layout from the last checkpoint at or before run.first's leaf
+  // (the last of all when counting) until the run's pictures are drawn or
+  // the text ends, keeping checkpoints past the last one kept. False when
+  // cancelled or stopped.
+  bool layOut(Run& run) {
+    const int64_t firstLeaf = run.glyphs ? run.first / perLeaf() : INT64_MAX;
+    std::size_t at = checkpoints_.size() - 1;
+    while (at > 0 && checkpoints_[at].leaves > firstLeaf) --at;
+    const Checkpoint& from = checkpoints_[at];
+    if (leaves_ && run.glyphs && from.leaves >= *leaves_) return true;
+    run.leaves = from.leaves;
+    run.carriedTaken = from.carried;
+    if (run.glyphs != nullptr) {
+      run.carried.emplace(source_.carried);
+      run.carried->skip(from.carried);
+      run.pictures.emplace(request_->shape, request_->options, *run.glyphs,
+                           &*run.carried, &source_.carried, from.carried);
+    }
+    run_ = &run;
+    BookStream stream(*from.stream, *this);
+    const std::string_view text = source_.text;
+    std::size_t offset = from.offset;
+    bool going = true;
+    while (going && offset < text.size()) {
+      if (*run.cancel) {
+        run_ = nullptr;
+        return false;
+      }
+      const std::size_t end = pieceEnd(text, offset, kPiece);
+      going = stream.feed(text.substr(offset, end - offset));
+      offset = end;
+      if (!going) break;
+      // A checkpoint every kSpacing leaves, past the last one kept.
+      const Checkpoint& last = checkpoints_.back();
+      if (offset > last.offset && run.leaves >= last.leaves + kSpacing) {
+        Checkpoint keep;
+        keep.offset = offset;
+        keep.leaves = run.leaves;
+        keep.carried = run.carriedTaken;
+        keep.stream = std::make_unique<BookStream>(stream, leafSink());
+        checkpoints_.push_back(std::move(keep));
+      }
+    }
+    if (going && offset >= text.size()) {
+      going = stream.finish();
+      // Laid out to the end: the count is known.
+      if (going) leaves_ = run.leaves;
+    }
+    run_ = nullptr;
+    if (run.reachedEnd) return true;
+    return going;
+  }
+
+  bool takeLeaf(const BookLeaf& leaf) override {
+    Run& run = *run_;
+    const int64_t firstPicture = run.leaves++ * perLeaf();
+    const bool rare = !source_.carried.empty();
+    if (!run.pictures || firstPicture + perLeaf() <= run.first) {
+      // Counted, or passed over on the way to the first picture asked for:
+      // only the stand-ins' characters it takes are followed, and only
+      // when the text has any.
+      if (rare) {
+        if (run.pictures) run.pictures->pass(leaf);
+        run.carriedTaken += standInsOf(leaf);
+      }
+      return !*run.cancel;
+    }
+    if (firstPicture >= run.end) {
+      run.reachedEnd = true;
+      return false;
+    }
+    for (int part = 0; part < perLeaf(); ++part) {
+      if (*run.cancel) return false;
+      const int64_t picture = firstPicture + part;
+      // A half before or after those asked for is drawn for nothing, so
+      // that the other half takes the right characters of the stand-ins.
+      PictureSink& into =
+          picture >= run.first && picture < run.end ? *run.sink : discard_;
+      if (!run.pictures->draw(leaf, part, into)) {
+        run.stopped = true;
+        return false;
+      }
+    }
+    if (rare) run.carriedTaken += standInsOf(leaf);
+    if (firstPicture + perLeaf() >= run.end) {
+      run.reachedEnd = true;
+      return false;
+    }
+    return true;
+  }
+
+  // Takes a picture and keeps nothing of it.
+  class Discard : public PictureSink {
+   public:
+    bool takePicture(const PagePicture&) override { return true; }
+  };
+
+  // The source is read in pieces this long (bytes), and a checkpoint is
+  // kept every kSpacing leaves: a leaf is then at most that many leaves'
+  // layout away, a millisecond or two.
+  static constexpr std::size_t kPiece = 1024;
+  static constexpr int64_t kSpacing = 8;
+
+  std::shared_ptr<const PictureRequest> request_;
+  LaidSource source_;
+  std::vector<Checkpoint> checkpoints_;
+  std::optional<int64_t> leaves_;  // once the whole text is laid out
+  Run* run_ = nullptr;
+  Discard discard_;
+};
+
+std::unique_ptr<StylePictures> makeBookPictures(
+    std::shared_ptr<const PictureRequest> request) {
+  return std::make_unique<BookPictures>(std::move(request));
+}
+
+// A source whose notes do not pair up, refused as the stream refuses it.
+PictureRefusal refuseBookRequest(const PictureRequest& request) {
+  if (const std::optional<NoteProblem> problem =
+          findNoteProblem(fromQStringWithCrLf(request.source).text.view())) {
+    return {PictureRefusal::Kind::kOther,
+            gbkToUtf8(noteProblemMessage(*problem))};
+  }
+  return {};
+}
 
 }  // namespace
 
 extern const PageStyleClass kBookStyle;
-const PageStyleClass kBookStyle = {PageStyle::kBook,
-                                   "book",
+const PageStyleClass kBookStyle = {"book",
                                    "刻本",
                                    false,
                                    kDefaultBookShape,
                                    refuseBookShape,
+                                   refuseBookRequest,
                                    newStream<BookStyleStream>,
+                                   makeBookPictures,
                                    placeBook,
                                    placeBookOn};
 

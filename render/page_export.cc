@@ -204,7 +204,8 @@ class PageExport::PdfOutput : public Output {
  private:
   std::unique_ptr<PdfWriter> newWriter(QIODevice* device) {
     auto writer = std::make_unique<PdfWriter>(device, glyphs_, options_);
-    if (options_.style == PageStyle::kBook) {
+    // The book's title and author, where the style has them.
+    if (!options_.book.title.empty() || !options_.book.author.empty()) {
       writer->setDocumentInfo(
           QString::fromStdString(utf8Of(options_.book.title)),
           QString::fromStdString(utf8Of(options_.book.author)));

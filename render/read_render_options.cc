@@ -13,17 +13,9 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-// The style named name, or nothing.
-const PageStyleClass* styleNamed(std::string_view name) {
-  for (const PageStyleClass& s : pageStyles()) {
-    if (name == s.name) return &s;
-  }
-  return nullptr;
-}
-
 // "选项“--title”只用于刻本，请加上 --style book".
 std::string onlyFor(const std::string& what, std::string_view style) {
-  const PageStyleClass* s = styleNamed(style);
+  const PageStyleClass* s = findPageStyle(style);
   const std::string label = s != nullptr ? s->label : std::string(style);
   return what + "只用于" + label + "，请加上 --style " + std::string(style);
 }
@@ -40,13 +32,13 @@ void readWord(const std::optional<std::string>& given,
 std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
   RenderOptions r;
   const std::string_view styleWord = styleName(o);
-  const PageStyleClass* style = styleNamed(styleWord);
+  const PageStyleClass* style = findPageStyle(styleWord);
   if (style == nullptr) {
     std::vector<std::string_view> names;
     for (const PageStyleClass& s : pageStyles()) names.push_back(s.name);
     return "未知的页面式样" + quoted(styleWord) + "，请用 " + choiceList(names);
   }
-  r.style = style->style;
+  r.style = style->name;
   // What the command line gave that the style does not take is refused; a
   // book file's settings for another style stay unused.
   for (const OptionSpec& spec : optionTable()) {

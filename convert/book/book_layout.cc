@@ -58,8 +58,13 @@ MarkKind markKind(uint16_t code) {
   }
 }
 
+BookLayout::BookLayout(const BookLayout& other, LeafSink& sink)
+    : BookLayout(other) {
+  sink_ = &sink;
+}
+
 BookLayout::BookLayout(PageShape shape, LeafSink& sink, MarkMode marks)
-    : sink_(sink),
+    : sink_(&sink),
       columns_(2 * shape.columnsPerPage),
       rows_(shape.charsPerColumn),
       marks_(marks) {
@@ -361,7 +366,7 @@ void BookLayout::handOut() {
                                      LeafCell::Kind::kHanging});
     }
   }
-  stopped_ = !sink_.takeLeaf(leaf_);
+  stopped_ = !sink_->takeLeaf(leaf_);
   std::fill(codes_.begin(), codes_.end(), 0);
   std::fill(heading_.begin(), heading_.end(), 0);
   std::fill(judou_.begin(), judou_.end(), 0);

@@ -137,7 +137,12 @@ class BookLayout {
   BookLayout(PageShape shape, LeafSink& sink,
              MarkMode marks = MarkMode::kCells);
 
-  BookLayout(const BookLayout&) = delete;
+  // A copy of other as it stands, handing its leaves to sink from then on:
+  // the state of a long book's layout kept at a place, so that the leaves
+  // after it can be laid out again without all those before (a
+  // checkpoint). Everything the layout carries over (a note's characters
+  // held, a paragraph's undecided start) is in its members, by value.
+  BookLayout(const BookLayout& other, LeafSink& sink);
   BookLayout& operator=(const BookLayout&) = delete;
 
   // Places one two-byte character (lead * 256 + trail).
@@ -183,7 +188,9 @@ class BookLayout {
   void placeNote(bool ended);
   [[nodiscard]] bool leafEmpty() const { return column_ == 0 && !used_; }
 
-  LeafSink& sink_;
+  BookLayout(const BookLayout&) = default;
+
+  LeafSink* sink_;
   const int32_t columns_;  // both halves
   const int32_t rows_;
   // The current leaf: codes by column and row (0: empty), the heading

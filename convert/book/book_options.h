@@ -44,6 +44,8 @@ struct BookOptions {
   static constexpr double kDefaultNoteSize = 0.5;
   static constexpr double kMinNoteSize = 0.3;
   static constexpr double kMaxNoteSize = 0.9;
+
+  bool operator==(const BookOptions&) const = default;
 };
 
 // Eight columns of twenty-one characters per half-leaf (半叶八行行二十一字),

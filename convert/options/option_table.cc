@@ -408,8 +408,8 @@ std::vector<std::string_view> wordsOf(std::span<const OptionChoice> choices) {
 
 // text as a decimal number from least to most; nothing for anything else
 // (NaN, the infinities and a text with anything after the number too).
-std::optional<double> numberIn(std::string_view text, double least,
-                               double most, bool whole) {
+std::optional<double> numberIn(std::string_view text, double least, double most,
+                               bool whole) {
   if (text.empty()) return std::nullopt;
   double v = 0;
   if (whole) {
@@ -419,8 +419,7 @@ std::optional<double> numberIn(std::string_view text, double least,
     v = static_cast<double>(n);
   } else {
     // "+1.5" is a number too, as strtod reads it; from_chars does not.
-    const std::string_view digits =
-        text.front() == '+' ? text.substr(1) : text;
+    const std::string_view digits = text.front() == '+' ? text.substr(1) : text;
     const auto [end, ec] = std::from_chars(digits.begin(), digits.end(), v);
     if (ec != std::errc() || end != digits.end()) return std::nullopt;
   }
@@ -443,8 +442,7 @@ std::pair<std::string_view, std::string_view> fileAndPlace(
   const auto at = value.rfind('@');
   if (at != std::string_view::npos && !spec.choices.empty()) {
     for (const OptionChoice& c : spec.choices) {
-      if (value.substr(at + 1) == c.word)
-        return {value.substr(0, at), c.word};
+      if (value.substr(at + 1) == c.word) return {value.substr(0, at), c.word};
     }
   }
   return {value, {}};
@@ -453,9 +451,8 @@ std::pair<std::string_view, std::string_view> fileAndPlace(
 }  // namespace
 
 bool Options::givenOnCommandLine(std::string_view name) const {
-  return std::any_of(
-      commandLine.begin(), commandLine.end(),
-      [&](const Assignment& a) { return a.spec->name == name; });
+  return std::any_of(commandLine.begin(), commandLine.end(),
+                     [&](const Assignment& a) { return a.spec->name == name; });
 }
 
 std::span<const OptionSpec> optionTable() { return kTable; }
@@ -514,8 +511,7 @@ std::optional<std::string> checkValue(const OptionSpec& spec,
       return notRight();
     case OptionKind::kFile:
       if (fileAndPlace(spec, value).first.empty())
-        return "选项" + quoted("--" + std::string(spec.name)) +
-               "缺少文件名";
+        return "选项" + quoted("--" + std::string(spec.name)) + "缺少文件名";
       return std::nullopt;
     case OptionKind::kText:
     case OptionKind::kFont:
@@ -551,8 +547,8 @@ void assign(Options& o, const OptionSpec& spec, std::string_view value) {
   }
   if (spec.name == "o") {
     // "-" is standard output, as for the input, whatever the format.
-    o.outputPath = value == "-" ? std::nullopt
-                                : std::optional<std::string>(value);
+    o.outputPath =
+        value == "-" ? std::nullopt : std::optional<std::string>(value);
     return;
   }
   if (spec.name == "preset") {

@@ -29,22 +29,25 @@ TEST(SettingsBlockTest, GoodBlocks) {
     std::string body;  // the text after the block
     int lines;
   } cases[] = {
-      {"---\nstyle: book\ntitle: 论语\n---\n子曰", {"style=book", "title=论语"},
-       "子曰", 4},
+      {"---\nstyle: book\ntitle: 论语\n---\n子曰",
+       {"style=book", "title=论语"},
+       "子曰",
+       4},
       // Line ends of Windows, a byte order mark, comments, blank lines,
       // spaces around the colon, quotes and what they keep.
       {"\xEF\xBB\xBF---\r\n# 书的设置\r\n\r\n  author :  孔子弟子  \r\n"
        "judou-colour: \"#c00000\"\r\ntitle: \"  say \\\"hi\\\" \\\\ \"\r\n"
        "---\r\n甲\r\n",
-       {"author=孔子弟子", "judou-colour=#c00000",
-        "title=  say \"hi\" \\ "},
-       "甲\r\n", 7},
+       {"author=孔子弟子", "judou-colour=#c00000", "title=  say \"hi\" \\ "},
+       "甲\r\n",
+       7},
       // Switches and ways take words; a word's case as the option reads it.
       {"---\nno-rules: false\nkinsoku: true\ntraditional: words\n"
        "paper: a5\npunctuation: CENTER\n---\n",
        {"no-rules=false", "kinsoku=true", "traditional=words", "paper=a5",
         "punctuation=CENTER"},
-       "", 7},
+       "",
+       7},
       // The last line of the file may close the block without a break.
       {"---\ncolumns: 5\n---", {"columns=5"}, "", 3},
   };
@@ -84,7 +87,8 @@ TEST(SettingsBlockTest, BadBlocksAreRefusedByLine) {
       {"---\nframe: triple\n---\n", 2,
        "第2行：未知的版框“triple”，请用 double、single 或 sides"},
       {"---\n\nnote-size: 2\n---\n", 3,
-       "第3行：夹注字号“2”不对，请用 0.3 到 0.9 之间的数（正文字号的几分之几）"},
+       "第3行：夹注字号“2”不对，请用 0.3 到 0.9 "
+       "之间的数（正文字号的几分之几）"},
       {"---\nno-rules: yes\n---\n", 2,
        "第2行：开关“no-rules”的值“yes”不对，请用 true 或 false"},
       {"---\ntitle 论语\n---\n", 2,
@@ -92,7 +96,8 @@ TEST(SettingsBlockTest, BadBlocksAreRefusedByLine) {
       {"---\nencoding: gbk\n---\n", 2,
        "第2行：设置“encoding”只能在命令行上给出，不能写在设置块里"},
       {"---\nsettings-block: x\n---\n", 2, "第2行：未知的设置“settings-block”"},
-      {"---\ntitle: \"论语\n---\n", 2, "第2行：设置“title”的值少了结尾的双引号"},
+      {"---\ntitle: \"论语\n---\n", 2,
+       "第2行：设置“title”的值少了结尾的双引号"},
       {"---\ntitle: 论语\n子曰\n", 1,
        "第1行：设置块没有用一行“---”结束（设置块最多 64 KiB）；"
        "文本不是以设置块开头的话，第一行不能是“---”"},
@@ -154,9 +159,10 @@ TEST(SettingsBlockTest, PresetsApplyWhereTheyStand) {
   EXPECT_EQ(before.frame, "double");
   Options commandLine;
   commandLine.commandLine = {{frame, "sides", 0}};
-  EXPECT_EQ(withSettings(commandLine, std::vector<Assignment>{{preset, "zhonghua"}})
-                .frame,
-            "sides");
+  EXPECT_EQ(
+      withSettings(commandLine, std::vector<Assignment>{{preset, "zhonghua"}})
+          .frame,
+      "sides");
   // Every preset's lines are settings the table takes.
   for (const BookPreset& p : bookPresets()) {
     SCOPED_TRACE(p.name);

@@ -28,7 +28,7 @@ namespace {
 QString exportBook(const QString& source, PageShape shape,
                    RenderOptions options, PictureFormat format,
                    const QString& path) {
-  options.style = PageStyle::kBook;
+  options.style = "book";
   PageExport out(format, path, options, false);
   QString crlf = source;
   crlf.replace(u'\n', QStringLiteral("\r\n"));

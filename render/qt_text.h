@@ -1,10 +1,11 @@
 // The one border between Qt's Unicode strings and Calvane's GBK texts. Every
-// widget text, clipboard text and message crosses here; nothing else in the
-// window converts.
+// widget text, clipboard text and message of the window crosses here, and so
+// do the texts the window hands to its pictures (render/picture_driver.h);
+// nothing else converts.
 //
 // Stateless; callable from any thread.
-#ifndef CALVANE_UI_QT_TEXT_H_
-#define CALVANE_UI_QT_TEXT_H_
+#ifndef CALVANE_RENDER_QT_TEXT_H_
+#define CALVANE_RENDER_QT_TEXT_H_
 
 #include <QString>
 #include <QStringList>
@@ -76,4 +77,4 @@ struct QtToGbk {
 
 }  // namespace calvane
 
-#endif  // CALVANE_UI_QT_TEXT_H_
+#endif  // CALVANE_RENDER_QT_TEXT_H_

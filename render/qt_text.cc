@@ -1,4 +1,4 @@
-#include "ui/qt_text.h"
+#include "render/qt_text.h"
 
 #include <QByteArray>
 #include <QSet>
