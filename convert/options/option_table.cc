@@ -34,6 +34,16 @@ constexpr OptionChoice kFishTails[] = {
     {"single", "单鱼尾"}, {"double", "双鱼尾"}, {"none", "无鱼尾"}};
 constexpr OptionChoice kMouths[] = {{"white", "白口"}, {"black", "黑口"}};
 constexpr OptionChoice kLeaves[] = {{"whole", "整叶"}, {"half", "半叶"}};
+constexpr OptionChoice kFronts[] = {
+    {"none", "无"}, {"title", "书名页"}, {"full", "书名页、牌记、目录"}};
+constexpr OptionChoice kLeafNumbers[] = {{"chapter", "每卷从一数起"},
+                                         {"book", "全书连续"}};
+constexpr OptionChoice kNumerals[] = {{"chinese", "汉字"},
+                                      {"arabic", "阿拉伯数字"}};
+constexpr OptionChoice kImpositions[] = {{"none", "不拼版"},
+                                         {"fold", "折叶线装"}};
+constexpr OptionChoice kSealPlaces[] = {
+    {"first", "首叶"}, {"title", "书名页"}, {"last", "卷末"}};
 
 constexpr std::string_view kColourHint = "请用 #rrggbb 的形式，例如 #c00000";
 
@@ -263,6 +273,73 @@ const OptionSpec kTable[] = {
      .style = "book",
      .picturesOnly = true,
      .value = &Options::author},
+    {.name = "publisher",
+     .valueName = "TEXT",
+     .help = "刊刻者，印在书名页的左边，例如“某某堂藏板”",
+     .label = "刊刻者",
+     .group = "书",
+     .storedKey = "刊刻者",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::publisher},
+    {.name = "front",
+     .valueName = "PART",
+     .kind = OptionKind::kWord,
+     .choices = kFronts,
+     .what = "卷首",
+     .help = "卷首：none 无（默认）、title 书名页（背面是牌记）\n"
+             "或 full 书名页、牌记各占一叶，再加目录",
+     .label = "卷首",
+     .group = "书",
+     .storedKey = "卷首",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::front},
+    {.name = "colophon",
+     .valueName = "TEXT",
+     .help = "牌记的文字，印在书名页背面的框里（--front full 时\n"
+             "独占一叶）；空格处另起一行",
+     .label = "牌记",
+     .group = "书",
+     .storedKey = "牌记",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::colophon},
+    {.name = "centre-foot",
+     .valueName = "TEXT",
+     .help = "版心下方的文字，例如堂号或刻工的名字",
+     .label = "版心下方",
+     .group = "书",
+     .storedKey = "版心下方",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::centreFoot},
+    {.name = "leaf-numbers",
+     .valueName = "WAY",
+     .kind = OptionKind::kWord,
+     .choices = kLeafNumbers,
+     .what = "叶码",
+     .help = "叶码：chapter 每卷从一数起（默认）或 book 全书连续；\n"
+             "PDF 的页码标签与印出的叶码一致",
+     .label = "叶码",
+     .group = "书",
+     .storedKey = "叶码",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::leafNumbers},
+    {.name = "numerals",
+     .valueName = "KIND",
+     .kind = OptionKind::kWord,
+     .choices = kNumerals,
+     .what = "叶码数字",
+     .help = "叶码的数字：chinese 汉字（默认）或 arabic 阿拉伯数字\n"
+             "（横排在版心的最下端）",
+     .label = "叶码数字",
+     .group = "书",
+     .storedKey = "叶码数字",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::numerals},
     {.name = "frame",
      .valueName = "FRAME",
      .kind = OptionKind::kWord,
@@ -309,6 +386,35 @@ const OptionSpec kTable[] = {
      .style = "book",
      .picturesOnly = true,
      .value = &Options::mouth},
+    {.name = "centre-width",
+     .valueName = "COLUMNS",
+     .kind = OptionKind::kNumber,
+     .least = 0.8,
+     .most = 3,
+     .what = "版心宽度",
+     .hint = "请用 0.8 到 3 之间的数（行宽的几倍）",
+     .help = "版心的宽度，行宽的几倍（默认 1.5，0.8 到 3）",
+     .label = "版心宽度（行宽）",
+     .group = "版式",
+     .storedKey = "版心宽度",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::centreWidth},
+    {.name = "title-size",
+     .valueName = "SHARE",
+     .kind = OptionKind::kNumber,
+     .least = 0.4,
+     .most = 1.2,
+     .what = "版心书名字号",
+     .hint = "请用 0.4 到 1.2 之间的数（正文字号的几分之几）",
+     .help = "版心里书名的大小，正文字号的几分之几（默认 0.8，\n"
+             "0.4 到 1.2；不能宽过版心）",
+     .label = "版心书名字号",
+     .group = "文字",
+     .storedKey = "版心书名字号",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::titleSize},
     {.name = "leaf",
      .valueName = "PART",
      .kind = OptionKind::kWord,
@@ -322,6 +428,19 @@ const OptionSpec kTable[] = {
      .style = "book",
      .picturesOnly = true,
      .value = &Options::leaf},
+    {.name = "imposition",
+     .valueName = "WAY",
+     .kind = OptionKind::kWord,
+     .choices = kImpositions,
+     .what = "拼版方式",
+     .help = "none 不拼版（默认）或 fold 每叶一张纸，版心上下有\n"
+             "折叶线，纸比叶大时四角有裁切线，单面印后对折线装",
+     .label = "拼版",
+     .group = "版式",
+     .storedKey = "拼版",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::imposition},
     {.name = "judou-colour",
      .valueName = "C",
      .kind = OptionKind::kColour,
@@ -360,6 +479,80 @@ const OptionSpec kTable[] = {
      .style = "book",
      .picturesOnly = true,
      .value = &Options::noteColour},
+
+    {.name = "note-font",
+     .valueName = "FAMILY",
+     .kind = OptionKind::kFont,
+     .help = "夹注的字体（默认同 --font）",
+     .label = "夹注字体",
+     .group = "文字",
+     .storedKey = "夹注字体",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::noteFont},
+    {.name = "centre-font",
+     .valueName = "FAMILY",
+     .kind = OptionKind::kFont,
+     .help = "版心文字（书名、卷名、叶码）和书名页的字体\n"
+             "（默认同 --font）",
+     .label = "版心字体",
+     .group = "文字",
+     .storedKey = "版心字体",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::centreFont},
+    {.name = "comment-font",
+     .valueName = "FAMILY",
+     .kind = OptionKind::kFont,
+     .help = "侧批、眉批的字体（默认同 --font）",
+     .label = "批注字体",
+     .group = "文字",
+     .storedKey = "批注字体",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::commentFont},
+    {.name = "seal",
+     .valueName = "FILE[@PLACE]",
+     .kind = OptionKind::kFile,
+     .choices = kSealPlaces,
+     .what = "印章的位置",
+     .help = "盖一方印章：FILE 是带透明的 PNG 或 SVG 图片，PLACE 为\n"
+             "first 正文首叶右上（默认）、title 书名页或 last 全书\n"
+             "末字之后；可以给多次",
+     .label = "印章",
+     .group = "印章",
+     .storedKey = "印章",
+     .style = "book",
+     .picturesOnly = true,
+     .list = &Options::seals},
+    {.name = "seal-size",
+     .valueName = "MM",
+     .kind = OptionKind::kNumber,
+     .least = 5,
+     .most = 100,
+     .what = "印章大小",
+     .hint = "请用 5 到 100 之间的毫米数",
+     .help = "印章印在纸上的边长，单位为毫米（默认 20，5 到 100）",
+     .label = "印章大小（毫米）",
+     .group = "印章",
+     .storedKey = "印章大小",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::sealSize},
+    {.name = "seal-opacity",
+     .valueName = "SHARE",
+     .kind = OptionKind::kNumber,
+     .least = 0.1,
+     .most = 1,
+     .what = "印章浓淡",
+     .hint = "请用 0.1 到 1 之间的数",
+     .help = "印章的浓淡（默认 0.9，0.1 到 1），字透过印泥可见",
+     .label = "印章浓淡",
+     .group = "印章",
+     .storedKey = "印章浓淡",
+     .style = "book",
+     .picturesOnly = true,
+     .value = &Options::sealOpacity},
 
     // The command line's own commands.
     {.name = "list-borders",
@@ -408,8 +601,8 @@ std::vector<std::string_view> wordsOf(std::span<const OptionChoice> choices) {
 
 // text as a decimal number from least to most; nothing for anything else
 // (NaN, the infinities and a text with anything after the number too).
-std::optional<double> numberIn(std::string_view text, double least,
-                               double most, bool whole) {
+std::optional<double> numberIn(std::string_view text, double least, double most,
+                               bool whole) {
   if (text.empty()) return std::nullopt;
   double v = 0;
   if (whole) {
@@ -419,8 +612,7 @@ std::optional<double> numberIn(std::string_view text, double least,
     v = static_cast<double>(n);
   } else {
     // "+1.5" is a number too, as strtod reads it; from_chars does not.
-    const std::string_view digits =
-        text.front() == '+' ? text.substr(1) : text;
+    const std::string_view digits = text.front() == '+' ? text.substr(1) : text;
     const auto [end, ec] = std::from_chars(digits.begin(), digits.end(), v);
     if (ec != std::errc() || end != digits.end()) return std::nullopt;
   }
@@ -437,25 +629,22 @@ bool isColour(std::string_view text) {
          });
 }
 
-// The place a seal's value ends in ("@last"), and the file before it.
+}  // namespace
+
 std::pair<std::string_view, std::string_view> fileAndPlace(
     const OptionSpec& spec, std::string_view value) {
   const auto at = value.rfind('@');
   if (at != std::string_view::npos && !spec.choices.empty()) {
     for (const OptionChoice& c : spec.choices) {
-      if (value.substr(at + 1) == c.word)
-        return {value.substr(0, at), c.word};
+      if (value.substr(at + 1) == c.word) return {value.substr(0, at), c.word};
     }
   }
   return {value, {}};
 }
 
-}  // namespace
-
 bool Options::givenOnCommandLine(std::string_view name) const {
-  return std::any_of(
-      commandLine.begin(), commandLine.end(),
-      [&](const Assignment& a) { return a.spec->name == name; });
+  return std::any_of(commandLine.begin(), commandLine.end(),
+                     [&](const Assignment& a) { return a.spec->name == name; });
 }
 
 std::span<const OptionSpec> optionTable() { return kTable; }
@@ -514,8 +703,7 @@ std::optional<std::string> checkValue(const OptionSpec& spec,
       return notRight();
     case OptionKind::kFile:
       if (fileAndPlace(spec, value).first.empty())
-        return "选项" + quoted("--" + std::string(spec.name)) +
-               "缺少文件名";
+        return "选项" + quoted("--" + std::string(spec.name)) + "缺少文件名";
       return std::nullopt;
     case OptionKind::kText:
     case OptionKind::kFont:
@@ -551,8 +739,8 @@ void assign(Options& o, const OptionSpec& spec, std::string_view value) {
   }
   if (spec.name == "o") {
     // "-" is standard output, as for the input, whatever the format.
-    o.outputPath = value == "-" ? std::nullopt
-                                : std::optional<std::string>(value);
+    o.outputPath =
+        value == "-" ? std::nullopt : std::optional<std::string>(value);
     return;
   }
   if (spec.name == "preset") {

@@ -24,7 +24,8 @@ std::optional<std::string_view> nextLine(std::string_view text,
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
     s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -54,9 +55,9 @@ std::optional<std::string> unquoted(std::string_view written) {
 // value as a block writes it: quoted where reading it bare would change
 // it.
 std::string written(std::string_view value) {
-  const bool bare =
-      !value.empty() && value == trimmed(value) && !value.starts_with('"') &&
-      value.find_first_of("#\r\n") == std::string_view::npos;
+  const bool bare = !value.empty() && value == trimmed(value) &&
+                    !value.starts_with('"') &&
+                    value.find_first_of("#\r\n") == std::string_view::npos;
   if (bare) return std::string(value);
   std::string out = "\"";
   for (const char c : value) {
@@ -77,8 +78,7 @@ bool opensSettingsBlock(std::string_view text) {
   const std::optional<std::string_view> first = nextLine(text, &at);
   // The fence must be a whole line: "---" alone at the end of a file is a
   // text of three dashes.
-  return first && *first == kFence && at <= text.size() &&
-         text[at - 1] == '\n';
+  return first && *first == kFence && at <= text.size() && text[at - 1] == '\n';
 }
 
 std::size_t settingsBlockEnd(std::string_view text) {
@@ -125,20 +125,21 @@ std::variant<SettingsBlock, SettingsBlockProblem> readSettingsBlock(
     const std::string_view name = trimmed(content.substr(0, colon));
     const OptionSpec* spec = findOption(name);
     if (spec == nullptr || spec->help.empty()) {
-      return SettingsBlockProblem{number,
-                                  lineMessage(number, "未知的设置" + quoted(name))};
+      return SettingsBlockProblem{
+          number, lineMessage(number, "未知的设置" + quoted(name))};
     }
     if ((spec->places & kInSettingsBlock) == 0) {
       return SettingsBlockProblem{
-          number, lineMessage(number, "设置" + quoted(name) +
-                                          "只能在命令行上给出，不能写在设置块里")};
+          number,
+          lineMessage(number, "设置" + quoted(name) +
+                                  "只能在命令行上给出，不能写在设置块里")};
     }
     const std::optional<std::string> value =
         unquoted(trimmed(content.substr(colon + 1)));
     if (!value) {
       return SettingsBlockProblem{
-          number, lineMessage(number, "设置" + quoted(name) +
-                                          "的值少了结尾的双引号")};
+          number,
+          lineMessage(number, "设置" + quoted(name) + "的值少了结尾的双引号")};
     }
     if (auto why = checkValue(*spec, *value)) {
       return SettingsBlockProblem{number, lineMessage(number, *why)};

@@ -29,22 +29,25 @@ TEST(SettingsBlockTest, GoodBlocks) {
     std::string body;  // the text after the block
     int lines;
   } cases[] = {
-      {"---\nstyle: book\ntitle: 论语\n---\n子曰", {"style=book", "title=论语"},
-       "子曰", 4},
+      {"---\nstyle: book\ntitle: 论语\n---\n子曰",
+       {"style=book", "title=论语"},
+       "子曰",
+       4},
       // Line ends of Windows, a byte order mark, comments, blank lines,
       // spaces around the colon, quotes and what they keep.
       {"\xEF\xBB\xBF---\r\n# 书的设置\r\n\r\n  author :  孔子弟子  \r\n"
        "judou-colour: \"#c00000\"\r\ntitle: \"  say \\\"hi\\\" \\\\ \"\r\n"
        "---\r\n甲\r\n",
-       {"author=孔子弟子", "judou-colour=#c00000",
-        "title=  say \"hi\" \\ "},
-       "甲\r\n", 7},
+       {"author=孔子弟子", "judou-colour=#c00000", "title=  say \"hi\" \\ "},
+       "甲\r\n",
+       7},
       // Switches and ways take words; a word's case as the option reads it.
       {"---\nno-rules: false\nkinsoku: true\ntraditional: words\n"
        "paper: a5\npunctuation: CENTER\n---\n",
        {"no-rules=false", "kinsoku=true", "traditional=words", "paper=a5",
         "punctuation=CENTER"},
-       "", 7},
+       "",
+       7},
       // The last line of the file may close the block without a break.
       {"---\ncolumns: 5\n---", {"columns=5"}, "", 3},
   };
@@ -84,7 +87,8 @@ TEST(SettingsBlockTest, BadBlocksAreRefusedByLine) {
       {"---\nframe: triple\n---\n", 2,
        "第2行：未知的版框“triple”，请用 double、single 或 sides"},
       {"---\n\nnote-size: 2\n---\n", 3,
-       "第3行：夹注字号“2”不对，请用 0.3 到 0.9 之间的数（正文字号的几分之几）"},
+       "第3行：夹注字号“2”不对，请用 0.3 到 0.9 "
+       "之间的数（正文字号的几分之几）"},
       {"---\nno-rules: yes\n---\n", 2,
        "第2行：开关“no-rules”的值“yes”不对，请用 true 或 false"},
       {"---\ntitle 论语\n---\n", 2,
@@ -92,7 +96,8 @@ TEST(SettingsBlockTest, BadBlocksAreRefusedByLine) {
       {"---\nencoding: gbk\n---\n", 2,
        "第2行：设置“encoding”只能在命令行上给出，不能写在设置块里"},
       {"---\nsettings-block: x\n---\n", 2, "第2行：未知的设置“settings-block”"},
-      {"---\ntitle: \"论语\n---\n", 2, "第2行：设置“title”的值少了结尾的双引号"},
+      {"---\ntitle: \"论语\n---\n", 2,
+       "第2行：设置“title”的值少了结尾的双引号"},
       {"---\ntitle: 论语\n子曰\n", 1,
        "第1行：设置块没有用一行“---”结束（设置块最多 64 KiB）；"
        "文本不是以设置块开头的话，第一行不能是“---”"},
@@ -154,9 +159,10 @@ TEST(SettingsBlockTest, PresetsApplyWhereTheyStand) {
   EXPECT_EQ(before.frame, "double");
   Options commandLine;
   commandLine.commandLine = {{frame, "sides", 0}};
-  EXPECT_EQ(withSettings(commandLine, std::vector<Assignment>{{preset, "zhonghua"}})
-                .frame,
-            "sides");
+  EXPECT_EQ(
+      withSettings(commandLine, std::vector<Assignment>{{preset, "zhonghua"}})
+          .frame,
+      "sides");
   // Every preset's lines are settings the table takes.
   for (const BookPreset& p : bookPresets()) {
     SCOPED_TRACE(p.name);
@@ -165,6 +171,54 @@ TEST(SettingsBlockTest, PresetsApplyWhereTheyStand) {
     EXPECT_TRUE(std::holds_alternative<SettingsBlock>(read))
         << std::get<SettingsBlockProblem>(read).message;
     EXPECT_FALSE(checkValue(*preset, p.name));
+  }
+}
+
+// Each preset gives the edition's look as it is known: the shape, the
+// frame, the fish tails, the centre column, the leaf numbers and the
+// colours of the rules and the paper.
+TEST(SettingsBlockTest, PresetsGiveTheirEditionsLook) {
+  struct Look {
+    const char* preset;
+    const char* columns;
+    const char* chars;
+    const char* frame;
+    const char* fishTail;
+    const char* centreWidth;
+    const char* titleSize;
+    const char* numerals;
+    const char* leafNumbers;
+    const char* frameColour;
+    const char* paperColour;
+  };
+  const Look looks[] = {
+      // 四库全书: 朱丝栏, a narrower centre column with a larger title.
+      {"siku", "8", "21", "double", "single", "1.1", "1", "chinese", "chapter",
+       "#b22222", "#fbf7ee"},
+      // 中华书局: page numbers in Arabic numerals through the book.
+      {"zhonghua", "10", "20", "single", "none", "1.5", "0.8", "arabic", "book",
+       "#000000", "#ffffff"},
+      // 乌丝栏: black rules on a warm paper.
+      {"wusi", "8", "21", "double", "single", "1.5", "0.8", "chinese",
+       "chapter", "#1a1a1a", "#f4ead5"},
+  };
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.preset);
+    const Options o = withSettings(
+        Options{},
+        std::vector<Assignment>{{findOption("preset"), look.preset}});
+    EXPECT_EQ(o.columns, look.columns);
+    EXPECT_EQ(o.chars, look.chars);
+    EXPECT_EQ(o.frame, look.frame);
+    EXPECT_EQ(o.fishTail, look.fishTail);
+    EXPECT_EQ(o.mouth, "white");
+    EXPECT_FALSE(o.noRules);
+    EXPECT_EQ(o.centreWidth, look.centreWidth);
+    EXPECT_EQ(o.titleSize, look.titleSize);
+    EXPECT_EQ(o.numerals, look.numerals);
+    EXPECT_EQ(o.leafNumbers, look.leafNumbers);
+    EXPECT_EQ(o.frameColour, look.frameColour);
+    EXPECT_EQ(o.paperColour, look.paperColour);
   }
 }
 
