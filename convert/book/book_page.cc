@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 
 #include "convert/book/chinese_numeral.h"
 
@@ -13,9 +14,13 @@ namespace {
 // characters so that the rules keep clear of them.
 constexpr double kRowPitch = 1.08;
 constexpr double kColumnWidth = 1.8;
-constexpr double kCentreColumns = 1.5;  // the centre column, in columns
 constexpr double kCentreEm = 0.72;      // its characters' size
 constexpr double kCentrePitch = 1.08;   // in its ems
+constexpr double kFootEm = 0.6;         // the foot text's and Arabic numbers'
+constexpr double kDigitAdvance = 0.56;  // an Arabic digit's, in its ems
+constexpr double kTitleWidth = 0.8;     // of the centre column, at most
+constexpr double kLowestUpperFishTail = 0.45;  // for a long title
+constexpr double kFootRoomTop = 0.7;           // without a lower fish tail
 constexpr double kThickLine = 0.16;
 constexpr double kThinLine = 0.045;
 constexpr double kLineGap = 0.09;     // between the frame's two lines
@@ -87,7 +92,8 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
       options.frame == FrameStyle::kSingle ? thick : doubleLine;
   const double endInset =
       options.frame == FrameStyle::kDouble ? doubleLine : thick;
-  const double centreWidth = g.columnWidth * kCentreColumns;
+  const double centreWidth = g.columnWidth * options.centreWidth;
+  g.titleEm = std::min(em * options.titleSize, centreWidth * kTitleWidth);
   const int n = shape.columnsPerPage;
   g.inside.width = 2 * n * g.columnWidth + centreWidth;
   g.inside.height = 2 * kBodyPad * em + shape.charsPerColumn * g.rowPitch;
@@ -136,39 +142,65 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   const double right = g.centre.right() - rule / 2;
   const double band = centreWidth * kFishTailBand;
   const double gapAround = g.centreEm * 0.4;
-  const double upperTop = g.inside.y + kUpperFishTail * g.inside.height;
   const bool upper = options.fishTails != FishTails::kNone;
   const bool lower = options.fishTails == FishTails::kDouble;
+  const bool black = upper && options.mouth == Mouth::kBlack;
   const double middle = g.centre.x + centreWidth / 2;
   const double mouth = centreWidth * kMouthWidth;
+  // Above a white mouth's fish tail the title has its room, which goes
+  // down as far as the title needs.
+  const double titlePitch = g.titleEm * kCentrePitch;
+  const auto titleLength = static_cast<double>(options.title.size() / 2);
+  double upperTop = g.inside.y + kUpperFishTail * g.inside.height;
+  if (!black) {
+    upperTop = std::clamp(g.inside.y + 2 * gapAround + titleLength * titlePitch,
+                          upperTop,
+                          g.inside.y + kLowestUpperFishTail * g.inside.height);
+  }
   if (upper) {
     g.shapes.push_back(fishTail(left, right, upperTop, upperTop + band, true));
-    if (options.mouth == Mouth::kBlack) {
+    if (black) {
       g.shapes.push_back({{middle - mouth / 2, g.inside.y},
                           {middle + mouth / 2, g.inside.y},
                           {middle + mouth / 2, upperTop},
                           {middle - mouth / 2, upperTop}});
     }
   }
-  double foot = g.inside.bottom() - 1.2 * g.em;
+  // From the foot up: Arabic numerals, the foot text, the leaf number in
+  // Chinese numerals (above the lower fish tail, when there is one).
+  double bottom = g.inside.bottom() - gapAround;
+  if (options.numerals == Numerals::kArabic) {
+    const double line = em * kFootEm * kCentrePitch;
+    g.arabicMiddle = bottom - line / 2;
+    bottom -= line + gapAround;
+  }
+  const double footPitch = em * kFootEm * kCentrePitch;
+  const auto footLength = static_cast<double>(options.centreFoot.size() / 2);
+  g.footTop = bottom - footLength * footPitch;
+  g.footRoomTop = g.inside.y + kFootRoomTop * g.inside.height;
+  double foot = g.footTop - (footLength > 0 ? gapAround : 0);
+  if (footLength == 0 && options.numerals == Numerals::kChinese)
+    foot = g.inside.bottom() - 1.2 * g.em;
   if (lower) {
-    const double bottom = g.inside.y + kLowerFishTail * g.inside.height;
-    g.shapes.push_back(fishTail(left, right, bottom - band, bottom, false));
+    const double lowerBottom = g.inside.y + kLowerFishTail * g.inside.height;
+    g.shapes.push_back(
+        fishTail(left, right, lowerBottom - band, lowerBottom, false));
     if (options.mouth == Mouth::kBlack) {
-      g.shapes.push_back({{middle - mouth / 2, bottom},
-                          {middle + mouth / 2, bottom},
+      g.shapes.push_back({{middle - mouth / 2, lowerBottom},
+                          {middle + mouth / 2, lowerBottom},
                           {middle + mouth / 2, g.inside.bottom()},
                           {middle - mouth / 2, g.inside.bottom()}});
     }
-    foot = bottom - band - gapAround;
+    g.footRoomTop = lowerBottom + gapAround;
+    foot = lowerBottom - band - gapAround;
   }
   g.numberBottom = foot;
   const double underUpper =
       upper ? upperTop + band + gapAround : upperTop + gapAround;
-  if (upper && options.mouth == Mouth::kBlack) {
+  if (black) {
     // The title goes under the fish tail, the chapter after it.
     g.upperRoomTop = underUpper;
-    g.upperRoomBottom = foot;
+    g.upperRoomBottom = g.numberBottom;
     g.chapterTop = underUpper;
   } else {
     g.upperRoomTop = g.inside.y + gapAround;
@@ -178,13 +210,34 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   return g;
 }
 
+CentreRoom centreRoom(const BookGeometry& g, const BookOptions& options) {
+  const double titlePitch = g.titleEm * kCentrePitch;
+  double titleBottom = g.upperRoomBottom;
+  if (options.fishTails == FishTails::kNone || options.mouth == Mouth::kWhite) {
+    // The fish tail may go down as far as the title needs.
+    titleBottom = std::max(
+        titleBottom,
+        g.inside.y + kLowestUpperFishTail * g.inside.height - g.centreEm * 0.4);
+  }
+  const double footPitch = g.em * kFootEm * kCentrePitch;
+  const double footBottom =
+      g.footTop +
+      static_cast<double>(options.centreFoot.size() / 2) * footPitch;
+  const auto fit = [](double room, double pitch) {
+    return room <= 0 ? 0 : static_cast<int>(room / pitch + 1e-9);
+  };
+  return CentreRoom{fit(titleBottom - g.upperRoomTop, titlePitch),
+                    fit(footBottom - g.footRoomTop, footPitch)};
+}
+
 namespace {
 
-// The characters of text stacked down the centre column from top, as many
-// as fit above limit; returns where the next one would start.
-double stack(std::string_view text, const BookGeometry& g, double top,
-             double limit, std::vector<BookChar>* out) {
-  const double pitch = g.centreEm * kCentrePitch;
+// The characters of text stacked down the centre column from top, each
+// of size em, as many as fit above limit; returns where the next one would
+// start.
+double stack(std::string_view text, const BookGeometry& g, double em,
+             double top, double limit, std::vector<BookChar>* out) {
+  const double pitch = em * kCentrePitch;
   const double x = g.centre.x + g.centre.width / 2;
   double y = top;
   for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
@@ -192,8 +245,8 @@ double stack(std::string_view text, const BookGeometry& g, double top,
     const auto code =
         static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
                               static_cast<unsigned char>(text[i + 1]));
-    out->push_back(BookChar{x, y + pitch / 2, g.centreEm, code,
-                            BookChar::Role::kCentre, false});
+    out->push_back(
+        BookChar{x, y + pitch / 2, em, code, BookChar::Role::kCentre, false});
     y += pitch;
   }
   return y;
@@ -231,22 +284,44 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
     for (BookPoint& p : moved) p.x -= from;
   }
 
-  // The centre column: title, chapter and leaf number.
+  // The centre column: title, chapter, leaf number and foot text.
   const std::size_t centreFirst = page->chars.size();
-  const GbkText number =
-      chineseNumeral(std::clamp<int64_t>(leaf.number, 1, 99999999));
+  const int64_t shown = leaf.number <= 0 ? 0
+                        : options.leafNumbers == LeafNumbers::kBook
+                            ? leaf.index + 1
+                            : leaf.number;
   const double pitch = g.centreEm * kCentrePitch;
-  const double numberTop =
-      g.numberBottom - static_cast<double>(number.size() / 2) * pitch;
-  double next =
-      stack(options.title, g, g.upperRoomTop, g.upperRoomBottom, &page->chars);
+  GbkText number;
+  double numberTop = g.numberBottom;
+  if (shown > 0 && options.numerals == Numerals::kChinese) {
+    number = chineseNumeral(std::clamp<int64_t>(shown, 1, 99999999));
+    numberTop -= static_cast<double>(number.size() / 2) * pitch;
+  }
+  double next = stack(options.title, g, g.titleEm, g.upperRoomTop,
+                      g.upperRoomBottom, &page->chars);
   double chapterTop = g.chapterTop;
   if (options.mouth == Mouth::kBlack && options.fishTails != FishTails::kNone &&
       !options.title.empty()) {
     chapterTop = next + pitch / 2;
   }
-  stack(leaf.chapter, g, chapterTop, numberTop - pitch / 2, &page->chars);
-  stack(number, g, numberTop, g.numberBottom, &page->chars);
+  stack(leaf.chapter, g, g.centreEm, chapterTop, numberTop - pitch / 2,
+        &page->chars);
+  stack(number, g, g.centreEm, numberTop, g.numberBottom, &page->chars);
+  stack(options.centreFoot, g, g.em * kFootEm, g.footTop, g.inside.bottom(),
+        &page->chars);
+  if (shown > 0 && options.numerals == Numerals::kArabic) {
+    const std::string digits = std::to_string(shown);
+    const double size = g.em * kFootEm;
+    const double advance = size * kDigitAdvance;
+    const double middle = g.centre.x + g.centre.width / 2;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      const double offset =
+          (static_cast<double>(i) - static_cast<double>(digits.size() - 1) / 2);
+      page->chars.push_back(BookChar{middle + offset * advance, g.arabicMiddle,
+                                     size, static_cast<uint16_t>(digits[i]),
+                                     BookChar::Role::kCentre, false});
+    }
+  }
   for (std::size_t i = centreFirst; i < page->chars.size(); ++i)
     page->chars[i].x -= from;
 

@@ -5,15 +5,19 @@
 // worked out once (BookGeometry) and used for every leaf.
 //
 // The leaf: the frame around it; the body's columns, rules between them;
-// the centre column (版心), one and a half columns wide and bounded by
-// rules, holding from the top the book's title, the upper fish tail (a
-// band across the column with a V-notch cut into its edge that faces the
-// leaf's centre, a quarter of the way down), the chapter's name, and near
+// the centre column (版心), one and a half columns wide unless the options
+// say otherwise and bounded by rules, holding from the top the book's
+// title, the upper fish tail (a band across the column with a V-notch cut
+// into its edge that faces the leaf's centre, a quarter of the way down,
+// or lower when the title needs the room), the chapter's name, and near
 // the foot the leaf number in Chinese numerals, above the lower fish tail
-// when there are two. With a black mouth a thick line runs from the frame
-// to each fish tail, and the title stands under the upper one with the
-// chapter. The centre column's characters are smaller than the body's;
-// what does not fit in its room is left out.
+// when there are two, and under it the centre column's foot text (a hall's
+// or a carver's name); Arabic numerals stand across the very foot. With a
+// black mouth a thick line runs from the frame to each fish tail, and the
+// title stands under the upper one with the chapter. The centre column's
+// characters are smaller than the body's; a chapter's name that does not
+// fit in its room is cut (the title and the foot text are refused before:
+// centreRoom).
 //
 // Plain values and pure functions; thread-safe.
 #ifndef CALVANE_CONVERT_BOOK_BOOK_PAGE_H_
@@ -52,9 +56,13 @@ struct BookGeometry {
   std::vector<BookBox> lines;    // the frame, the centre column's rules and
                                  // the column rules, filled
   std::vector<std::vector<BookPoint>> shapes;    // fish tails and black mouths
+  double titleEm = 0;                            // the title's font size
   double upperRoomTop = 0, upperRoomBottom = 0;  // the title's room
   double chapterTop = 0;                         // under the upper fish tail
-  double numberBottom = 0;                       // the leaf number's foot
+  double numberBottom = 0;  // the leaf number's foot (Chinese numerals)
+  double arabicMiddle = 0;  // the middle of Arabic numerals' line
+  double footTop = 0;       // where --centre-foot's text begins
+  double footRoomTop = 0;   // the highest it may begin
 
   // The left edge of the body column (0 .. 2N-1, from the right).
   [[nodiscard]] double columnLeft(int column) const;
@@ -64,12 +72,21 @@ struct BookGeometry {
 [[nodiscard]] BookGeometry bookGeometry(PageShape shape, double fontSize,
                                         const BookOptions& options);
 
+// How many characters of the title and of the centre column's foot text
+// fit in their rooms of g.
+struct CentreRoom {
+  int title = 0;
+  int foot = 0;
+};
+[[nodiscard]] CentreRoom centreRoom(const BookGeometry& g,
+                                    const BookOptions& options);
+
 // A character to draw, centred on (x, y), of the given size.
 struct BookChar {
   enum class Role : uint8_t { kBody, kCentre, kNote };
   double x = 0, y = 0;  // the centre of its em square
   double size = 0;
-  uint16_t code = 0;  // lead * 256 + trail
+  uint16_t code = 0;  // lead * 256 + trail; below 0x80 a one-byte character
   Role role = Role::kBody;
   bool hanging = false;  // a closing mark in the foot of its cell
 };
@@ -104,7 +121,9 @@ enum class LeafPart { kWhole, kRight, kLeft };
 
 // The picture of part of leaf, in leaf coordinates moved so that the part
 // starts at x = 0; shapes, lines and characters outside it are left out
-// (those of the centre column are kept and clipped).
+// (those of the centre column are kept and clipped). The leaf number is
+// leaf.number, or leaf.index + 1 when the numbers run through the book;
+// none when leaf.number is 0.
 void composeBookPage(const BookLeaf& leaf, const BookGeometry& geometry,
                      const BookOptions& options, LeafPart part, BookPage* page);
 
