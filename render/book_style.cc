@@ -4,10 +4,15 @@
 // picture.
 #include <QPainterPath>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "convert/book/book_layout.h"
 #include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
+#include "convert/book/contents_first.h"
+#include "convert/book/front_matter.h"
+#include "render/book_sheets.h"
 #include "render/page_style.h"
 #include "text/gbk_codec.h"
 
@@ -85,21 +90,156 @@ class BookStyleStream : public SourceStream, private LeafSink {
         sink_(sink),
         geometry_(bookGeometry(r.shape, options_.fontSize, options_.book)),
         stream_(r.shape, r.traditional, *this, markMode(options_.punctuation)) {
+    glyphs_.setRoleFamily(FontRole::kNote, options_.noteFamily);
+    glyphs_.setRoleFamily(FontRole::kCentre, options_.centreFamily);
+    glyphs_.setRoleFamily(FontRole::kComment, options_.commentFamily);
+    problem_ = utf8ToGbk(refuseBookTexts(geometry_, options_.book)).text;
+    if (options_.book.front == FrontMatter::kFull) {
+      contentsFirst_ = std::make_unique<ContentsFirstStream>(
+          r.shape, r.traditional, markMode(options_.punctuation),
+          options_.book.leafNumbers, stream_,
+          [this](std::span<const ContentsEntry> entries) {
+            return drawFront(entries);
+          });
+    }
   }
 
-  bool feed(std::string_view block) override { return stream_.feed(block); }
-  bool finish() override { return stream_.finish(); }
-  [[nodiscard]] GbkText refusal() const override { return stream_.refusal(); }
+  bool feed(std::string_view block) override {
+    if (!problem_.empty()) return false;
+    if (contentsFirst_) return contentsFirst_->feed(block);
+    if (!frontDrawn_ && !drawFront({})) return false;
+    return stream_.feed(block);
+  }
+  bool finish() override {
+    if (!problem_.empty()) return false;
+    if (contentsFirst_) {
+      if (!contentsFirst_->finish()) return false;
+    } else if (!stream_.finish()) {
+      return false;
+    }
+    // The leaf held back for the seal after the last character.
+    if (!held_) return true;
+    lastLeaf_ = true;
+    return drawLeaf(*held_);
+  }
+  [[nodiscard]] GbkText refusal() const override {
+    if (!problem_.empty()) return problem_;
+    return contentsFirst_ ? contentsFirst_->refusal() : stream_.refusal();
+  }
 
  private:
   bool takeLeaf(const BookLeaf& leaf) override {
+    if (!hasSeal(options_, SealPlace::kLast)) return drawLeaf(leaf);
+    // Which leaf is the last shows only at the end: each waits for the
+    // next.
+    if (held_ && !drawLeaf(*held_)) return false;
+    held_ = leaf;
+    return true;
+  }
+
+  bool drawLeaf(const BookLeaf& leaf) {
     if (options_.book.leaf == LeafOutput::kWhole)
       return draw(leaf, LeafPart::kWhole);
     return draw(leaf, LeafPart::kRight) && draw(leaf, LeafPart::kLeft);
   }
 
+  // The title leaf, the colophon's and the table of contents' leaves, as
+  // the options ask, before the first leaf of the text.
+  bool drawFront(std::span<const ContentsEntry> entries) {
+    frontDrawn_ = true;
+    const BookOptions& b = options_.book;
+    if (b.front == FrontMatter::kNone) return true;
+    const bool full = b.front == FrontMatter::kFull;
+    if (!drawParts(
+            [&](LeafPart part) {
+              composeTitleLeaf(geometry_, b, !full, part, &page_);
+              return PictureLabel{QStringLiteral("书名页"), 0};
+            },
+            SealPlace::kTitle))
+      return false;
+    if (full && !b.colophon.empty() &&
+        !drawParts(
+            [&](LeafPart part) {
+              composeColophonLeaf(geometry_, b, part, &page_);
+              return PictureLabel{QStringLiteral("牌记"), 0};
+            },
+            std::nullopt))
+      return false;
+    if (!full) return true;
+    for (const BookLeaf& leaf : contentsLeaves(entries, geometry_.shape, b)) {
+      if (!drawParts(
+              [&](LeafPart part) {
+                composeBookPage(leaf, geometry_, b, part, &page_);
+                return PictureLabel{QStringLiteral("目录"), leaf.number};
+              },
+              std::nullopt))
+        return false;
+    }
+    return true;
+  }
+
+  // The pictures of a leaf that compose() puts into page_, whole or in
+  // halves, with the seals of place.
+  template <typename Compose>
+  bool drawParts(Compose compose, std::optional<SealPlace> place) {
+    const bool whole = options_.book.leaf == LeafOutput::kWhole;
+    for (const LeafPart part :
+         {whole ? LeafPart::kWhole : LeafPart::kRight, LeafPart::kLeft}) {
+      const PictureLabel label = compose(part);
+      PagePicture& p = picture(part);
+      p.label = label;
+      if (place) {
+        const double side = sealSide(options_, placement(p));
+        addSeals(options_, *place,
+                 titleLeafSeal(geometry_, options_.book, side), shiftOf(part),
+                 &p);
+      }
+      if (!finishPicture(p)) return false;
+      if (whole) break;
+    }
+    return true;
+  }
+
   bool draw(const BookLeaf& leaf, LeafPart part) {
     composeBookPage(leaf, geometry_, options_.book, part, &page_);
+    PagePicture& p = picture(part);
+    const int64_t number = options_.book.leafNumbers == LeafNumbers::kBook
+                               ? leaf.index + 1
+                               : leaf.number;
+    p.label = leafLabel(QString::fromStdString(gbkToUtf8(leaf.chapter)), number,
+                        options_.book.leafNumbers);
+    if (leaf.index == 0 && hasSeal(options_, SealPlace::kFirst)) {
+      const double side = sealSide(options_, placement(p));
+      addSeals(options_, SealPlace::kFirst,
+               firstLeafSeal(leaf, geometry_, side), shiftOf(part), &p);
+    }
+    if (lastLeaf_) {
+      const double side = sealSide(options_, placement(p));
+      addSeals(options_, SealPlace::kLast,
+               lastCharacterSeal(leaf, geometry_, side), shiftOf(part), &p);
+    }
+    return finishPicture(p);
+  }
+
+  // Where the part's picture begins in the leaf.
+  [[nodiscard]] double shiftOf(LeafPart part) const {
+    return part == LeafPart::kRight
+               ? geometry_.centre.x + geometry_.centre.width / 2
+               : 0;
+  }
+
+  [[nodiscard]] PagePlacement placement(const PagePicture& p) const {
+    return placeBook(p, PictureFormat::kPdf, options_);
+  }
+
+  bool finishPicture(PagePicture& p) {
+    if (options_.book.imposition == Imposition::kFold)
+      addFoldMarks(placement(p), &p);
+    return sink_.takePicture(p);
+  }
+
+  // page_ as a picture.
+  PagePicture& picture(LeafPart part) {
     PagePicture& p = picture_;
     p.clear();
     p.width = page_.width;
@@ -120,18 +260,24 @@ class BookStyleStream : public SourceStream, private LeafSink {
       p.frame.fills.push_back(std::move(path));
     }
     for (const BookChar& c : page_.chars) {
+      const FontRole role = c.role == BookChar::Role::kNote ? FontRole::kNote
+                            : c.role == BookChar::Role::kCentre
+                                ? FontRole::kCentre
+                                : FontRole::kBody;
       char32_t character = 0;
       const GlyphPlace* found = nullptr;
       if (c.code == kStandInCode) {
         // The characters GBK cannot hold, in the order of the text, which
         // is the leaf's reading order (the right half-leaf drawn first).
         character = carried_ != nullptr ? carried_->pop() : kMissingCharacter;
-        found = &glyphs_.place(character);
+        found = &glyphs_.place(character, role);
       } else {
-        Known& known = byCode_[c.code];
+        std::vector<Known>& byRole = byCode_[static_cast<std::size_t>(role)];
+        if (byRole.empty()) byRole.resize(0x10000);
+        Known& known = byRole[c.code];
         if (known.place == nullptr) {
-          known.character = gbkCharacter(c.code, 2);
-          known.place = &glyphs_.place(known.character);
+          known.character = gbkCharacter(c.code, c.code < 0x80 ? 1 : 2);
+          known.place = &glyphs_.place(known.character, role);
         }
         character = known.character;
         found = known.place;
@@ -163,7 +309,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
       p.bookmarks.push_back(
           {b.level, QString::fromStdString(gbkToUtf8(b.title)), b.y});
     }
-    return sink_.takePicture(p);
+    return p;
   }
 
   // A character and its glyph, by GBK code, once looked up.
@@ -175,12 +321,18 @@ class BookStyleStream : public SourceStream, private LeafSink {
   const RenderOptions& options_;
   GlyphLookup& glyphs_;
   CarriedCharacters* carried_;
-  std::vector<Known> byCode_ = std::vector<Known>(0x10000);
+  // By font role, then GBK code (made when the role is first drawn).
+  std::vector<Known> byCode_[kFontRoles];
   PictureSink& sink_;
   BookGeometry geometry_;
   BookPage page_;
   PagePicture picture_;
   BookStream stream_;
+  std::unique_ptr<ContentsFirstStream> contentsFirst_;
+  GbkText problem_;  // the book's texts do not fit: nothing is drawn
+  bool frontDrawn_ = false;
+  std::optional<BookLeaf> held_;  // for the seal after the last character
+  bool lastLeaf_ = false;
 };
 
 }  // namespace

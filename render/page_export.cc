@@ -375,7 +375,7 @@ class PageExport::SeriesOutput : public Output {
     const double scale = options_.dpi / 72.0;
     const double width = std::ceil(placement.paper.width() * scale);
     const double height = std::ceil(placement.paper.height() * scale);
-    bool grey = isGrey(options_.paperColour);
+    bool grey = isGrey(options_.paperColour) && picture.seals.empty();
     for (const ColourRole role : {ColourRole::kText, ColourRole::kFrame,
                                   ColourRole::kNote, ColourRole::kJudou}) {
       grey = grey && isGrey(roleColour(options_, role));

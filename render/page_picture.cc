@@ -34,26 +34,31 @@ QColor roleColour(const RenderOptions& options, ColourRole role) {
       return options.noteColour.value_or(options.textColour);
     case ColourRole::kJudou:
       return options.judouColour.value_or(options.textColour);
+    case ColourRole::kGuide:
+      return QColor(0x99, 0x99, 0x99);
   }
   return options.textColour;
 }
 
-std::array<PictureLayer, 3> PagePicture::layers() const {
+std::array<PictureLayer, 4> PagePicture::layers() const {
   return {{{&frame, ColourRole::kFrame},
            {&text, ColourRole::kText},
-           {&marks, ColourRole::kJudou}}};
+           {&marks, ColourRole::kJudou},
+           {&guides, ColourRole::kGuide}}};
 }
 
 void PagePicture::clear() {
   width = height = fontSize = fitMargin = 0;
   clip = QRectF();
   glyphs.clear();
-  for (PicturePaths* paths : {&frame, &text, &marks}) {
+  for (PicturePaths* paths : {&frame, &text, &marks, &guides}) {
     paths->rects.clear();
     paths->strokes.clear();
     paths->fills.clear();
   }
   bookmarks.clear();
+  seals.clear();
+  label = PictureLabel();
 }
 
 void addEmptyBox(const QRectF& box, double line, std::vector<QRectF>* rects) {

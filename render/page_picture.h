@@ -42,8 +42,29 @@
 namespace calvane {
 
 // Which of the options' colours a shape or glyph is drawn in: the text's,
-// the frame's, the book style's notes' and reading marks'.
-enum class ColourRole : uint8_t { kText, kFrame, kNote, kJudou };
+// the frame's, the book style's notes' and reading marks', and the light
+// grey of the printer's marks (fold and crop marks) outside the leaf.
+enum class ColourRole : uint8_t { kText, kFrame, kNote, kJudou, kGuide };
+inline constexpr int kColourRoles = 5;
+
+class SealPicture;  // render/seal.h
+
+// A seal stamped on the picture: its picture, the box it fills (its
+// proportions kept, centred in the box), how much of the page shows
+// through.
+struct PictureSeal {
+  std::shared_ptr<const SealPicture> seal;
+  QRectF box;
+  double opacity = 1;
+};
+
+// The page's label in a PDF viewer and a printer's dialog: prefix, then
+// number in Arabic numerals (none when 0), so that "pages 3-10" are the
+// leaves printed 3 to 10.
+struct PictureLabel {
+  QString prefix;
+  int64_t number = 0;
+};
 
 // The colour options give role.
 [[nodiscard]] QColor roleColour(const RenderOptions& options, ColourRole role);
@@ -87,11 +108,14 @@ struct PagePicture {
   PicturePaths frame;                // in the frame colour
   PicturePaths text;                 // in the text colour
   PicturePaths marks;                // in the reading marks' colour
+  PicturePaths guides;               // fold and crop marks, light grey
   std::vector<PictureBookmark> bookmarks;
+  std::vector<PictureSeal> seals;  // drawn over everything else
+  PictureLabel label;              // nothing: the page's place from 1
 
   // The shapes with their colour roles, in drawing order (frame, text,
-  // marks).
-  [[nodiscard]] std::array<PictureLayer, 3> layers() const;
+  // marks, guides).
+  [[nodiscard]] std::array<PictureLayer, 4> layers() const;
   // Empties the picture, keeping its storage.
   void clear();
 };

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/seal.h"
+
 namespace calvane {
 namespace {
 
@@ -126,7 +128,8 @@ PicturePainter::PicturePainter(const GlyphLookup& lookup,
       colours_{roleColour(options, ColourRole::kText),
                roleColour(options, ColourRole::kFrame),
                roleColour(options, ColourRole::kNote),
-               roleColour(options, ColourRole::kJudou)},
+               roleColour(options, ColourRole::kJudou),
+               roleColour(options, ColourRole::kGuide)},
       glyphs_(glyphs),
       snap_(snapToPixels) {}
 
@@ -259,8 +262,21 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
     }
     first = end;
   }
+  paintSeals(painter, picture, origin, scale);
   clip_.clear();
   painter->restore();
+}
+
+void PicturePainter::paintSeals(QPainter* painter, const PagePicture& picture,
+                                QPointF origin, double scale) {
+  for (const PictureSeal& s : picture.seals) {
+    const QRectF box(origin + s.box.topLeft() * scale, s.box.size() * scale);
+    painter->save();
+    painter->setOpacity(s.opacity);
+    if (!clip_.isEmpty()) painter->setClipPath(clip_, Qt::IntersectClip);
+    s.seal->paint(painter, box);
+    painter->restore();
+  }
 }
 
 QPainterPath PicturePainter::clipped(const QPainterPath& path) const {

@@ -50,9 +50,11 @@ class PicturePainter {
   [[nodiscard]] const QColor& colourOf(ColourRole role) const;
   // path cut to the picture's clip where the device cannot clip.
   [[nodiscard]] QPainterPath clipped(const QPainterPath& path) const;
+  void paintSeals(QPainter* painter, const PagePicture& picture, QPointF origin,
+                  double scale);
 
   const GlyphLookup& lookup_;
-  QColor colours_[4];  // by ColourRole
+  QColor colours_[kColourRoles];  // by ColourRole
   Glyphs glyphs_;
   bool snap_;
   std::vector<SizedFont> sizedFonts_;  // the latest few

@@ -10,7 +10,9 @@
 #include <QColor>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "convert/book/book_options.h"
 
@@ -42,6 +44,18 @@ inline constexpr int kMaxDpi = 1200;
 inline constexpr const char* kDefaultFamily = "Noto Serif CJK SC";
 inline constexpr const char* kDefaultTraditionalFamily = "Noto Serif CJK TC";
 
+class SealPicture;  // render/seal.h
+
+// Where a seal is stamped: on the first leaf of the text, at the top right
+// of its text (where collectors stamped); on the title leaf; after the
+// book's last character.
+enum class SealPlace { kFirst, kTitle, kLast };
+
+struct SealOption {
+  std::shared_ptr<const SealPicture> picture;
+  SealPlace place = SealPlace::kFirst;
+};
+
 struct RenderOptions {
   // Empty: kDefaultFamily, or kDefaultTraditionalFamily for pages of
   // traditional characters.
@@ -60,6 +74,11 @@ struct RenderOptions {
   int dpi = kDefaultDpi;  // PNG and pictures on the clipboard
   PageStyle style = PageStyle::kGrid;
   BookOptions book;  // the book style's
+  // The book style's fonts by role; empty: fontFamily's.
+  QString noteFamily, centreFamily, commentFamily;
+  std::vector<SealOption> seals;
+  double sealSize = 20;  // millimetres on paper, the longer side
+  double sealOpacity = 0.9;
 };
 
 // The family that draws pages: options.fontFamily, or the default one.
