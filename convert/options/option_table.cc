@@ -247,8 +247,9 @@ const OptionSpec kTable[] = {
      .kind = OptionKind::kWord,
      .choices = presetChoices(),
      .what = "版本样式",
-     .help = "仿照名本的样式，一次设好行款、版框、界栏、鱼尾、版口\n"
-             "和颜色；写在它后面的选项仍可改动（--list-presets 列出）",
+     .help = "仿照名本的样式，一次设好行款、版框、界栏、鱼尾、版口、\n"
+             "版心、叶码和颜色；写在它后面的选项仍可改动\n"
+             "（--list-presets 列出）",
      .label = "仿刻",
      .group = "书",
      .storedKey = "仿刻",
@@ -257,7 +258,8 @@ const OptionSpec kTable[] = {
      .value = &Options::preset},
     {.name = "title",
      .valueName = "TEXT",
-     .help = "书名，印在版心，也写入 PDF 的文档信息",
+     .help = "书名，印在版心和书名页上，也写入 PDF 的文档信息；\n"
+             "太长、版心里放不下时拒绝，并说出放得下几个字",
      .label = "书名",
      .group = "书",
      .storedKey = "书名",
@@ -266,7 +268,7 @@ const OptionSpec kTable[] = {
      .value = &Options::title},
     {.name = "author",
      .valueName = "TEXT",
-     .help = "作者，写入 PDF 的文档信息",
+     .help = "作者，印在书名页的右边，也写入 PDF 的文档信息",
      .label = "作者",
      .group = "书",
      .storedKey = "作者",
