@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "convert/book/book_options.h"
+#include "convert/book/book_page.h"
+#include "convert/book/front_matter.h"
 #include "convert/book/note_scanner.h"
 #include "convert/pages/border_set.h"
 #include "convert/pages/page_grid.h"
@@ -164,6 +166,11 @@ QString refusalToDraw(const ShownPages& shown, const RenderOptions& options) {
           findNoteProblem(fromQStringWithCrLf(shown.source).text.view())) {
     return toQString(noteProblemMessage(*problem));
   }
+  // The book's own texts (title, colophon, ...) that do not fit their
+  // places, which the book's stream would refuse without a word.
+  const std::string why = refuseBookTexts(
+      bookGeometry(shown.shape, options.fontSize, options.book), options.book);
+  if (!why.empty()) return QString::fromStdString(why);
   return QString();
 }
 

@@ -251,7 +251,8 @@ class PageActionsTest : public QObject {
       QVERIFY(!child<QGroupBox>(d, "bookGroup")->isEnabled());
       child<QComboBox>(d, "styleBox")->setCurrentIndex(1);
       QVERIFY(child<QGroupBox>(d, "bookGroup")->isEnabled());
-      child<QLineEdit>(d, "titleEdit")->setText(u("论语"));
+      // One character: the centre column of three rows has room for one.
+      child<QLineEdit>(d, "titleEdit")->setText(u("论"));
       child<QComboBox>(d, "frameBox")->setCurrentIndex(2);  // 左右双边
       child<QCheckBox>(d, "rulesCheck")->setChecked(false);
       child<QComboBox>(d, "leafBox")->setCurrentIndex(1);  // half-leaves
@@ -267,9 +268,9 @@ class PageActionsTest : public QObject {
     }
     QFile pdf(chosen_);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
-    QVERIFY(pdf.readAll().contains("/Title <FEFF8BBA8BED>"));  // 论语
+    QVERIFY(pdf.readAll().contains("/Title <FEFF8BBA>"));  // 论
     QCOMPARE(stored("式样"), u("book"));
-    QCOMPARE(stored("书名", "刻本"), u("论语"));
+    QCOMPARE(stored("书名", "刻本"), u("论"));
     QCOMPARE(stored("版框", "刻本"), u("sides"));
     QCOMPARE(stored("界栏", "刻本"), u("假"));
     QCOMPARE(stored("分页", "刻本"), u("half"));
@@ -286,6 +287,23 @@ class PageActionsTest : public QObject {
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(offeredPages_, 2);
     QCOMPARE(pdfPages(out_->filePath("printed.pdf")), 2);
+  }
+
+  // A title too long for the centre column is refused with the number of
+  // characters that fit, before anything is written (it was once written
+  // as an export that went well, without a file).
+  void tooLongTitleIsRefused() {
+    convert(u("# 卷一\n子曰学而时习之"));
+    chosen_ = out_->filePath("book.pdf");
+    onExportDialog([](ExportDialog* d) {
+      child<QComboBox>(d, "styleBox")->setCurrentIndex(1);
+      child<QLineEdit>(d, "titleEdit")->setText(u("论语"));
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
+    QTRY_COMPARE(messages_,
+                 QStringList{u("书名在版心里太长，最多放得下1个字！")});
+    QVERIFY(!QFile::exists(chosen_));
   }
 
   // 句读 and 白文 are offered for the book style alone; the notes' size and
