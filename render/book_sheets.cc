@@ -27,16 +27,16 @@ bool hasSeal(const RenderOptions& options, SealPlace place) {
                      [&](const SealOption& s) { return s.place == place; });
 }
 
-void addSeals(const RenderOptions& options, SealPlace place,
-              const BookBox& box, double shift, PagePicture* picture) {
+void addSeals(const RenderOptions& options, SealPlace place, const BookBox& box,
+              double shift, PagePicture* picture) {
   double x = box.x - shift;
   for (const SealOption& seal : options.seals) {
     if (seal.place != place) continue;
     const double middle = x + box.width / 2;
     if (middle >= 0 && middle <= picture->width) {
-      picture->seals.push_back(
-          {seal.picture, QRectF(x, box.y, box.width, box.height),
-           options.sealOpacity});
+      picture->seals.push_back({seal.picture,
+                                QRectF(x, box.y, box.width, box.height),
+                                options.sealOpacity});
     }
     x -= box.width * (1 + kSealGap);
   }
@@ -58,11 +58,11 @@ void addFoldMarks(const PagePlacement& placement, PagePicture* picture) {
   std::vector<QRectF>& rects = picture->guides.rects;
   // A line on paper, as a thin rectangle in the picture's units.
   const auto line = [&](double x0, double y0, double x1, double y1) {
-    const QRectF onPaper =
-        x0 == x1 ? QRectF(x0 - kMarkLine / 2, std::min(y0, y1), kMarkLine,
-                          std::abs(y1 - y0))
-                 : QRectF(std::min(x0, x1), y0 - kMarkLine / 2,
-                          std::abs(x1 - x0), kMarkLine);
+    const QRectF onPaper = x0 == x1
+                               ? QRectF(x0 - kMarkLine / 2, std::min(y0, y1),
+                                        kMarkLine, std::abs(y1 - y0))
+                               : QRectF(std::min(x0, x1), y0 - kMarkLine / 2,
+                                        std::abs(x1 - x0), kMarkLine);
     rects.emplace_back((onPaper.topLeft() - origin) / scale,
                        onPaper.size() / scale);
   };
@@ -70,7 +70,8 @@ void addFoldMarks(const PagePlacement& placement, PagePicture* picture) {
   const double fold = (left + right) / 2;
   const double above = std::min(kMarkLength, top - 2 * kMarkGap);
   if (above > 0) line(fold, top - kMarkGap - above, fold, top - kMarkGap);
-  const double below = std::min(kMarkLength, paper.height() - bottom - 2 * kMarkGap);
+  const double below =
+      std::min(kMarkLength, paper.height() - bottom - 2 * kMarkGap);
   if (below > 0) line(fold, bottom + kMarkGap, fold, bottom + kMarkGap + below);
   // Crop marks at the paper's edges, where the kept part is smaller.
   const double length = kMarkLength;

@@ -28,8 +28,8 @@ namespace calvane {
 // from the part's left edge: shift is subtracted from box.x), one beside
 // the other leftwards when there are several. A box outside the picture's
 // width is left out (a half-leaf that does not hold it).
-void addSeals(const RenderOptions& options, SealPlace place,
-              const BookBox& box, double shift, PagePicture* picture);
+void addSeals(const RenderOptions& options, SealPlace place, const BookBox& box,
+              double shift, PagePicture* picture);
 
 // Whether any seal of options goes to place.
 [[nodiscard]] bool hasSeal(const RenderOptions& options, SealPlace place);

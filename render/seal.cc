@@ -16,8 +16,8 @@ std::string named(const QString& path) {
 
 }  // namespace
 
-std::variant<std::shared_ptr<const SealPicture>, std::string>
-SealPicture::load(const QString& path, double sideMm) {
+std::variant<std::shared_ptr<const SealPicture>, std::string> SealPicture::load(
+    const QString& path, double sideMm) {
   const QFileInfo info(path);
   if (!info.exists()) return "找不到印章文件" + named(path);
   if (!info.isFile()) return "印章" + named(path) + "不是文件";
@@ -29,8 +29,8 @@ SealPicture::load(const QString& path, double sideMm) {
            file.errorString().toStdString();
   }
   const QByteArray bytes = file.readAll();
-  const std::string tooLarge = "印章图片" + named(path) +
-                               "太大，每边最多 8000 像素";
+  const std::string tooLarge =
+      "印章图片" + named(path) + "太大，每边最多 8000 像素";
   const std::string notAPicture =
       "印章文件" + named(path) + "不是 PNG 或 SVG 图片";
   std::shared_ptr<SealPicture> seal(new SealPicture);

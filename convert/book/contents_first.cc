@@ -59,7 +59,8 @@ bool ContentsFirstStream::finish() {
   }
   std::string block(kBlock, '\0');
   while (true) {
-    const std::size_t n = std::fread(block.data(), 1, block.size(), kept_.get());
+    const std::size_t n =
+        std::fread(block.data(), 1, block.size(), kept_.get());
     if (n == 0) break;
     if (!draw_.feed(std::string_view(block.data(), n))) return false;
   }

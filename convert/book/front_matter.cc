@@ -15,8 +15,8 @@ constexpr uint16_t kIdeographicSpace = 0xA1A1;
 // the right, the title's in the middle, the publisher's on the left.
 constexpr double kSideColumn = 0.25;
 constexpr double kTitleColumn = 0.5;
-constexpr double kTitleWidth = 0.7;  // the title's characters, of its column
-constexpr double kTitlePitch = 1.1;  // the least, in the title's ems
+constexpr double kTitleWidth = 0.7;   // the title's characters, of its column
+constexpr double kTitlePitch = 1.1;   // the least, in the title's ems
 constexpr double kRuleWidth = 0.045;  // in the body's ems, as the column rules
 // The colophon: smaller characters, a box of one line around them, and
 // at most this much of its half-leaf.
@@ -170,8 +170,8 @@ void addColophon(const BookGeometry& g, const BookOptions& options,
   page->lines.push_back(BookBox{left, top, line, height});
   page->lines.push_back(BookBox{left + width - line, top, line, height});
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    const double x = left + width - f.pad -
-                     (static_cast<double>(c) + 0.5) * f.columnPitch;
+    const double x =
+        left + width - f.pad - (static_cast<double>(c) + 0.5) * f.columnPitch;
     for (std::size_t r = 0; r < columns[c].size(); ++r) {
       addChar(page, x, top + f.pad + (static_cast<double>(r) + 0.5) * f.pitch,
               f.em, columns[c][r], BookChar::Role::kBody);
@@ -237,8 +237,7 @@ std::string refuseBookTexts(const BookGeometry& g, const BookOptions& o) {
   const auto length = [](const GbkText& text) {
     return static_cast<int>(codesOf(text).size());
   };
-  if (length(o.title) > room.title)
-    return tooLong("书名在版心里", room.title);
+  if (length(o.title) > room.title) return tooLong("书名在版心里", room.title);
   if (length(o.centreFoot) > room.foot)
     return tooLong("版心下方的文字", room.foot);
   if (o.front == FrontMatter::kNone) {

@@ -82,8 +82,8 @@ void composeColophonLeaf(const BookGeometry& g, const BookOptions& options,
 // the leaf opens with one; on the title leaf above the publisher in its
 // left column; after the last character of leaf (below it in its column,
 // else at the top of the next column, else at the foot of its column).
-[[nodiscard]] BookBox firstLeafSeal(const BookLeaf& leaf,
-                                    const BookGeometry& g, double side);
+[[nodiscard]] BookBox firstLeafSeal(const BookLeaf& leaf, const BookGeometry& g,
+                                    double side);
 [[nodiscard]] BookBox titleLeafSeal(const BookGeometry& g,
                                     const BookOptions& options, double side);
 [[nodiscard]] BookBox lastCharacterSeal(const BookLeaf& leaf,

@@ -19,8 +19,8 @@ namespace calvane {
 // Lays out a UTF-8 source ("\n" between paragraphs) in the book style into
 // path; the refusal of the text or the export's error otherwise.
 inline QString exportBook(const QString& source, PageShape shape,
-                   RenderOptions options, PictureFormat format,
-                   const QString& path) {
+                          RenderOptions options, PictureFormat format,
+                          const QString& path) {
   options.style = PageStyle::kBook;
   PageExport out(format, path, options, false);
   QString crlf = source;
@@ -100,7 +100,7 @@ inline std::vector<QString> columnsOf(std::vector<Glyph> glyphs) {
 // Splits a page's glyphs into the body's and the centre column's (the
 // smaller ones).
 inline void split(const std::vector<Glyph>& page, std::vector<Glyph>* body,
-           std::vector<Glyph>* centre) {
+                  std::vector<Glyph>* centre) {
   double tallest = 0;
   for (const Glyph& g : page) tallest = std::max(tallest, g.box.height());
   for (const Glyph& g : page)

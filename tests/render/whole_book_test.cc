@@ -115,10 +115,10 @@ class WholeBookTest : public QObject {
   void frontMatterReadsBack() {
     QTemporaryDir dir;
     const QString path = dir.filePath("book.pdf");
-    QCOMPARE(exportBook(threeChapters(), PageShape{4, 10},
-                        frontOptions(FrontMatter::kFull), PictureFormat::kPdf,
-                        path),
-             QString());
+    QCOMPARE(
+        exportBook(threeChapters(), PageShape{4, 10},
+                   frontOptions(FrontMatter::kFull), PictureFormat::kPdf, path),
+        QString());
     const std::vector<std::vector<Glyph>> pages = glyphsOf(path);
     QVERIFY2(pages.size() > 6, qPrintable(QString::number(pages.size())));
     // The title leaf: author, title and publisher from the right, no leaf
@@ -278,10 +278,10 @@ class WholeBookTest : public QObject {
       options.paper = paper;
       options.landscape = true;
       options.dpi = 60;
-      QCOMPARE(exportBook(QStringLiteral("子曰学而时习之"), PageShape{8, 21},
-                          options, PictureFormat::kPng,
-                          dir.filePath("leaf.png")),
-               QString());
+      QCOMPARE(
+          exportBook(QStringLiteral("子曰学而时习之"), PageShape{8, 21},
+                     options, PictureFormat::kPng, dir.filePath("leaf.png")),
+          QString());
       const QImage image(dir.filePath("leaf-001.png"));
       const auto grey = [&](int x, int y) {
         const int g = qGray(image.pixel(x, y));
