@@ -186,10 +186,14 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
     g.shapes.push_back(
         fishTail(left, right, lowerBottom - band, lowerBottom, false));
     if (options.mouth == Mouth::kBlack) {
+      // Down to the frame, or to what stands at the foot.
+      const double end = footLength > 0 || options.numerals == Numerals::kArabic
+                             ? std::min(g.footTop, bottom) - gapAround
+                             : g.inside.bottom();
       g.shapes.push_back({{middle - mouth / 2, lowerBottom},
                           {middle + mouth / 2, lowerBottom},
-                          {middle + mouth / 2, g.inside.bottom()},
-                          {middle - mouth / 2, g.inside.bottom()}});
+                          {middle + mouth / 2, end},
+                          {middle - mouth / 2, end}});
     }
     g.footRoomTop = lowerBottom + gapAround;
     foot = lowerBottom - band - gapAround;
