@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "convert/book/book_stream.h"
 #include "convert/conversion.h"
 #include "convert/normalise.h"
 #include "convert/pages/border_set.h"
@@ -227,6 +228,45 @@ BENCHMARK(BM_Stream)
     ->Args({static_cast<int>(TraditionalMode::kWords), 0})
     ->Args({static_cast<int>(TraditionalMode::kOff), 1})
     ->Unit(benchmark::kMillisecond);
+
+// Counts the leaves of a book and drops them.
+class LeafCounter : public LeafSink {
+ public:
+  bool takeLeaf(const BookLeaf& leaf) override {
+    benchmark::DoNotOptimize(leaf.cells.data());
+    ++leaves;
+    return true;
+  }
+  int64_t leaves = 0;
+};
+
+// The book's layout (8 columns of 21 a half-leaf) of 4 MiB of real text as
+// one line, fed in 1 MiB blocks: argument 0 a paragraph, 1 a chapter's
+// heading ("# " in front), which costs what the paragraph does.
+void BM_BookLongLine(benchmark::State& state) {
+  std::string line = input(4 << 20);
+  if (line.empty()) {
+    state.SkipWithError("fortunes-zh is not installed");
+    return;
+  }
+  std::erase(line, '\r');
+  std::erase(line, '\n');
+  if (state.range(0) == 1) line.insert(0, "# ");
+  constexpr std::size_t kBlock = 1 << 20;
+  int64_t leaves = 0;
+  for (auto _ : state) {
+    LeafCounter sink;
+    BookStream stream({8, 21}, TraditionalMode::kOff, sink);
+    for (std::size_t at = 0; at < line.size(); at += kBlock)
+      stream.feed(std::string_view(line).substr(at, kBlock));
+    stream.finish();
+    leaves = sink.leaves;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(line.size()));
+  state.counters["leaves"] = static_cast<double>(leaves);
+}
+BENCHMARK(BM_BookLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace calvane

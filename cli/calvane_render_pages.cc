@@ -27,7 +27,7 @@
 #include "cli/output_file.h"
 #include "cli/source_reader.h"
 #include "render/page_export.h"
-#include "render/page_style.h"
+#include "render/picture_driver.h"
 #include "render/read_render_options.h"
 #include "render/render_options.h"
 #include "text/carried_characters.h"
@@ -47,17 +47,15 @@ class PictureTarget : public PageTarget {
  public:
   PictureTarget(PictureFormat format, const QString& path,
                 const RenderOptions& options, bool traditional)
-      : out_(format, path, options, traditional),
-        style_(pageStyleClass(options.style)) {}
+      : out_(format, path, options, traditional), options_(options) {}
 
   std::optional<PageShape> defaultShape() const override {
-    return style_.defaultShape;
+    return calvane::defaultShape(options_);
   }
   std::optional<std::string> refuseShape(PageShape shape) const override {
-    if (style_.refuseShape == nullptr) return std::nullopt;
-    const std::string_view why = style_.refuseShape(shape);
+    std::string why = calvane::refuseShape(options_, shape);
     if (why.empty()) return std::nullopt;
-    return std::string(why);
+    return why;
   }
 
   std::optional<std::string> open(PageShape, const BorderSet&) override {
@@ -71,6 +69,10 @@ class PictureTarget : public PageTarget {
   std::optional<std::string> failure() const override {
     if (out_.error().isEmpty()) return std::nullopt;
     return out_.error().toStdString();
+  }
+  std::optional<std::string> refusal() const override {
+    if (out_.pageCount() > 0) return std::nullopt;
+    return std::string(kNothingToDraw);
   }
   std::optional<std::string> commit() override {
     if (!out_.finish()) return out_.error().toStdString();
@@ -93,7 +95,7 @@ class PictureTarget : public PageTarget {
 
  private:
   PageExport out_;
-  const PageStyleClass& style_;
+  const RenderOptions options_;
 };
 
 int run(int argc, char** argv) {
@@ -136,13 +138,9 @@ int run(int argc, char** argv) {
     return usageError(*problem);
   const RenderOptions& render = std::get<RenderOptions>(options);
   if (asked == OutputFormat::kText) {
-    const PageStyleClass& style = pageStyleClass(render.style);
-    if (!style.drawsPageText) {
-      return usageError(std::string(style.label) +
-                        "只能画成 PDF、PNG 或 SVG，请用 --format pdf、png "
-                        "或 svg，或用 -o 给出 .pdf、.png 或 .svg 文件");
-    }
-    return usageError("calvane-render-pages 只画 PDF、PNG 和 SVG");
+    const std::string why = refuseTextOutput(render);
+    return usageError(why.empty() ? "calvane-render-pages 只画 PDF、PNG 和 SVG"
+                                  : why);
   }
   PictureTarget target(format,
                        o.outputPath ? QString::fromStdString(*o.outputPath)

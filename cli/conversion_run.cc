@@ -261,6 +261,10 @@ int runConversion(const Options& o, SourceReader& source, PageTarget& target) {
     printError("calvane-convert：" + target.failure().value_or("无法写入"));
     return kExitFileError;
   }
+  if (const std::optional<std::string> refusal = target.refusal()) {
+    printError(*refusal);
+    return kExitRefused;
+  }
   if (auto problem = target.commit()) {
     printError("calvane-convert：" + *problem);
     return kExitFileError;

@@ -54,6 +54,12 @@ class PageTarget {
   }
   // Why the sink asked to stop, once it has.
   [[nodiscard]] virtual std::optional<std::string> failure() const = 0;
+  // Why the output is refused once the text has ended, though nothing
+  // failed: the text made no page at all (a book of nothing but an empty
+  // note). Nothing: it is not refused.
+  [[nodiscard]] virtual std::optional<std::string> refusal() const {
+    return std::nullopt;
+  }
   // Puts the output in place after the last page. The message on failure.
   virtual std::optional<std::string> commit() = 0;
 

@@ -10,6 +10,7 @@ namespace calvane {
 struct PageShape {
   int32_t columnsPerPage = 0;
   int32_t charsPerColumn = 0;
+  bool operator==(const PageShape&) const = default;
 };
 
 }  // namespace calvane

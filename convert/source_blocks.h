@@ -25,6 +25,11 @@ class SourceBlocks {
       : words_(convertsByWords(traditional)
                    ? std::make_unique<TraditionalStream>(traditional)
                    : nullptr) {}
+  SourceBlocks(const SourceBlocks& other)
+      : words_(other.words_ ? std::make_unique<TraditionalStream>(*other.words_)
+                            : nullptr),
+        held_(other.held_) {}
+  SourceBlocks& operator=(const SourceBlocks&) = delete;
 
   // Hands block, which continues what came before, to convert.
   template <typename Convert>

@@ -3,17 +3,24 @@
 // convert/book/book_page.h) and each leaf, or each half-leaf, drawn as one
 // picture.
 #include <QPainterPath>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "convert/book/book_layout.h"
 #include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
 #include "convert/book/contents_first.h"
 #include "convert/book/front_matter.h"
+#include "convert/book/note_scanner.h"
+#include "convert/traditional/traditional_stream.h"
 #include "render/book_sheets.h"
 #include "render/page_style.h"
+#include "render/qt_text.h"
+#include "text/carried_text.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -81,149 +88,135 @@ std::string_view refuseBookShape(PageShape shape) {
   return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
 }
 
-class BookStyleStream : public SourceStream, private LeafSink {
+// A leaf as pictures: the whole leaf, or its halves, right half first.
+// Holds what every leaf of one book shares (the geometry, the glyphs of
+// the characters met so far) and the characters of the text's stand-ins:
+// taken off a queue in the order of the text as the leaves come (a text
+// that streams), or looked up by their numbers among all of them (a whole
+// text at hand, whose leaves may be drawn in any order).
+class LeafPictures {
  public:
-  BookStyleStream(const StyleRequest& r, PictureSink& sink)
-      : options_(*r.options),
-        glyphs_(*r.glyphs),
-        carried_(r.carried),
-        sink_(sink),
-        geometry_(bookGeometry(r.shape, options_.fontSize, options_.book)),
-        stream_(r.shape, r.traditional, *this, markMode(options_.punctuation)) {
-    glyphs_.setRoleFamily(FontRole::kNote, options_.noteFamily);
-    glyphs_.setRoleFamily(FontRole::kCentre, options_.centreFamily);
-    glyphs_.setRoleFamily(FontRole::kComment, options_.commentFamily);
-    problem_ = utf8ToGbk(refuseBookTexts(geometry_, options_.book)).text;
-    if (options_.book.front == FrontMatter::kFull) {
-      contentsFirst_ = std::make_unique<ContentsFirstStream>(
-          r.shape, r.traditional, markMode(options_.punctuation),
-          options_.book.leafNumbers, stream_,
-          [this](std::span<const ContentsEntry> entries) {
-            return drawFront(entries);
-          });
+  // carried: the queue; all: every character at hand instead (carried is
+  // then not read).
+  LeafPictures(PageShape shape, const RenderOptions& options,
+               GlyphLookup& glyphs, CarriedCharacters* carried,
+               const std::vector<char32_t>* all = nullptr)
+      : options_(options),
+        glyphs_(glyphs),
+        carried_(carried),
+        all_(all),
+        geometry_(bookGeometry(shape, options.fontSize, options.book)) {
+    glyphs_.setRoleFamily(FontRole::kNote, options.noteFamily);
+    glyphs_.setRoleFamily(FontRole::kCentre, options.centreFamily);
+    glyphs_.setRoleFamily(FontRole::kComment, options.commentFamily);
+  }
+
+  // How many of the text's stand-ins a leaf's cells hold: the characters it
+  // takes.
+  [[nodiscard]] static std::size_t standInsOf(const BookLeaf& leaf) {
+    std::size_t n = 0;
+    for (const LeafCell& cell : leaf.cells) n += cell.code == kStandInCode;
+    return n;
+  }
+
+  // Takes the characters of the leaf's stand-ins, whose first is the
+  // text's stand-in number first (counted as the leaves come, when they
+  // come in order); keeps those of the chapter's name, which the centre
+  // column shows on every leaf of the chapter. Called once a leaf, before
+  // its pictures are drawn.
+  void beginLeaf(const BookLeaf& leaf, std::optional<int64_t> first = {}) {
+    leafFirst_ = first.value_or(leafFirst_ + static_cast<int64_t>(leafCount_));
+    leafCount_ = standInsOf(leaf);
+    leafChars_.clear();
+    if (all_ == nullptr) {
+      for (std::size_t i = 0; i < leafCount_; ++i)
+        leafChars_.push_back(carried_ != nullptr ? carried_->pop()
+                                                 : kMissingCharacter);
+    }
+    if (leaf.chapterStandIn != chapterFirst_ || all_ != nullptr) {
+      chapterFirst_ = leaf.chapterStandIn;
+      chapterChars_.clear();
+    }
+    const std::size_t wanted = standInsIn(leaf.chapter.view());
+    while (chapterChars_.size() < wanted) {
+      chapterChars_.push_back(carriedAt(
+          chapterFirst_ + static_cast<int64_t>(chapterChars_.size())));
     }
   }
 
-  bool feed(std::string_view block) override {
-    if (!problem_.empty()) return false;
-    if (contentsFirst_) return contentsFirst_->feed(block);
-    if (!frontDrawn_ && !drawFront({})) return false;
-    return stream_.feed(block);
-  }
-  bool finish() override {
-    if (!problem_.empty()) return false;
-    if (contentsFirst_) {
-      if (!contentsFirst_->finish()) return false;
-    } else if (!stream_.finish()) {
-      return false;
-    }
-    // The leaf held back for the seal after the last character.
-    if (!held_) return true;
-    lastLeaf_ = true;
-    return drawLeaf(*held_);
-  }
-  [[nodiscard]] GbkText refusal() const override {
-    if (!problem_.empty()) return problem_;
-    return contentsFirst_ ? contentsFirst_->refusal() : stream_.refusal();
+  // How many pictures a leaf makes.
+  [[nodiscard]] int perLeaf() const {
+    return options_.book.leaf == LeafOutput::kWhole ? 1 : 2;
   }
 
- private:
-  bool takeLeaf(const BookLeaf& leaf) override {
-    if (!hasSeal(options_, SealPlace::kLast)) return drawLeaf(leaf);
-    // Which leaf is the last shows only at the end: each waits for the
-    // next.
-    if (held_ && !drawLeaf(*held_)) return false;
-    held_ = leaf;
-    return true;
-  }
-
-  bool drawLeaf(const BookLeaf& leaf) {
-    if (options_.book.leaf == LeafOutput::kWhole)
-      return draw(leaf, LeafPart::kWhole);
-    return draw(leaf, LeafPart::kRight) && draw(leaf, LeafPart::kLeft);
-  }
-
-  // The title leaf, the colophon's and the table of contents' leaves, as
-  // the options ask, before the first leaf of the text.
-  bool drawFront(std::span<const ContentsEntry> entries) {
-    frontDrawn_ = true;
-    const BookOptions& b = options_.book;
-    if (b.front == FrontMatter::kNone) return true;
-    const bool full = b.front == FrontMatter::kFull;
-    if (!drawParts(
-            [&](LeafPart part) {
-              composeTitleLeaf(geometry_, b, !full, part, &page_);
-              return PictureLabel{QStringLiteral("书名页"), 0};
-            },
-            SealPlace::kTitle))
-      return false;
-    if (full && !b.colophon.empty() &&
-        !drawParts(
-            [&](LeafPart part) {
-              composeColophonLeaf(geometry_, b, part, &page_);
-              return PictureLabel{QStringLiteral("牌记"), 0};
-            },
-            std::nullopt))
-      return false;
-    if (!full) return true;
-    for (const BookLeaf& leaf : contentsLeaves(entries, geometry_.shape, b)) {
-      if (!drawParts(
-              [&](LeafPart part) {
-                composeBookPage(leaf, geometry_, b, part, &page_);
-                return PictureLabel{QStringLiteral("目录"), leaf.number};
-              },
-              std::nullopt))
-        return false;
-    }
-    return true;
-  }
-
-  // The pictures of a leaf that compose() puts into page_, whole or in
-  // halves, with the seals of place.
-  template <typename Compose>
-  bool drawParts(Compose compose, std::optional<SealPlace> place) {
-    const bool whole = options_.book.leaf == LeafOutput::kWhole;
-    for (const LeafPart part :
-         {whole ? LeafPart::kWhole : LeafPart::kRight, LeafPart::kLeft}) {
-      const PictureLabel label = compose(part);
-      PagePicture& p = picture(part);
-      p.label = label;
-      if (place) {
-        const double side = sealSide(options_, placement(p));
-        addSeals(options_, *place,
-                 titleLeafSeal(geometry_, options_.book, side), shiftOf(part),
-                 &p);
-      }
-      if (!finishPicture(p)) return false;
-      if (whole) break;
-    }
-    return true;
-  }
-
-  bool draw(const BookLeaf& leaf, LeafPart part) {
-    composeBookPage(leaf, geometry_, options_.book, part, &page_);
-    PagePicture& p = picture(part);
+  // Draws picture `part` (0 or 1, of perLeaf()) of leaf into sink, with
+  // its label, the seals of the first leaf of the text and, when last, of
+  // the last character, and the printer's marks.
+  bool draw(const BookLeaf& leaf, int part, PictureSink& sink,
+            bool last = false) {
+    compose(leaf, part);
+    PagePicture& p = picture_;
     const int64_t number = options_.book.leafNumbers == LeafNumbers::kBook
                                ? leaf.index + 1
                                : leaf.number;
     p.label = leafLabel(QString::fromStdString(gbkToUtf8(leaf.chapter)), number,
                         options_.book.leafNumbers);
     if (leaf.index == 0 && hasSeal(options_, SealPlace::kFirst)) {
-      const double side = sealSide(options_, placement(p));
       addSeals(options_, SealPlace::kFirst,
-               firstLeafSeal(leaf, geometry_, side), shiftOf(part), &p);
+               firstLeafSeal(leaf, geometry_, sealSide(options_, placement(p))),
+               shiftOf(part), &p);
     }
-    if (lastLeaf_) {
-      const double side = sealSide(options_, placement(p));
-      addSeals(options_, SealPlace::kLast,
-               lastCharacterSeal(leaf, geometry_, side), shiftOf(part), &p);
+    if (last) {
+      addSeals(
+          options_, SealPlace::kLast,
+          lastCharacterSeal(leaf, geometry_, sealSide(options_, placement(p))),
+          shiftOf(part), &p);
     }
-    return finishPicture(p);
+    return finish(sink);
   }
 
-  // Where the part's picture begins in the leaf.
-  [[nodiscard]] double shiftOf(LeafPart part) const {
-    return part == LeafPart::kRight
+  // The front matter, which the options ask for before the text's first
+  // leaf: the title leaf, the colophon's and the contents' leaves.
+  bool drawFront(std::span<const ContentsEntry> entries, PictureSink& sink) {
+    const BookOptions& b = options_.book;
+    if (b.front == FrontMatter::kNone) return true;
+    const bool full = b.front == FrontMatter::kFull;
+    for (int part = 0; part < perLeaf(); ++part) {
+      composeTitleLeaf(geometry_, b, !full, leafPart(part), &page_);
+      PagePicture& p = pictureOfPage(part);
+      p.label = PictureLabel{QStringLiteral("书名页"), 0};
+      addSeals(options_, SealPlace::kTitle,
+               titleLeafSeal(geometry_, b, sealSide(options_, placement(p))),
+               shiftOf(part), &p);
+      if (!finish(sink)) return false;
+    }
+    if (!full) return true;
+    for (int part = 0; part < perLeaf() && !b.colophon.empty(); ++part) {
+      composeColophonLeaf(geometry_, b, leafPart(part), &page_);
+      pictureOfPage(part).label = PictureLabel{QStringLiteral("牌记"), 0};
+      if (!finish(sink)) return false;
+    }
+    for (const BookLeaf& leaf : contentsLeaves(entries, geometry_.shape, b)) {
+      for (int part = 0; part < perLeaf(); ++part) {
+        compose(leaf, part);
+        picture_.label = PictureLabel{QStringLiteral("目录"), leaf.number};
+        if (!finish(sink)) return false;
+      }
+    }
+    return true;
+  }
+
+  [[nodiscard]] const BookGeometry& geometry() const { return geometry_; }
+
+ private:
+  [[nodiscard]] LeafPart leafPart(int part) const {
+    if (perLeaf() == 1) return LeafPart::kWhole;
+    return part == 0 ? LeafPart::kRight : LeafPart::kLeft;
+  }
+
+  // Where a part's picture begins in the leaf.
+  [[nodiscard]] double shiftOf(int part) const {
+    return leafPart(part) == LeafPart::kRight
                ? geometry_.centre.x + geometry_.centre.width / 2
                : 0;
   }
@@ -232,21 +225,55 @@ class BookStyleStream : public SourceStream, private LeafSink {
     return placeBook(p, PictureFormat::kPdf, options_);
   }
 
-  bool finishPicture(PagePicture& p) {
+  // Adds the printer's marks the options ask for and hands the picture on.
+  bool finish(PictureSink& sink) {
     if (options_.book.imposition == Imposition::kFold)
-      addFoldMarks(placement(p), &p);
-    return sink_.takePicture(p);
+      addFoldMarks(placement(picture_), &picture_);
+    return sink.takePicture(picture_);
   }
 
-  // page_ as a picture.
-  PagePicture& picture(LeafPart part) {
+  // The character of the text's stand-in number n (from 0), if it is at
+  // hand: among all, or on the leaf being drawn.
+  [[nodiscard]] char32_t carriedAt(int64_t n) const {
+    if (all_ != nullptr) {
+      return n >= 0 && n < static_cast<int64_t>(all_->size())
+                 ? (*all_)[static_cast<std::size_t>(n)]
+                 : kMissingCharacter;
+    }
+    const int64_t i = n - leafFirst_;
+    return i >= 0 && i < static_cast<int64_t>(leafChars_.size())
+               ? leafChars_[static_cast<std::size_t>(i)]
+               : kMissingCharacter;
+  }
+
+  // A heading's name in UTF-8, its stand-ins those of the text from first.
+  [[nodiscard]] QString headingName(const GbkText& name, int64_t first) const {
+    CarriedText text{name, {}};
+    for (std::size_t i = standInsIn(name.view()); i > 0; --i) {
+      text.carried.push_back(
+          carriedAt(first + static_cast<int64_t>(text.carried.size())));
+    }
+    return QString::fromStdString(utf8Of(text));
+  }
+
+  void compose(const BookLeaf& leaf, int part) {
+    composeBookPage(leaf, geometry_, options_.book, leafPart(part), &page_);
+    pictureOfPage(part);
+  }
+
+  // page_ as picture_, part `part` of its leaf.
+  PagePicture& pictureOfPage(int part) {
+    std::size_t bodyNext = 0;     // of the leaf's stand-ins, shown
+    std::size_t chapterNext = 0;  // of the chapter name's, shown
+    // The body's stand-ins before this half-leaf, drawn in the other.
+    if (leafPart(part) == LeafPart::kLeft) bodyNext = rightHalfStandIns_;
     PagePicture& p = picture_;
     p.clear();
     p.width = page_.width;
     p.height = page_.height;
     p.fontSize = options_.fontSize;
     p.fitMargin = options_.fontSize * 1.5;
-    if (part != LeafPart::kWhole)
+    if (leafPart(part) != LeafPart::kWhole)
       p.clip = QRectF(page_.clip.x, page_.clip.y, page_.clip.width,
                       page_.clip.height);
     for (const BookBox& line : page_.lines)
@@ -267,9 +294,18 @@ class BookStyleStream : public SourceStream, private LeafSink {
       char32_t character = 0;
       const GlyphPlace* found = nullptr;
       if (c.code == kStandInCode) {
-        // The characters GBK cannot hold, in the order of the text, which
-        // is the leaf's reading order (the right half-leaf drawn first).
-        character = carried_ != nullptr ? carried_->pop() : kMissingCharacter;
+        // The body's in the leaf's reading order, the order of the text
+        // (the right half-leaf drawn first); the centre column's from the
+        // title's characters or the chapter name's.
+        if (c.carried != 0) {
+          character = c.carried;
+        } else if (c.role == BookChar::Role::kCentre) {
+          character = chapterNext < chapterChars_.size()
+                          ? chapterChars_[chapterNext++]
+                          : kMissingCharacter;
+        } else {
+          character = carriedAt(leafFirst_ + static_cast<int64_t>(bodyNext++));
+        }
         found = &glyphs_.place(character, role);
       } else {
         std::vector<Known>& byRole = byCode_[static_cast<std::size_t>(role)];
@@ -307,8 +343,9 @@ class BookStyleStream : public SourceStream, private LeafSink {
       p.marks.fills.push_back(markPath(mark));
     for (const BookBookmark& b : page_.bookmarks) {
       p.bookmarks.push_back(
-          {b.level, QString::fromStdString(gbkToUtf8(b.title)), b.y});
+          {b.level, headingName(b.title, b.firstStandIn), b.y});
     }
+    if (leafPart(part) == LeafPart::kRight) rightHalfStandIns_ = bodyNext;
     return p;
   }
 
@@ -321,30 +358,354 @@ class BookStyleStream : public SourceStream, private LeafSink {
   const RenderOptions& options_;
   GlyphLookup& glyphs_;
   CarriedCharacters* carried_;
+  const std::vector<char32_t>* all_;
+  // The characters of the leaf's stand-ins (taken off the queue), the
+  // first being the text's stand-in number leafFirst_; how many the right
+  // half-leaf showed.
+  std::vector<char32_t> leafChars_;
+  int64_t leafFirst_ = 0;
+  std::size_t leafCount_ = 0;
+  std::size_t rightHalfStandIns_ = 0;
+  // The chapter name's, the first being the text's stand-in chapterFirst_.
+  std::vector<char32_t> chapterChars_;
+  int64_t chapterFirst_ = 0;
   // By font role, then GBK code (made when the role is first drawn).
   std::vector<Known> byCode_[kFontRoles];
-  PictureSink& sink_;
   BookGeometry geometry_;
   BookPage page_;
   PagePicture picture_;
+};
+
+// The book style's stream: the leaves laid out as the text comes, each
+// drawn at once, after the front matter the options ask for (for the
+// contents, once the text has been read to its end: ContentsFirstStream).
+// A book's own texts that do not fit their places are refused before
+// anything is drawn.
+class BookStyleStream : public SourceStream, private LeafSink {
+ public:
+  BookStyleStream(const StyleRequest& r, PictureSink& sink)
+      : options_(*r.options),
+        leaves_(r.shape, *r.options, *r.glyphs, r.carried),
+        sink_(sink),
+        stream_(r.shape, r.traditional, *this,
+                markMode(r.options->punctuation)) {
+    problem_ =
+        utf8ToGbk(refuseBookTexts(leaves_.geometry(), options_.book)).text;
+    if (options_.book.front == FrontMatter::kFull) {
+      contentsFirst_ = std::make_unique<ContentsFirstStream>(
+          r.shape, r.traditional, markMode(options_.punctuation),
+          options_.book.leafNumbers, stream_,
+          [this](std::span<const ContentsEntry> entries) {
+            return leaves_.drawFront(entries, sink_);
+          });
+    }
+  }
+
+  bool feed(std::string_view block) override {
+    if (!problem_.empty()) return false;
+    if (contentsFirst_) return contentsFirst_->feed(block);
+    if (!frontDrawn_) {
+      frontDrawn_ = true;
+      if (!leaves_.drawFront({}, sink_)) return false;
+    }
+    return stream_.feed(block);
+  }
+  bool finish() override {
+    if (!problem_.empty()) return false;
+    if (contentsFirst_) {
+      if (!contentsFirst_->finish()) return false;
+    } else if (!stream_.finish()) {
+      return false;
+    }
+    // The leaf held back for the seal after the last character.
+    return !held_ || drawLeaf(*held_, true);
+  }
+  [[nodiscard]] GbkText refusal() const override {
+    if (!problem_.empty()) return problem_;
+    return contentsFirst_ ? contentsFirst_->refusal() : stream_.refusal();
+  }
+
+ private:
+  bool takeLeaf(const BookLeaf& leaf) override {
+    if (!hasSeal(options_, SealPlace::kLast)) return drawLeaf(leaf, false);
+    // Which leaf is the last shows only at the end: each waits for the
+    // next.
+    if (held_ && !drawLeaf(*held_, false)) return false;
+    held_ = leaf;
+    return true;
+  }
+
+  bool drawLeaf(const BookLeaf& leaf, bool last) {
+    leaves_.beginLeaf(leaf);
+    for (int part = 0; part < leaves_.perLeaf(); ++part) {
+      if (!leaves_.draw(leaf, part, sink_, last)) return false;
+    }
+    return true;
+  }
+
+  const RenderOptions& options_;
+  LeafPictures leaves_;
+  PictureSink& sink_;
   BookStream stream_;
   std::unique_ptr<ContentsFirstStream> contentsFirst_;
   GbkText problem_;  // the book's texts do not fit: nothing is drawn
   bool frontDrawn_ = false;
   std::optional<BookLeaf> held_;  // for the seal after the last character
-  bool lastLeaf_ = false;
 };
+
+// The source text of a request as the layout reads it: GBK with "\r\n"
+// line ends, the ways by words already gone through (so that the stream
+// holds nothing between pieces of it), and the characters of its
+// stand-ins.
+struct LaidSource {
+  std::string text;
+  std::vector<char32_t> carried;  // by the stand-ins' numbers
+  TraditionalMode streamMode = TraditionalMode::kOff;
+};
+
+LaidSource laidSource(const PictureRequest& r) {
+  LaidSource s;
+  CarriedCharacters queue;
+  std::string gbk = fromQStringCarrying(r.source, queue).text.release();
+  while (!queue.empty()) s.carried.push_back(queue.pop());
+  if (convertsByWords(r.traditional)) {
+    TraditionalStream words(r.traditional);
+    words.feed(gbk, s.text);
+    words.finish(s.text);
+  } else {
+    s.text = std::move(gbk);
+    s.streamMode = r.traditional;
+  }
+  return s;
+}
+
+// Where a piece of the source may end: after a whole cell of the stream's
+// reading (a two-byte character, a backslash pair, a line end), never
+// after a byte whose meaning depends on the next one, so that the stream
+// holds nothing when the piece is done.
+std::size_t pieceEnd(std::string_view text, std::size_t from,
+                     std::size_t size) {
+  std::size_t i = from;
+  const std::size_t n = text.size();
+  while (i < n) {
+    if (i - from >= size && text[i - 1] != '\\' && text[i - 1] != '\r') break;
+    const auto b = static_cast<unsigned char>(text[i]);
+    const char next = i + 1 < n ? text[i + 1] : 0;
+    if (b >= 0x80 || (b == '\\' && (next == '\\' || next == '\'')) ||
+        (b == '\r' && next == '\n')) {
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return std::min(i, n);
+}
+
+// The leaves of a whole source, drawn in any order. The layout runs from
+// the start once, keeping its state (a checkpoint) every few leaves; a
+// leaf asked for later is laid out again from the checkpoint before it
+// alone. Counting runs the layout without drawing.
+class BookPictures : public StylePictures, private LeafSink {
+ public:
+  explicit BookPictures(std::shared_ptr<const PictureRequest> request)
+      : request_(std::move(request)), source_(laidSource(*request_)) {
+    const PictureRequest& r = *request_;
+    Checkpoint start;
+    start.stream =
+        std::make_unique<BookStream>(r.shape, source_.streamMode, leafSink(),
+                                     markMode(r.options.punctuation));
+    checkpoints_.push_back(std::move(start));
+  }
+
+  std::optional<int64_t> count(const std::atomic<bool>& cancel) override {
+    if (!leaves_) {
+      Run run;
+      run.cancel = &cancel;
+      if (!layOut(run)) return std::nullopt;
+    }
+    return *leaves_ * perLeaf();
+  }
+
+  [[nodiscard]] std::optional<int64_t> knownCount() const override {
+    if (!leaves_) return std::nullopt;
+    return *leaves_ * perLeaf();
+  }
+
+  bool draw(int64_t first, int64_t n, GlyphLookup& glyphs, PictureSink& sink,
+            const std::atomic<bool>& cancel) override {
+    LeafPictures pictures(request_->shape, request_->options, glyphs, nullptr,
+                          &source_.carried);
+    Run run;
+    run.cancel = &cancel;
+    run.pictures = &pictures;
+    run.sink = &sink;
+    run.first = first;
+    run.end = n < 0 ? INT64_MAX : first + n;
+    const bool done = layOut(run);
+    return !cancel && !run.stopped && (done || run.reachedEnd);
+  }
+
+ private:
+  // The layout's state after `leaves` leaves have gone out and `offset`
+  // bytes of the source have been read, and how many characters of the
+  // stand-ins those leaves took.
+  struct Checkpoint {
+    std::size_t offset = 0;
+    int64_t leaves = 0;
+    std::size_t carried = 0;
+    std::unique_ptr<BookStream> stream;
+  };
+
+  // One run of the layout: from a checkpoint to the end, or until the
+  // pictures asked for are drawn.
+  struct Run {
+    const std::atomic<bool>* cancel = nullptr;
+    LeafPictures* pictures = nullptr;  // nothing: counting
+    PictureSink* sink = nullptr;
+    int64_t first = 0, end = 0;  // the pictures to draw
+    int64_t leaves = 0;          // handed out so far
+    std::size_t carriedTaken = 0;
+    bool stopped = false;     // the sink said stop
+    bool reachedEnd = false;  // every picture asked for is drawn
+  };
+
+  [[nodiscard]] int perLeaf() const {
+    return request_->options.book.leaf == LeafOutput::kWhole ? 1 : 2;
+  }
+
+  LeafSink& leafSink() { return *this; }
+
+  // Runs the layout from the last checkpoint at or before run.first's leaf
+  // (the last of all when counting) until the run's pictures are drawn or
+  // the text ends, keeping checkpoints past the last one kept. False when
+  // cancelled or stopped.
+  bool layOut(Run& run) {
+    const int64_t firstLeaf = run.pictures ? run.first / perLeaf() : INT64_MAX;
+    std::size_t at = checkpoints_.size() - 1;
+    while (at > 0 && checkpoints_[at].leaves > firstLeaf) --at;
+    const Checkpoint& from = checkpoints_[at];
+    if (leaves_ && run.pictures && from.leaves >= *leaves_) return true;
+    run.leaves = from.leaves;
+    run.carriedTaken = from.carried;
+    run_ = &run;
+    BookStream stream(*from.stream, *this);
+    const std::string_view text = source_.text;
+    std::size_t offset = from.offset;
+    bool going = true;
+    while (going && offset < text.size()) {
+      if (*run.cancel) {
+        run_ = nullptr;
+        return false;
+      }
+      const std::size_t end = pieceEnd(text, offset, kPiece);
+      going = stream.feed(text.substr(offset, end - offset));
+      offset = end;
+      if (!going) break;
+      // A checkpoint every kSpacing leaves, past the last one kept.
+      const Checkpoint& last = checkpoints_.back();
+      if (offset > last.offset && run.leaves >= last.leaves + kSpacing) {
+        Checkpoint keep;
+        keep.offset = offset;
+        keep.leaves = run.leaves;
+        keep.carried = run.carriedTaken;
+        keep.stream = std::make_unique<BookStream>(stream, leafSink());
+        checkpoints_.push_back(std::move(keep));
+      }
+    }
+    if (going && offset >= text.size()) {
+      going = stream.finish();
+      // Laid out to the end: the count is known.
+      if (going) leaves_ = run.leaves;
+    }
+    run_ = nullptr;
+    if (run.reachedEnd) return true;
+    return going;
+  }
+
+  bool takeLeaf(const BookLeaf& leaf) override {
+    Run& run = *run_;
+    const int64_t firstPicture = run.leaves++ * perLeaf();
+    const int64_t firstStandIn = run.carriedTaken;
+    run.carriedTaken += LeafPictures::standInsOf(leaf);
+    // Counted, or passed over on the way to the first picture asked for.
+    if (run.pictures == nullptr || firstPicture + perLeaf() <= run.first)
+      return !*run.cancel;
+    if (firstPicture >= run.end) {
+      run.reachedEnd = true;
+      return false;
+    }
+    run.pictures->beginLeaf(leaf, firstStandIn);
+    for (int part = 0; part < perLeaf(); ++part) {
+      if (*run.cancel) return false;
+      const int64_t picture = firstPicture + part;
+      // A half before or after those asked for is drawn for nothing, so
+      // that the other half takes the right characters of the stand-ins.
+      PictureSink& into =
+          picture >= run.first && picture < run.end ? *run.sink : discard_;
+      if (!run.pictures->draw(leaf, part, into)) {
+        run.stopped = true;
+        return false;
+      }
+    }
+    if (firstPicture + perLeaf() >= run.end) {
+      run.reachedEnd = true;
+      return false;
+    }
+    return true;
+  }
+
+  // Takes a picture and keeps nothing of it.
+  class Discard : public PictureSink {
+   public:
+    bool takePicture(const PagePicture&) override { return true; }
+  };
+
+  // The source is read in pieces this long (bytes), and a checkpoint is
+  // kept every kSpacing leaves: a leaf is then at most that many leaves'
+  // layout away, a millisecond or two.
+  static constexpr std::size_t kPiece = 1024;
+  static constexpr int64_t kSpacing = 8;
+
+  std::shared_ptr<const PictureRequest> request_;
+  LaidSource source_;
+  std::vector<Checkpoint> checkpoints_;
+  std::optional<int64_t> leaves_;  // once the whole text is laid out
+  Run* run_ = nullptr;
+  Discard discard_;
+};
+
+std::unique_ptr<StylePictures> makeBookPictures(
+    std::shared_ptr<const PictureRequest> request) {
+  return std::make_unique<BookPictures>(std::move(request));
+}
+
+// A source whose notes do not pair up, refused as the stream refuses it.
+PictureRefusal refuseBookRequest(const PictureRequest& request) {
+  if (const std::optional<NoteProblem> problem =
+          findNoteProblem(fromQStringWithCrLf(request.source).text.view())) {
+    return {PictureRefusal::Kind::kOther,
+            gbkToUtf8(noteProblemMessage(*problem))};
+  }
+  // The book's own texts (title, colophon, ...) that do not fit their
+  // places, as the stream refuses them.
+  const RenderOptions& o = request.options;
+  std::string why =
+      refuseBookTexts(bookGeometry(request.shape, o.fontSize, o.book), o.book);
+  if (!why.empty()) return {PictureRefusal::Kind::kOther, std::move(why)};
+  return {};
+}
 
 }  // namespace
 
 extern const PageStyleClass kBookStyle;
-const PageStyleClass kBookStyle = {PageStyle::kBook,
-                                   "book",
+const PageStyleClass kBookStyle = {"book",
                                    "刻本",
                                    false,
                                    kDefaultBookShape,
                                    refuseBookShape,
+                                   refuseBookRequest,
                                    newStream<BookStyleStream>,
+                                   makeBookPictures,
                                    placeBook,
                                    placeBookOn};
 

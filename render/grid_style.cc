@@ -1,11 +1,14 @@
 // The grid style ("格子"): the page text drawn as it stands, frame symbols
 // and all, from the text pages of the conversion.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "convert/pages/carried_cells.h"
 #include "convert/pages/conversion_stream.h"
 #include "convert/pages/page_writer.h"
 #include "render/page_style.h"
+#include "render/qt_text.h"
 
 namespace calvane {
 namespace {
@@ -68,10 +71,74 @@ class GridStream : public SourceStream, private PageSink {
 
 }  // namespace
 
+// The pages of text as the window shows them, found by their lines: only
+// the pages asked for are turned into GBK and drawn, so the first page of a
+// long text shows at once. Each page's stand-ins are its own.
+class ShownPagePictures : public StylePictures {
+ public:
+  explicit ShownPagePictures(std::shared_ptr<const PictureRequest> request)
+      : request_(std::move(request)) {
+    const int32_t linesPerPage = std::max(request_->grid.linesPerPage, 1);
+    const QString& text = request_->shownText;
+    starts_.assign(1, 0);
+    int32_t lines = 0;
+    for (qsizetype at = text.indexOf(u'\n'); at >= 0;
+         at = text.indexOf(u'\n', at + 1)) {
+      if (++lines % linesPerPage == 0) starts_.push_back(at + 1);
+    }
+    if (starts_.back() < text.size()) starts_.push_back(text.size());
+  }
+
+  std::optional<int64_t> count(const std::atomic<bool>&) override {
+    return knownCount();
+  }
+  [[nodiscard]] std::optional<int64_t> knownCount() const override {
+    return static_cast<int64_t>(starts_.size()) - 1;
+  }
+
+  bool draw(int64_t first, int64_t n, GlyphLookup& glyphs, PictureSink& sink,
+            const std::atomic<bool>& cancel) override {
+    GridPictures pictures(glyphs, request_->options);
+    const auto pages = static_cast<int64_t>(starts_.size()) - 1;
+    const int64_t end = n < 0 ? pages : std::min(pages, first + n);
+    for (int64_t page = first; page < end; ++page) {
+      if (cancel) return false;
+      const auto at = static_cast<std::size_t>(page);
+      CarriedCharacters carried;
+      const GbkText text =
+          pageTextFromQString(request_->shownText.mid(
+                                  starts_[at], starts_[at + 1] - starts_[at]),
+                              carried)
+              .text;
+      if (!sink.takePicture(
+              pictures.draw(text.view(), request_->grid, &carried)))
+        return false;
+    }
+    return !cancel;
+  }
+
+ private:
+  std::shared_ptr<const PictureRequest> request_;
+  // Where each page starts in the shown text, and where the last ends.
+  std::vector<qsizetype> starts_;
+};
+
+std::unique_ptr<StylePictures> makeShownPagePictures(
+    std::shared_ptr<const PictureRequest> request) {
+  return std::make_unique<ShownPagePictures>(std::move(request));
+}
+
 extern const PageStyleClass kGridStyle;
-const PageStyleClass kGridStyle = {
-    PageStyle::kGrid,      "grid",    "格子",     true, std::nullopt, nullptr,
-    newStream<GridStream>, placeGrid, placeGridOn};
+const PageStyleClass kGridStyle = {"grid",
+                                   "格子",
+                                   true,
+                                   std::nullopt,
+                                   nullptr,
+                                   nullptr,
+                                   newStream<GridStream>,
+                                   makeShownPagePictures,
+                                   placeGrid,
+                                   placeGridOn};
 
 GridPictures::GridPictures(GlyphLookup& glyphs, const RenderOptions& options)
     : composer_(glyphs, options.fontSize) {}

@@ -21,7 +21,9 @@
 #include "render/grey_png.h"
 #include "render/page_placement.h"
 #include "render/pdf_writer.h"
+#include "render/picture_driver.h"
 #include "render/picture_painter.h"
+#include "text/carried_text.h"
 #include "text/gbk_codec.h"
 #include "text/replacing_file.h"
 
@@ -179,8 +181,7 @@ class PageExport::PdfOutput : public Output {
 
   bool add(const PagePicture& picture, int64_t) override {
     const PagePlacement placement =
-        pageStyleClass(options_.style)
-            .place(picture, PictureFormat::kPdf, options_);
+        placePicture(picture, PictureFormat::kPdf, options_);
     if (writer_->addPage(picture, placement)) return true;
     return failed(writer_->error());
   }
@@ -202,10 +203,11 @@ class PageExport::PdfOutput : public Output {
  private:
   std::unique_ptr<PdfWriter> newWriter(QIODevice* device) {
     auto writer = std::make_unique<PdfWriter>(device, glyphs_, options_);
-    if (options_.style == PageStyle::kBook) {
+    // The book's title and author, where the style has them.
+    if (!options_.book.title.empty() || !options_.book.author.empty()) {
       writer->setDocumentInfo(
-          QString::fromStdString(gbkToUtf8(options_.book.title)),
-          QString::fromStdString(gbkToUtf8(options_.book.author)));
+          QString::fromStdString(utf8Of(options_.book.title)),
+          QString::fromStdString(utf8Of(options_.book.author)));
     }
     return writer;
   }
@@ -253,8 +255,7 @@ class PageExport::SeriesOutput : public Output {
           QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString(), &e);
       if (gathered_ < 0) return failed(path_, systemError(e));
     }
-    const PagePlacement placement =
-        pageStyleClass(options_.style).place(picture, format_, options_);
+    const PagePlacement placement = placePicture(picture, format_, options_);
     FdDevice out(gathered_);
     bool written = false;
     if (format_ == PictureFormat::kPng) {
@@ -496,7 +497,7 @@ std::unique_ptr<SourceStream> PageExport::sourceStream(
   request.carried = carried;
   request.options = &options_;
   request.glyphs = &glyphs();
-  return pageStyleClass(options_.style).makeStream(request, *this);
+  return styleStream(request, *this);
 }
 
 bool PageExport::addPageText(std::string_view pageText, const GridShape& shape,
@@ -531,6 +532,10 @@ std::vector<char32_t> PageExport::missing() const {
 bool PageExport::finish() {
   if (!error_.isEmpty()) return false;
   assert(!done_);
+  if (pages_ == 0) {
+    return fail(QString::fromUtf8(
+        kNothingToDraw.data(), static_cast<qsizetype>(kNothingToDraw.size())));
+  }
   if (!open()) return false;
   done_ = true;
   if (!output_->finish(&files_)) {

@@ -43,6 +43,11 @@
 
 namespace calvane {
 
+// Why an export of no page at all is refused (UTF-8): the text had nothing
+// to draw (a book of nothing but an empty note).
+inline constexpr std::string_view kNothingToDraw =
+    "文中没有可画的字，没有页面！";
+
 // The name of page `index` (from 1) of `count` in the series for path.
 // REQUIRES: 1 <= index <= count.
 [[nodiscard]] QString seriesFileName(const QString& path, PictureFormat format,
@@ -94,7 +99,8 @@ class PageExport : public PictureSink {
   [[nodiscard]] std::vector<char32_t> missing() const;
 
   // Puts the output in place. False on failure, with error(); nothing new
-  // is left behind then.
+  // is left behind then. An export without a page is refused
+  // (kNothingToDraw) and writes nothing.
   bool finish();
   // Stops: every temporary file is removed; existing files stay as they were.
   void cancel();

@@ -1,7 +1,5 @@
 #include "render/page_style.h"
 
-#include <cassert>
-
 namespace calvane {
 
 extern const PageStyleClass kGridStyle;
@@ -9,7 +7,7 @@ extern const PageStyleClass kBookStyle;
 
 namespace {
 
-// Add new styles here.
+// Add new styles here. The first is the text pages' own.
 const PageStyleClass* const kStyles[] = {&kGridStyle, &kBookStyle};
 
 }  // namespace
@@ -23,20 +21,16 @@ std::span<const PageStyleClass> pageStyles() {
   return styles;
 }
 
-const PageStyleClass& pageStyleClass(PageStyle style) {
+const PageStyleClass* findPageStyle(std::string_view name) {
   for (const PageStyleClass& s : pageStyles()) {
-    if (s.style == style) return s;
+    if (name == s.name) return &s;
   }
-  assert(false);
-  return pageStyles().front();
+  return nullptr;
 }
 
-std::optional<PageStyle> parsePageStyle(const QString& name) {
-  for (const PageStyleClass& s : pageStyles()) {
-    if (name.compare(QLatin1String(s.name), Qt::CaseInsensitive) == 0)
-      return s.style;
-  }
-  return std::nullopt;
+const PageStyleClass& pageStyleClass(std::string_view name) {
+  const PageStyleClass* style = findPageStyle(name);
+  return style != nullptr ? *style : pageStyles().front();
 }
 
 }  // namespace calvane

@@ -1,22 +1,27 @@
 // Page styles: how the pages of a conversion become pictures. Each style is
 // a table of hooks in a file of its own (grid_style.cc, book_style.cc);
-// everything that draws pages (the export files, the printer, the
-// clipboard's picture, calvane-render-pages) goes through these hooks, so
-// a new style is a new file and one line in the list in page_style.cc.
+// the list of styles is in page_style.cc, and a new style is a new file and
+// one line there.
 //
-// A style's stream takes the source text block by block (after the same
-// checks as any conversion) and hands each picture to a PictureSink as it
-// is complete; the pictures take their glyphs from the GlyphLookup of the
-// request, which the sink's outputs share. Thread-safe to read; each
-// stream is used by one thread.
+// Only the picture driver (render/picture_driver.h) reads this table and a
+// style's hooks; everything else, the export and the window and the
+// command line, goes through the driver and names a style only by the name
+// the user chose, never asking which style it has.
+//
+// Thread-safe to read; each stream and each StylePictures is used by one
+// thread at a time.
 #ifndef CALVANE_RENDER_PAGE_STYLE_H_
 #define CALVANE_RENDER_PAGE_STYLE_H_
 
 #include <QString>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "convert/break_rules.h"
 #include "convert/page_shape.h"
@@ -40,8 +45,9 @@ class PictureSink {
   virtual bool takePicture(const PagePicture& picture) = 0;
 };
 
-// What a style's stream is made for. Everything is borrowed and must
-// outlive the stream.
+// What a style's stream is made for: a source text that arrives block by
+// block (the command line's). Everything is borrowed and must outlive the
+// stream.
 struct StyleRequest {
   PageShape shape;
   const BorderSet* border = nullptr;  // the text pages' frame
@@ -56,28 +62,85 @@ struct StyleRequest {
   GlyphLookup* glyphs = nullptr;
 };
 
+// What a window asks pictures of, whole and at hand: the text pages as it
+// shows them and the source text they were made from, with what lays the
+// source out and how the pictures look. A style takes what it draws from:
+// the text pages (the grid style: what the window shows, edits included)
+// or the source (a style with a layout of its own). A plain value, shared
+// read-only between threads.
+struct PictureRequest {
+  QString shownText;  // the text pages, lines ended by "\n"
+  GridShape grid;     // how shownText is laid out
+  QString source;     // as the user wrote it
+  PageShape shape{10, 10};
+  TraditionalMode traditional = TraditionalMode::kOff;
+  ColumnBreaks breaks = ColumnBreaks::kAnywhere;
+  RenderOptions options;
+};
+
+// Why a request cannot be drawn. kNoPages is said in the words of whoever
+// asked (the window: the result box holds no pages); message says the rest
+// (UTF-8).
+struct PictureRefusal {
+  enum class Kind { kNone, kNoPages, kOther };
+  Kind kind = Kind::kNone;
+  std::string message;
+  [[nodiscard]] explicit operator bool() const { return kind != Kind::kNone; }
+};
+
+// A style's pictures of one request, drawn in any order: the preview turns
+// to any page of a long book, printing draws a range of them. Made by the
+// style's `pictures` hook; used by one thread at a time.
+class StylePictures {
+ public:
+  virtual ~StylePictures() = default;
+  // How many pictures the request makes, from the layout alone (no picture
+  // is drawn); nothing when cancel was set first. Known at once or after a
+  // run through the text, which later calls to draw() profit from.
+  virtual std::optional<int64_t> count(const std::atomic<bool>& cancel) = 0;
+  // The count when it is known without laying anything out, or nothing.
+  [[nodiscard]] virtual std::optional<int64_t> knownCount() const = 0;
+  // Draws pictures first, first + 1, ... (at most n of them; n < 0: to the
+  // end) into sink, with glyphs. False when cancel was set or the sink
+  // stopped; true when the pictures ran out first.
+  // REQUIRES: first >= 0.
+  virtual bool draw(int64_t first, int64_t n, GlyphLookup& glyphs,
+                    PictureSink& sink, const std::atomic<bool>& cancel) = 0;
+};
+
 struct PageStyleClass {
-  PageStyle style;
   const char* name;   // as typed and stored: "grid"
   const char* label;  // as the window shows it (UTF-8): "格子"
-  // The pictures are of the text pages as they stand (the window draws its
-  // result box, edits included) rather than laid out from the source text.
+  // The pictures are of the text pages as they stand, which text output
+  // writes as text; a style that lays the text out itself has pictures
+  // only. Read by the driver (refuseTextOutput).
   bool drawsPageText;
   // The shape when the user gives none; nothing: the text pages' own.
   std::optional<PageShape> defaultShape;
   // Why a page shape cannot be laid out in this style (UTF-8), empty when
   // it can. Called by whatever checks a conversion's inputs before drawing
-  // (calvane-render-pages, the window's refusals); may be NULL: every shape
-  // the text pages take.
+  // (calvane-render-pages, the picture driver's refusal); may be NULL:
+  // every shape the text pages take.
   std::string_view (*refuseShape)(PageShape shape);
-  // The stream that lays out the source text and draws each picture.
+  // Why a request cannot be drawn, beyond its shape (a source whose notes
+  // do not pair up); called by the picture driver before anything is
+  // drawn; may be NULL: nothing more is refused.
+  PictureRefusal (*refuseRequest)(const PictureRequest& request);
+  // The stream that lays out a source text that arrives in blocks and
+  // draws each picture as it is complete. Called by the export
+  // (PageExport::sourceStream); never NULL.
   std::unique_ptr<SourceStream> (*makeStream)(const StyleRequest& request,
                                               PictureSink& sink);
-  // Where a picture lies on its paper in format.
+  // The pictures of a whole request, in any order. Called by the picture
+  // driver; never NULL. The request is shared, not copied.
+  std::unique_ptr<StylePictures> (*makePictures)(
+      std::shared_ptr<const PictureRequest> request);
+  // Where a picture lies on its paper in format. Called by the driver and
+  // the export; never NULL.
   PagePlacement (*place)(const PagePicture& picture, PictureFormat format,
                          const RenderOptions& options);
   // Where it lies on a printer's page, whose printable area has margins of
-  // its own.
+  // its own. Called by the driver; never NULL.
   PagePlacement (*placeOn)(const PagePicture& picture, QSizeF area);
 };
 
@@ -104,9 +167,10 @@ class PictureCallback : public PictureSink {
 
 // Every style, in the order the window offers them.
 [[nodiscard]] std::span<const PageStyleClass> pageStyles();
-[[nodiscard]] const PageStyleClass& pageStyleClass(PageStyle style);
-// The style named name (letter case ignored), or nothing.
-[[nodiscard]] std::optional<PageStyle> parsePageStyle(const QString& name);
+// The style named name (exact, as stored), or nothing.
+[[nodiscard]] const PageStyleClass* findPageStyle(std::string_view name);
+// The style named name, or the first (the text pages') when none is.
+[[nodiscard]] const PageStyleClass& pageStyleClass(std::string_view name);
 
 // The pictures of text pages, one at a time: the grid style's drawing of
 // a page of text as it stands (the window's result box, edits included).

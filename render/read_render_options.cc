@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convert/book/book_options.h"
-#include "render/page_style.h"
+#include "render/picture_driver.h"
 #include "render/seal.h"
 #include "text/gbk_codec.h"
 
@@ -17,18 +17,9 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-// The style named name, or nothing.
-const PageStyleClass* styleNamed(std::string_view name) {
-  for (const PageStyleClass& s : pageStyles()) {
-    if (name == s.name) return &s;
-  }
-  return nullptr;
-}
-
 // "选项“--title”只用于刻本，请加上 --style book".
 std::string onlyFor(const std::string& what, std::string_view style) {
-  const PageStyleClass* s = styleNamed(style);
-  const std::string label = s != nullptr ? s->label : std::string(style);
+  const std::string label(styleLabel(style).value_or(style));
   return what + "只用于" + label + "，请加上 --style " + std::string(style);
 }
 
@@ -107,13 +98,12 @@ std::optional<std::string> readWholeBook(const Options& o, RenderOptions* r) {
 std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
   RenderOptions r;
   const std::string_view styleWord = styleName(o);
-  const PageStyleClass* style = styleNamed(styleWord);
-  if (style == nullptr) {
+  if (!styleLabel(styleWord)) {
     std::vector<std::string_view> names;
-    for (const PageStyleClass& s : pageStyles()) names.push_back(s.name);
+    for (const StyleName& s : styleNames()) names.push_back(s.name);
     return "未知的页面式样" + quoted(styleWord) + "，请用 " + choiceList(names);
   }
-  r.style = style->style;
+  r.style = std::string(styleWord);
   // What the command line gave that the style does not take is refused; a
   // book file's settings for another style stay unused.
   for (const OptionSpec& spec : optionTable()) {
@@ -172,8 +162,8 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
 
   if (takes(spec("title"))) {
     BookOptions& b = r.book;
-    if (o.title) b.title = utf8ToGbk(*o.title).text;
-    if (o.author) b.author = utf8ToGbk(*o.author).text;
+    if (o.title) b.title = carriedText(*o.title);
+    if (o.author) b.author = carriedText(*o.author);
     readWord<FrameStyle>(o.frame, kFrameStyleNames, &b.frame);
     b.rules = !o.noRules;
     readWord<FishTails>(o.fishTail, kFishTailNames, &b.fishTails);

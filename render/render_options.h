@@ -12,9 +12,11 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "convert/book/book_options.h"
+#include "convert/options/option_table.h"
 
 namespace calvane {
 
@@ -27,10 +29,6 @@ enum class Paper { kA4, kA5, kB5, kLetter, kFit };
 enum class Punctuation { kCorner, kCentre, kJudou, kNone };
 
 enum class PictureFormat { kPdf, kPng, kSvg };
-
-// How pages look (render/page_style.h): the page text drawn as it stands
-// ("格子"), or laid out as the leaves of a woodblock-printed book ("刻本").
-enum class PageStyle { kGrid, kBook };
 
 inline constexpr double kDefaultFontSize = 14;  // points
 inline constexpr double kMinFontSize = 4;
@@ -54,6 +52,7 @@ enum class SealPlace { kFirst, kTitle, kLast };
 struct SealOption {
   std::shared_ptr<const SealPicture> picture;
   SealPlace place = SealPlace::kFirst;
+  bool operator==(const SealOption&) const = default;
 };
 
 struct RenderOptions {
@@ -72,13 +71,17 @@ struct RenderOptions {
   std::optional<QColor> noteColour;
   std::optional<QColor> judouColour;
   int dpi = kDefaultDpi;  // PNG and pictures on the clipboard
-  PageStyle style = PageStyle::kGrid;
+  // The page style's name (render/page_style.h): the text pages' own
+  // unless another is chosen.
+  std::string style{kTextPagesStyle};
   BookOptions book;  // the book style's
   // The book style's fonts by role; empty: fontFamily's.
   QString noteFamily, centreFamily, commentFamily;
   std::vector<SealOption> seals;
   double sealSize = 20;  // millimetres on paper, the longer side
   double sealOpacity = 0.9;
+
+  bool operator==(const RenderOptions&) const = default;
 };
 
 // The family that draws pages: options.fontFamily, or the default one.

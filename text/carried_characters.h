@@ -27,6 +27,7 @@
 #ifndef CALVANE_TEXT_CARRIED_CHARACTERS_H_
 #define CALVANE_TEXT_CARRIED_CHARACTERS_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -52,6 +53,9 @@ class CarriedCharacters {
 
   // Takes the first character; kMissingCharacter when there is none.
   char32_t pop();
+
+  // Takes the first n characters (all there are, when fewer), unread.
+  void skip(std::size_t n) { head_ += std::min(n, size()); }
 
   [[nodiscard]] bool empty() const { return head_ == chars_.size(); }
   [[nodiscard]] std::size_t size() const { return chars_.size() - head_; }

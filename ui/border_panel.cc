@@ -14,13 +14,13 @@
 #include <string_view>
 
 #include "convert/pages/page_layout.h"
+#include "render/qt_text.h"
 #include "settings/custom_borders.h"
 #include "settings/settings_files.h"
 #include "text/text_ops.h"
 #include "ui/byte_limited_edit.h"
 #include "ui/framed_text_box.h"
 #include "ui/page_font.h"
-#include "ui/qt_text.h"
 #include "ui/show_message.h"
 
 namespace calvane {

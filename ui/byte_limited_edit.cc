@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "ui/qt_text.h"
+#include "render/qt_text.h"
 
 namespace calvane {
 

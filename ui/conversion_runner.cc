@@ -62,47 +62,25 @@ QString pagesForView(std::string_view pages, int64_t count,
 
 ConversionRunner::ConversionRunner(std::function<void()> beforeEachBlock,
                                    QObject* parent)
-    : QThread(parent), beforeEachBlock_(std::move(beforeEachBlock)) {}
+    : QObject(parent),
+      beforeEachBlock_(std::move(beforeEachBlock)),
+      worker_([this](Request& request, const std::atomic<bool>&) {
+        // A newer request changes wanted_, which the conversion checks
+        // between blocks.
+        runConversion(request);
+      }) {}
 
-ConversionRunner::~ConversionRunner() {
-  {
-    const std::lock_guard lock(mutex_);
-    quit_ = true;
-    wanted_ = 0;
-  }
-  wake_.notify_one();
-  wait();
-}
+ConversionRunner::~ConversionRunner() { wanted_ = 0; }
 
 void ConversionRunner::convert(Request request) {
   Q_ASSERT(request.id != 0);
-  {
-    const std::lock_guard lock(mutex_);
-    wanted_ = request.id;  // the running conversion stops at its next check
-    pending_ = std::move(request);
-  }
-  if (!isRunning()) start();
-  wake_.notify_one();
+  wanted_ = request.id;  // the running conversion stops at its next check
+  worker_.post(std::move(request));
 }
 
 void ConversionRunner::cancel() {
-  const std::lock_guard lock(mutex_);
   wanted_ = 0;
-  pending_.reset();
-}
-
-void ConversionRunner::run() {
-  for (;;) {
-    std::optional<Request> request;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return pending_ || quit_; });
-      if (quit_) return;
-      request = std::move(pending_);
-      pending_.reset();
-    }
-    runConversion(*request);
-  }
+  worker_.cancel();
 }
 
 void ConversionRunner::runConversion(const Request& request) {

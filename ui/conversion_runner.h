@@ -13,14 +13,14 @@
 // worker only checks whether its conversion is still wanted, so a cancel
 // takes effect within microseconds.
 //
-// A QThread made and used on the GUI thread; its signals are delivered
-// there through the event loop. Destroying it cancels and waits for the
-// worker.
+// A QObject made and used on the GUI thread; its worker is a
+// LatestRequestWorker, its signals are delivered to the GUI thread through
+// the event loop. Destroying it cancels and waits for the worker.
 #ifndef CALVANE_UI_CONVERSION_RUNNER_H_
 #define CALVANE_UI_CONVERSION_RUNNER_H_
 
+#include <QObject>
 #include <QString>
-#include <QThread>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -34,10 +34,11 @@
 #include "convert/traditional/traditional_mode.h"
 #include "text/carried_characters.h"
 #include "text/gbk_text.h"
+#include "ui/latest_request_worker.h"
 
 namespace calvane {
 
-class ConversionRunner : public QThread {
+class ConversionRunner : public QObject {
   Q_OBJECT
 
  public:
@@ -73,24 +74,15 @@ class ConversionRunner : public QThread {
   // Conversion id has handed out all its pages.
   void finished(quint64 id);
 
- protected:
-  void run() override;
-
  private:
   // Converts request; returns early once it is no longer wanted.
   void runConversion(const Request& request);
   [[nodiscard]] bool wanted(quint64 id) const { return wanted_.load() == id; }
 
   const std::function<void()> beforeEachBlock_;
-  // The standard library's mutex rather than Qt's, so that the thread
-  // sanitizer, which sees into the one and not into the other, can check
-  // the hand-over.
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::optional<Request> pending_;  // guarded by mutex_
-  bool quit_ = false;               // guarded by mutex_
   // The conversion whose results are wanted; 0 for none.
   std::atomic<quint64> wanted_{0};
+  LatestRequestWorker<Request> worker_;
 };
 
 }  // namespace calvane

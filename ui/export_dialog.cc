@@ -18,9 +18,9 @@
 #include <span>
 #include <string_view>
 
-#include "render/page_style.h"
+#include "render/picture_driver.h"
+#include "render/qt_text.h"
 #include "ui/export_settings.h"
-#include "ui/qt_text.h"
 #include "ui/qt_translations.h"
 
 namespace calvane {
@@ -160,10 +160,13 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
 
   styleBox_ = new QComboBox(this);
   styleBox_->setObjectName("styleBox");
-  for (const PageStyleClass& style : pageStyles()) {
-    styleBox_->addItem(QString::fromUtf8(style.label),
-                       static_cast<int>(style.style));
-    if (style.style == options.style)
+  for (const StyleName& style : styleNames()) {
+    styleBox_->addItem(
+        QString::fromUtf8(style.label.data(),
+                          static_cast<qsizetype>(style.label.size())),
+        QString::fromLatin1(style.name.data(),
+                            static_cast<qsizetype>(style.name.size())));
+    if (options.style == style.name)
       styleBox_->setCurrentIndex(styleBox_->count() - 1);
   }
 
@@ -218,8 +221,9 @@ ExportDialog::ExportDialog(PictureFormat format, const RenderOptions& options,
   noteRow->addStretch(1);
   bookForm->addRow(QStringLiteral("夹注："), noteRow);
   const auto showBook = [this] {
-    const bool book = static_cast<PageStyle>(
-                          styleBox_->currentData().toInt()) == PageStyle::kBook;
+    // The book's options are for a style that lays the text out itself.
+    const bool book =
+        styleBox_->currentData().toString().toStdString() != kTextPagesStyle;
     bookGroup_->setEnabled(book);
     // 句读 and 白文 are the book style's alone.
     auto* model = qobject_cast<QStandardItemModel*>(punctuationBox_->model());
@@ -315,12 +319,12 @@ RenderOptions ExportDialog::options() const {
   const int paper = paperBox_->currentIndex();
   if (paper > 0) o.paper = kPapers[paper - 1];
   o.landscape = landscapeCheck_->isChecked();
-  o.style = static_cast<PageStyle>(styleBox_->currentData().toInt());
+  o.style = styleBox_->currentData().toString().toStdString();
   o.punctuation =
       static_cast<Punctuation>(punctuationBox_->currentData().toInt());
   // The ways without cells are the book style's; the grid keeps its marks.
-  if (o.style != PageStyle::kBook && (o.punctuation == Punctuation::kJudou ||
-                                      o.punctuation == Punctuation::kNone)) {
+  if (o.style == kTextPagesStyle && (o.punctuation == Punctuation::kJudou ||
+                                     o.punctuation == Punctuation::kNone)) {
     o.punctuation = Punctuation::kCorner;
   }
   o.textColour = textColourButton_->property(kColourProperty).value<QColor>();
@@ -328,8 +332,8 @@ RenderOptions ExportDialog::options() const {
   o.paperColour = paperColourButton_->property(kColourProperty).value<QColor>();
   o.dpi = dpiBox_->value();
   BookOptions& b = o.book;
-  b.title = fromQString(titleEdit_->text()).text;
-  b.author = fromQString(authorEdit_->text()).text;
+  b.title = carriedFromQString(titleEdit_->text());
+  b.author = carriedFromQString(authorEdit_->text());
   b.frame = chosen<FrameStyle>(frameBox_);
   b.rules = rulesCheck_->isChecked();
   b.fishTails = chosen<FishTails>(fishTailBox_);

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "render/page_style.h"
+#include "render/picture_driver.h"
+#include "render/qt_text.h"
 #include "settings/ini_store.h"
 #include "text/gbk_codec.h"
 #include "text/numbers.h"
-#include "ui/qt_text.h"
 
 namespace calvane {
 namespace {
@@ -29,7 +29,7 @@ constexpr std::string_view kPictureWidthKey =
     "\xCD\xBC\xC6\xAC\xBF\xED\xB6\xC8";  // 图片宽度
 
 // The book style's section and keys, and the style's key in "导出".
-const GbkText kBookSection = utf8ToGbk("刻本").text;
+const GbkText kWoodblockSection = utf8ToGbk("刻本").text;
 const GbkText kStyleKey = utf8ToGbk("式样").text;
 const GbkText kTitleKey = utf8ToGbk("书名").text;
 const GbkText kAuthorKey = utf8ToGbk("作者").text;
@@ -46,7 +46,7 @@ const GbkText kJudouColourKey = utf8ToGbk("句读颜色").text;
 template <typename E>
 E readWord(std::string_view path, std::string_view key,
            std::span<const NamedValue<E>> names, E fallback) {
-  return valueNamed(names, readValue(path, kBookSection, key).view())
+  return valueNamed(names, readValue(path, kWoodblockSection, key).view())
       .value_or(fallback);
 }
 
@@ -83,24 +83,29 @@ ExportSettings readExportSettings(std::string_view mainPath) {
   if (ok && width >= kMinPictureWidth && width <= kMaxPictureWidth)
     s.pictureWidth = width;
   s.lastFile = read(mainPath, kFileKey);
-  o.style = parsePageStyle(read(mainPath, kStyleKey)).value_or(o.style);
+  const std::string style = read(mainPath, kStyleKey).toStdString();
+  if (styleLabel(style)) o.style = style;
   BookOptions& b = o.book;
-  b.title = readValue(mainPath, kBookSection, kTitleKey);
-  b.author = readValue(mainPath, kBookSection, kAuthorKey);
+  // The settings file is GBK: what it cannot hold was stored as "〓".
+  b.title =
+      carriedText(gbkToUtf8(readValue(mainPath, kWoodblockSection, kTitleKey)));
+  b.author = carriedText(
+      gbkToUtf8(readValue(mainPath, kWoodblockSection, kAuthorKey)));
   b.frame =
       readWord<FrameStyle>(mainPath, kFrameKey, kFrameStyleNames, b.frame);
-  b.rules = readValue(mainPath, kBookSection, kRulesKey) != boolToText(false);
+  b.rules =
+      readValue(mainPath, kWoodblockSection, kRulesKey) != boolToText(false);
   b.fishTails =
       readWord<FishTails>(mainPath, kFishTailKey, kFishTailNames, b.fishTails);
   b.mouth = readWord<Mouth>(mainPath, kMouthKey, kMouthNames, b.mouth);
   b.leaf = readWord<LeafOutput>(mainPath, kLeafKey, kLeafOutputNames, b.leaf);
-  b.noteSize =
-      parseNoteSize(toQString(readValue(mainPath, kBookSection, kNoteSizeKey)))
-          .value_or(b.noteSize);
-  o.noteColour =
-      parseColour(toQString(readValue(mainPath, kBookSection, kNoteColourKey)));
+  b.noteSize = parseNoteSize(toQString(readValue(mainPath, kWoodblockSection,
+                                                 kNoteSizeKey)))
+                   .value_or(b.noteSize);
+  o.noteColour = parseColour(
+      toQString(readValue(mainPath, kWoodblockSection, kNoteColourKey)));
   o.judouColour = parseColour(
-      toQString(readValue(mainPath, kBookSection, kJudouColourKey)));
+      toQString(readValue(mainPath, kWoodblockSection, kJudouColourKey)));
   return s;
 }
 
@@ -117,25 +122,27 @@ void writeExportSettings(std::string_view mainPath, const ExportSettings& s) {
   write(mainPath, kDpiKey, QString::number(o.dpi));
   write(mainPath, kPictureWidthKey, QString::number(s.pictureWidth));
   write(mainPath, kFileKey, s.lastFile);
-  write(mainPath, kStyleKey, QString::fromLatin1(pageStyleClass(o.style).name));
+  write(mainPath, kStyleKey, QString::fromStdString(o.style));
   const BookOptions& b = o.book;
   const auto word = [&](std::string_view key, std::string_view name) {
-    writeValue(mainPath, kBookSection, key, GbkText(name));
+    writeValue(mainPath, kWoodblockSection, key, GbkText(name));
   };
-  writeValue(mainPath, kBookSection, kTitleKey, b.title);
-  writeValue(mainPath, kBookSection, kAuthorKey, b.author);
+  writeValue(mainPath, kWoodblockSection, kTitleKey,
+             utf8ToGbk(utf8Of(b.title)).text);
+  writeValue(mainPath, kWoodblockSection, kAuthorKey,
+             utf8ToGbk(utf8Of(b.author)).text);
   word(kFrameKey, nameOf<FrameStyle>(kFrameStyleNames, b.frame));
   word(kRulesKey, boolToText(b.rules));
   word(kFishTailKey, nameOf<FishTails>(kFishTailNames, b.fishTails));
   word(kMouthKey, nameOf<Mouth>(kMouthNames, b.mouth));
   word(kLeafKey, nameOf<LeafOutput>(kLeafOutputNames, b.leaf));
-  writeValue(mainPath, kBookSection, kNoteSizeKey,
+  writeValue(mainPath, kWoodblockSection, kNoteSizeKey,
              fromQString(QString::number(b.noteSize)).text);
   // Empty: the text's colour.
   for (const auto& [key, colour] :
        {std::pair{&kNoteColourKey, &o.noteColour},
         std::pair{&kJudouColourKey, &o.judouColour}}) {
-    writeValue(mainPath, kBookSection, *key,
+    writeValue(mainPath, kWoodblockSection, *key,
                colour->has_value() ? fromQString(colourName(**colour)).text
                                    : GbkText());
   }

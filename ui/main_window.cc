@@ -24,6 +24,7 @@
 #include <variant>
 
 #include "convert/conversion.h"
+#include "render/qt_text.h"
 #include "text/numbers.h"
 #include "ui/border_panel.h"
 #include "ui/draft_keeper.h"
@@ -32,7 +33,6 @@
 #include "ui/page_actions.h"
 #include "ui/page_font.h"
 #include "ui/publisher.h"
-#include "ui/qt_text.h"
 #include "ui/result_pane.h"
 #include "ui/settings_row.h"
 #include "ui/show_message.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "ui/qt_text.h"
+#include "render/qt_text.h"
 
 namespace calvane {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -26,8 +27,6 @@
 #include <vector>
 
 #include "convert/book/book_options.h"
-#include "convert/book/book_page.h"
-#include "convert/book/front_matter.h"
 #include "convert/book/note_scanner.h"
 #include "convert/pages/border_set.h"
 #include "convert/pages/page_grid.h"
@@ -35,11 +34,14 @@
 #include "render/page_picture.h"
 #include "render/page_placement.h"
 #include "render/page_style.h"
+#include "render/picture_driver.h"
 #include "render/picture_painter.h"
+#include "render/qt_text.h"
 #include "settings/settings_files.h"
+#include "text/gbk_codec.h"
 #include "ui/export_dialog.h"
 #include "ui/export_settings.h"
-#include "ui/qt_text.h"
+#include "ui/print_settings.h"
 #include "ui/qt_translations.h"
 #include "ui/show_message.h"
 
@@ -61,6 +63,8 @@ constexpr std::u8string_view kPagesOfPicture = u8"页图片";
 constexpr std::u8string_view kExporting = u8"正在导出……";
 constexpr std::u8string_view kPrinting = u8"正在打印……";
 constexpr std::u8string_view kPrintFailed = u8"打印失败！";
+constexpr std::u8string_view kBusy =
+    u8"正在导出或打印，请等它完成或取消后再试！";
 constexpr std::u8string_view kCancel = u8"取消";
 constexpr std::u8string_view kExportTitle = u8"导出页面";
 constexpr std::u8string_view kExportCaption = u8"导出…";
@@ -129,81 +133,51 @@ PageActions::PrinterSetup& printerSetup() {
   return setup;
 }
 
-// Refuses (with the message shown) what cannot be drawn in options' style,
-// before anything is drawn.
-bool refused(const ShownPages& shown, const RenderOptions& options) {
-  const QString why = refusalToDraw(shown, options);
+// Refuses (with the message shown) what driver cannot draw, before
+// anything is drawn.
+bool refused(const PictureDriver& driver) {
+  const QString why = refusalToDraw(driver);
   if (!why.isEmpty()) refuse(why);
   return !why.isEmpty();
 }
 
-// About how many pictures the shown pages make in the options' style.
-int64_t pictureCount(const ShownPages& shown, std::string_view pages,
-                     const RenderOptions& options) {
-  if (pageStyleClass(options.style).drawsPageText)
-    return static_cast<int64_t>(
-        splitPages(pages, shown.grid.linesPerPage).size());
-  const int64_t perLeaf =
-      int64_t{2} * shown.shape.columnsPerPage * shown.shape.charsPerColumn;
-  const int64_t leaves =
-      shown.source.size() / std::max<int64_t>(perLeaf, 1) + 1;
-  return options.book.leaf == LeafOutput::kHalf ? 2 * leaves : leaves;
+// "3 分 10 秒", "25 秒": how long the rest of a job will take.
+QString timeLeft(double seconds) {
+  const auto s = static_cast<int64_t>(std::ceil(seconds));
+  if (s < 60) return QStringLiteral("%1 秒").arg(s);
+  if (s < 3600) return QStringLiteral("%1 分 %2 秒").arg(s / 60).arg(s % 60);
+  return QStringLiteral("%1 小时 %2 分").arg(s / 3600).arg(s % 3600 / 60);
 }
 
 }  // namespace
 
-QString refusalToDraw(const ShownPages& shown, const RenderOptions& options) {
-  const QString noPages = toQString(PageActions::kNoPages);
-  if (shown.text.trimmed().isEmpty()) return noPages;
-  if (pageStyleClass(options.style).drawsPageText) return QString();
-  // Pages typed into the result box have no source text.
-  if (shown.source.isEmpty()) return noPages;
-  if (bookShapeTooLarge(shown.shape)) {
-    return QString::fromUtf8(kBookShapeTooLarge.data(),
-                             static_cast<qsizetype>(kBookShapeTooLarge.size()));
-  }
-  if (const std::optional<NoteProblem> problem =
-          findNoteProblem(fromQStringWithCrLf(shown.source).text.view())) {
-    return toQString(noteProblemMessage(*problem));
-  }
-  // The book's own texts (title, colophon, ...) that do not fit their
-  // places, which the book's stream would refuse without a word.
-  const std::string why = refuseBookTexts(
-      bookGeometry(shown.shape, options.fontSize, options.book), options.book);
-  if (!why.empty()) return QString::fromStdString(why);
-  return QString();
+std::shared_ptr<const PictureRequest> pictureRequest(
+    const ShownPages& shown, const RenderOptions& options) {
+  auto request = std::make_shared<PictureRequest>();
+  request->shownText = shown.text;
+  request->grid = shown.grid;
+  request->source = shown.source;
+  request->shape = shown.shape;
+  request->traditional = shown.mode;
+  request->options = options;
+  return request;
 }
 
-bool drawShownPages(const ShownPages& shown, std::string_view pages,
-                    const CarriedCharacters& carried,
-                    const RenderOptions& options, GlyphLookup& glyphs,
-                    PictureSink& sink, const std::atomic<bool>& cancel) {
-  const PageStyleClass& style = pageStyleClass(options.style);
-  if (style.drawsPageText) {
-    GridPictures pictures(glyphs, options);
-    CarriedCharacters left = carried;
-    for (std::string_view page : splitPages(pages, shown.grid.linesPerPage)) {
-      if (cancel || !sink.takePicture(pictures.draw(page, shown.grid, &left)))
-        return false;
-    }
-    return true;
+QString refusalToDraw(const PictureDriver& driver) {
+  // Nothing converted yet, or the result box emptied: no pages, whatever
+  // the style draws from.
+  if (driver.request().shownText.trimmed().isEmpty())
+    return toQString(PageActions::kNoPages);
+  const PictureRefusal refusal = driver.refusal();
+  switch (refusal.kind) {
+    case PictureRefusal::Kind::kNone:
+      return QString();
+    case PictureRefusal::Kind::kNoPages:
+      return toQString(PageActions::kNoPages);
+    case PictureRefusal::Kind::kOther:
+      break;
   }
-  CarriedCharacters sourceCarried;
-  const GbkText source = fromQStringCarrying(shown.source, sourceCarried).text;
-  const BorderSet border = *parseBorderSet(builtInBorders().front().text);
-  StyleRequest request;
-  request.shape = shown.shape;
-  request.border = &border;
-  request.traditional = shown.mode;
-  request.carried = &sourceCarried;
-  request.options = &options;
-  request.glyphs = &glyphs;
-  const std::unique_ptr<SourceStream> stream = style.makeStream(request, sink);
-  constexpr std::size_t kBlock = std::size_t{64} << 10;
-  for (std::size_t at = 0; at < source.size(); at += kBlock) {
-    if (cancel || !stream->feed(source.view().substr(at, kBlock))) return false;
-  }
-  return stream->finish();
+  return QString::fromStdString(refusal.message);
 }
 
 // A piece of work for the worker thread: it counts pages in done and looks
@@ -211,9 +185,11 @@ bool drawShownPages(const ShownPages& shown, std::string_view pages,
 struct PageActions::Job {
   std::function<void(Job&)> work;  // runs on the worker thread
   std::u8string_view label;        // of the progress dialog
-  int64_t total = 0;
+  // How many pages, once counted (0 until then), and how many are done.
+  std::atomic<int64_t> total{0};
   std::atomic<bool> cancel{false};
   std::atomic<int64_t> done{0};
+  QElapsedTimer clock;  // since the pages were counted
   // Results, written by the worker before it ends.
   QString error;
   QStringList files;
@@ -276,25 +252,28 @@ void PageActions::extendContextMenu(QPlainTextEdit* box) {
 
 bool PageActions::isBusy() const { return job_ != nullptr; }
 
-bool PageActions::shownPages(ShownPages* shown, std::string* gbkPages,
-                             CarriedCharacters* carried) {
-  *shown = source_();
-  if (shown->text.trimmed().isEmpty()) {
-    showMessage(PageActions::kNoPages);
-    return false;
-  }
-  *gbkPages =
-      std::move(pageTextFromQString(shown->text, *carried).text).release();
+std::shared_ptr<PictureDriver> PageActions::driverFor(
+    const RenderOptions& options, bool* traditional) {
+  const ShownPages shown = source_();
+  if (traditional != nullptr) *traditional = shown.traditional;
+  auto driver = std::make_shared<PictureDriver>(pictureRequest(shown, options));
+  if (refused(*driver)) return nullptr;
+  return driver;
+}
+
+bool PageActions::refusedWhileBusy() {
+  if (!isBusy()) return false;
+  refuse(toQString(kBusy));
   return true;
 }
 
 void PageActions::exportPages() {
-  if (isBusy()) return;
-  ShownPages shown;
-  std::string pages;
-  CarriedCharacters carried;
-  if (!shownPages(&shown, &pages, &carried)) return;
-
+  if (refusedWhileBusy()) return;
+  // Nothing to draw is said before the file is asked for.
+  if (source_().text.trimmed().isEmpty()) {
+    showMessage(PageActions::kNoPages);
+    return;
+  }
   const GbkText& mainPath = mainSettingsPath();
   ExportSettings settings = readExportSettings(mainPath);
   const QString suggested =
@@ -305,37 +284,40 @@ void PageActions::exportPages() {
   if (path.isEmpty()) return;
   const PictureFormat format =
       formatOfFileName(path).value_or(PictureFormat::kPdf);
-  ExportDialog dialog(format, settings.options, shown.traditional, window_);
+  ExportDialog dialog(format, settings.options, source_().traditional, window_);
   dialog.setPictureWidth(settings.pictureWidth);
   if (dialog.exec() != QDialog::Accepted) return;
   settings.options = dialog.options();
   settings.pictureWidth = dialog.pictureWidth();
   settings.lastFile = path;
   writeExportSettings(mainPath, settings);
-  if (refused(shown, settings.options)) return;
+  bool traditional = false;
+  const std::shared_ptr<PictureDriver> driver =
+      driverFor(settings.options, &traditional);
+  if (!driver) return;
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
   job->cancelledStatus = QStringLiteral("已取消导出，没有写入任何文件");
   job->failedStatus = QStringLiteral("导出失败：");
-  job->total = pictureCount(shown, pages, settings.options);
-  job->work = [pages = std::move(pages), carried = std::move(carried), shown,
-               format, path, options = settings.options](Job& j) {
-    PageExport out(format, path, options, shown.traditional);
+  job->work = [driver, format, path, options = settings.options,
+               traditional](Job& j) {
+    PageExport out(format, path, options, traditional);
     out.setOnePageKeepsName(true);  // a picture of one page: the name given
+    // Counted first, from the layout alone, so that the progress can say
+    // how many there are and how long the rest will take.
+    if (const std::optional<int64_t> n = driver->count(j.cancel)) j.total = *n;
+    j.clock.start();
     PictureCallback sink([&](const PagePicture& picture) {
       if (j.cancel || !out.takePicture(picture)) return false;
       ++j.done;
       return true;
     });
-    const bool drawn = drawShownPages(shown, pages, carried, options,
-                                      out.glyphs(), sink, j.cancel);
+    const bool drawn = driver->draw(0, -1, out.glyphs(), sink, j.cancel);
     if (j.cancel) {
       out.cancel();
       j.cancelled = true;
-    } else if (!drawn) {
-      j.error = out.error();
-    } else if (!out.finish()) {
+    } else if (!drawn || !out.finish()) {
       j.error = out.error();
     } else {
       j.files = out.files();
@@ -345,79 +327,78 @@ void PageActions::exportPages() {
 }
 
 void PageActions::printPages() {
-  if (isBusy()) return;
-  ShownPages shown;
-  std::string pages;
-  CarriedCharacters carried;
-  if (!shownPages(&shown, &pages, &carried)) return;
+  if (refusedWhileBusy()) return;
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
-  if (refused(shown, options)) return;
-  // The print dialog offers a range of the pages, so they are counted
-  // first; the text pages by their lines, the others by drawing them.
-  int64_t pictures = 0;
-  if (pageStyleClass(options.style).drawsPageText) {
-    pictures = pictureCount(shown, pages, options);
-  } else {
-    GlyphLookup glyphs(pageFamily(options, shown.traditional),
-                       options.punctuation);
-    PictureCallback count([&pictures](const PagePicture&) {
-      ++pictures;
-      return true;
-    });
-    const std::atomic<bool> never{false};
-    drawShownPages(shown, pages, carried, options, glyphs, count, never);
-  }
+  const std::shared_ptr<PictureDriver> driver = driverFor(options);
+  if (!driver) return;
+  // The print dialog offers a range of the pages: they are counted first,
+  // from the layout alone.
+  const std::atomic<bool> never{false};
+  const int64_t pictures = driver->count(never).value_or(0);
   const auto pageCount = static_cast<int>(std::min<int64_t>(pictures, INT_MAX));
   auto job = std::make_shared<Job>();
   job->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  job->printer->setDocName(QStringLiteral("Calvane"));
-  if (!printerSetup()(job->printer.get(), window_, pageCount)) return;
+  QPrinter& printer = *job->printer;
+  // Whole leaves are wider than tall: the sheet is turned for them, so that
+  // the fold lies on its middle. The choices made in the dialog last time
+  // are taken again.
+  const bool landscape = driver->landscapeByDefault();
+  restorePrinterChoices(mainSettingsPath(), &printer, landscape);
+  const std::string title = driver->title();
+  printer.setDocName(title.empty() ? QStringLiteral("Calvane")
+                                   : QString::fromStdString(title));
+  if (!printerSetup()(&printer, window_, pageCount)) return;
+  savePrinterChoices(mainSettingsPath(), printer, landscape);
 
   // The pages the user asked for (all of them when the printer names no
   // range), counted from 1.
-  const QPageRanges ranges = job->printer->printRange() == QPrinter::PageRange
-                                 ? job->printer->pageRanges()
-                                 : QPageRanges();
-  const auto wanted = [ranges](int page) {
-    return ranges.isEmpty() || ranges.contains(page);
-  };
-  job->total = 0;
-  for (int page = 1; page <= pageCount; ++page) job->total += wanted(page);
+  QList<QPageRanges::Range> ranges;
+  if (printer.printRange() == QPrinter::PageRange)
+    ranges = printer.pageRanges().toRangeList();
+  if (ranges.isEmpty()) ranges.append({1, pageCount});
+  int64_t total = 0;
+  for (const QPageRanges::Range& r : ranges)
+    total += std::max(0, std::min(r.to, pageCount) - r.from + 1);
+  job->total = total;
   job->label = kPrinting;
   job->cancelledStatus = QStringLiteral("已取消打印");
-  job->work = [pages = std::move(pages), carried = std::move(carried), shown,
-               options, wanted](Job& j) {
+  job->work = [driver, ranges, pageCount](Job& j) {
     QPrinter& printer = *j.printer;
     QPainter painter;
     if (!painter.begin(&printer)) {
       j.error = toQString(kPrintFailed);
       return;
     }
-    GlyphLookup glyphs(pageFamily(options, shown.traditional),
-                       options.punctuation);
-    PicturePainter pictures(glyphs, options, PicturePainter::Glyphs::kRuns,
+    j.clock.start();
+    const std::unique_ptr<GlyphLookup> glyphs = driver->glyphsFor();
+    const RenderOptions& options = driver->request().options;
+    PicturePainter pictures(*glyphs, options, PicturePainter::Glyphs::kRuns,
                             false);
-    const PageStyleClass& style = pageStyleClass(options.style);
     // The painter's origin is the printable area's corner, in device units.
     const QSizeF area =
         printer.pageLayout().paintRect(QPageLayout::Point).size();
     const double scale = printer.resolution() / 72.0;
-    int number = 0;
     PictureCallback sink([&](const PagePicture& picture) {
-      if (!wanted(++number)) return true;
       if (j.cancel) return false;
       if (j.done > 0 && !printer.newPage()) {
         j.error = toQString(kPrintFailed);
         return false;
       }
-      const PagePlacement placement = style.placeOn(picture, area);
+      const PagePlacement placement = driver->placeOn(picture, area);
       painter.fillRect(QRectF(QPointF(), area * scale), options.paperColour);
       pictures.paint(&painter, picture, placement.origin * scale,
                      placement.scale * scale);
       ++j.done;
       return true;
     });
-    drawShownPages(shown, pages, carried, options, glyphs, sink, j.cancel);
+    // Each range alone: a book's leaves are laid out from the checkpoint
+    // before the range, not from the first leaf.
+    for (const QPageRanges::Range& r : ranges) {
+      const int last = std::min(r.to, pageCount);
+      if (last < r.from) continue;
+      if (!driver->draw(r.from - 1, last - r.from + 1, *glyphs, sink, j.cancel))
+        break;
+    }
     if (j.cancel) {
       printer.abort();
       j.cancelled = true;
@@ -435,7 +416,9 @@ void PageActions::run(std::shared_ptr<Job> job) {
       toQString(job->label), toQString(kCancel), 0,
       static_cast<int>(std::min<int64_t>(job->total, INT_MAX)), window_);
   job->progress->setObjectName("progressDialog");
-  job->progress->setWindowModality(Qt::WindowModal);
+  // The window stays usable while a long job runs: another export or a
+  // print is refused with a word until this one is done or cancelled.
+  job->progress->setWindowModality(Qt::NonModal);
   job->progress->setMinimumDuration(kProgressDelayMs);
   job->progress->setAutoReset(false);
   job->progress->setAutoClose(false);
@@ -446,8 +429,23 @@ void PageActions::run(std::shared_ptr<Job> job) {
   connect(job->poll, &QTimer::timeout, this, [job] {
     // Esc closes the dialog without the signal a click on its button sends.
     if (job->progress->wasCanceled()) job->cancel = true;
-    job->progress->setValue(
-        static_cast<int>(std::min<int64_t>(job->done, INT_MAX)));
+    const int64_t done = job->done;
+    const int64_t total = job->total;
+    QString label = toQString(job->label);
+    if (total > 0) {
+      job->progress->setMaximum(
+          static_cast<int>(std::min<int64_t>(total, INT_MAX)));
+      label += QStringLiteral("\n已完成 %1 / %2 页").arg(done).arg(total);
+      // Once a few pages show the pace.
+      if (done >= 2 && done < total && job->clock.isValid()) {
+        const double seconds = job->clock.elapsed() / 1000.0;
+        label += QStringLiteral("，约还需 ") +
+                 timeLeft(seconds / static_cast<double>(done) *
+                          static_cast<double>(total - done));
+      }
+    }
+    job->progress->setLabelText(label);
+    job->progress->setValue(static_cast<int>(std::min<int64_t>(done, INT_MAX)));
   });
   job->poll->start(kProgressPollMs);
   job->thread = QThread::create([job] { job->work(*job); });
@@ -490,45 +488,29 @@ void PageActions::jobDone() {
 }
 
 void PageActions::copyPicture() {
-  ShownPages shown;
-  std::string pages;
-  CarriedCharacters carried;
-  if (!shownPages(&shown, &pages, &carried)) return;
   const ExportSettings settings = readExportSettings(mainSettingsPath());
   const RenderOptions& options = settings.options;
-  if (refused(shown, options)) return;
-  const PageStyleClass& style = pageStyleClass(options.style);
-  if (style.drawsPageText) {
-    const int64_t pageCount = pictureCount(shown, pages, options);
-    if (pageCount > kMaxPicturePages) {
-      refuseTooManyPages(pageCount);
-      return;
-    }
-  }
-  GlyphLookup glyphs(pageFamily(options, shown.traditional),
-                     options.punctuation);
-  // Each page on paper of its own size.
-  RenderOptions fit = options;
-  fit.paper = Paper::kFit;
-  fit.landscape = false;
-  std::vector<PagePicture> pictures;
-  std::vector<PagePlacement> placements;
-  QSizeF size(0, 0);
-  int64_t count = 0;
-  PictureCallback sink([&](const PagePicture& picture) {
-    if (++count > kMaxPicturePages) return true;  // counted, not kept
-    pictures.push_back(picture);
-    placements.push_back(style.place(picture, PictureFormat::kPng, fit));
-    size.setWidth(std::max(size.width(), placements.back().paper.width()));
-    size.rheight() += placements.back().paper.height();
-    return true;
-  });
+  const std::shared_ptr<PictureDriver> driver = driverFor(options);
+  if (!driver) return;
   const std::atomic<bool> never{false};
-  drawShownPages(shown, pages, carried, options, glyphs, sink, never);
+  const int64_t count = driver->count(never).value_or(0);
   if (count > kMaxPicturePages) {
     refuseTooManyPages(count);
     return;
   }
+  const std::unique_ptr<GlyphLookup> glyphs = driver->glyphsFor();
+  // Each page on paper of its own size.
+  std::vector<PagePicture> pictures;
+  std::vector<PagePlacement> placements;
+  QSizeF size(0, 0);
+  PictureCallback sink([&](const PagePicture& picture) {
+    pictures.push_back(picture);
+    placements.push_back(driver->placeAlone(picture));
+    size.setWidth(std::max(size.width(), placements.back().paper.width()));
+    size.rheight() += placements.back().paper.height();
+    return true;
+  });
+  driver->draw(0, count, *glyphs, sink, never);
   // Each page on its own "fit" paper, centred across, the pages one under
   // the other, the widest as wide as the picture is to be.
   const double scale = settings.pictureWidth / size.width();
@@ -542,7 +524,7 @@ void PageActions::copyPicture() {
   image.fill(options.paperColour);
   {
     QPainter painter(&image);
-    PicturePainter paint(glyphs, options, PicturePainter::Glyphs::kRuns, true);
+    PicturePainter paint(*glyphs, options, PicturePainter::Glyphs::kRuns, true);
     double top = 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       const PagePlacement& p = placements[i];
@@ -554,9 +536,9 @@ void PageActions::copyPicture() {
   }
   if (QClipboard* clipboard = QGuiApplication::clipboard())
     clipboard->setImage(image);
-  emit status(
-      toQString(kCopied) + QString::number(count) + toQString(kPagesOfPicture),
-      QString());
+  emit status(toQString(kCopied) + QString::number(pictures.size()) +
+                  toQString(kPagesOfPicture),
+              QString());
 }
 
 }  // namespace calvane

@@ -6,13 +6,20 @@
 // (Qt's print dialog, the same pictures on the printer's pages, also on the
 // worker thread).
 //
-// The pages are drawn in the page style the export options name: in the
-// grid style what the result box shows, edits included, read with the page
-// shape of the conversion that made them (PagesSource); in the book style
-// the leaves laid out from that conversion's source text. The export
+// The pages are drawn by the picture driver (render/picture_driver.h) in
+// the page style the export options name, from what the window shows
+// (PagesSource): the text pages as the result box holds them, edits
+// included, and the source text they were made from. The export
 // options are remembered in section "导出" of the main settings file. A
 // cancelled or failed export leaves no partial file. Refusals (no pages,
 // too many pages to copy) are shown with showMessage and change nothing.
+//
+// An export or a print runs on a worker thread behind a progress that says
+// how many pages are done of all and the time left; the window stays
+// usable meanwhile, and a second job is refused with a word until the
+// first is done or cancelled. Printing turns the sheet for pictures wider
+// than tall (a book's whole leaves), names the job after the book's title
+// and takes the printer's choices of last time (ui/print_settings.h).
 //
 // Lives on the GUI thread, a child of the window it serves; it cancels a
 // running export or print and waits for it when destroyed.
@@ -33,6 +40,7 @@
 #include "convert/traditional/traditional_mode.h"
 #include "render/glyph_lookup.h"
 #include "render/page_style.h"
+#include "render/picture_driver.h"
 #include "render/render_options.h"
 #include "text/carried_characters.h"
 
@@ -53,25 +61,17 @@ struct ShownPages {
   QString source;
   PageShape shape{10, 10};
   TraditionalMode mode = TraditionalMode::kOff;
+
+  bool operator==(const ShownPages&) const = default;
 };
 
-// Draws the shown pages in the options' style, a picture at a time, into
-// sink with glyphs: the grid style the page text pages (GBK, as
-// pageTextFromQString makes it) as shown, edits included, the characters GBK
-// cannot hold taken from carried in the order of the pages' lines; the other
-// styles the leaves laid out from the source text. False when cancel was
-// set or when the sink refused a picture. Any thread.
-bool drawShownPages(const ShownPages& shown, std::string_view pages,
-                    const CarriedCharacters& carried,
-                    const RenderOptions& options, GlyphLookup& glyphs,
-                    PictureSink& sink, const std::atomic<bool>& cancel);
+// What the picture driver is asked for: the shown pages in options' look.
+[[nodiscard]] std::shared_ptr<const PictureRequest> pictureRequest(
+    const ShownPages& shown, const RenderOptions& options);
 
-// Why the shown pages cannot be drawn in the options' style, in the words
-// the user is told; empty when they can. The result box holds no pages, or
-// a style that lays the text out itself has no source text, a shape too
-// large for it or notes that do not pair up. Any thread.
-[[nodiscard]] QString refusalToDraw(const ShownPages& shown,
-                                    const RenderOptions& options);
+// Why driver cannot draw, in the words the user is told (the window's own
+// for "no pages"); empty when it can. Any thread.
+[[nodiscard]] QString refusalToDraw(const PictureDriver& driver);
 
 class PageActions : public QObject {
   Q_OBJECT
@@ -133,10 +133,13 @@ class PageActions : public QObject {
 
  private:
   struct Job;
-  // The pages as GBK page text and the characters behind its stand-ins,
-  // or nothing (after showing the refusal) when the result box holds none.
-  bool shownPages(ShownPages* shown, std::string* gbkPages,
-                  CarriedCharacters* carried);
+  // The driver of the shown pages in options' look, or nothing (after
+  // showing the refusal) when they cannot be drawn; *traditional says
+  // whether they are of traditional characters.
+  std::shared_ptr<PictureDriver> driverFor(const RenderOptions& options,
+                                           bool* traditional = nullptr);
+  // Refuses, with a word, a second job while one runs.
+  bool refusedWhileBusy();
   void run(std::shared_ptr<Job> job);
   void jobDone();
 

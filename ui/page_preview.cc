@@ -17,9 +17,9 @@
 #include <cmath>
 #include <utility>
 
+#include "render/qt_text.h"
 #include "settings/settings_files.h"
 #include "ui/export_settings.h"
-#include "ui/qt_text.h"
 
 namespace calvane {
 namespace {
@@ -48,33 +48,6 @@ constexpr double kViewShare = 0.9;
 
 int viewStep(const QScrollBar* bar) {
   return std::max(1, static_cast<int>(bar->pageStep() * kViewShare));
-}
-
-QString colourKey(const std::optional<QColor>& colour) {
-  return colour ? colour->name() : QString();
-}
-
-// Everything in shown and options that changes the pictures, but for the
-// two texts, which are compared as they stand.
-QString settingsKey(const ShownPages& shown, const RenderOptions& o) {
-  const BookOptions& b = o.book;
-  QStringList numbers;
-  for (const double n :
-       {double(shown.grid.linesPerPage), double(shown.grid.columnsPerPage),
-        double(shown.grid.leftWidth), double(shown.grid.dividerWidth),
-        double(shown.traditional), double(shown.shape.columnsPerPage),
-        double(shown.shape.charsPerColumn), double(shown.mode), o.fontSize,
-        double(o.paper ? static_cast<int>(*o.paper) : -1), double(o.landscape),
-        double(o.punctuation), double(o.style), double(b.frame),
-        double(b.rules), double(b.fishTails), double(b.mouth), double(b.leaf),
-        b.noteSize}) {
-    numbers << QString::number(n, 'g', 17);
-  }
-  return QStringList{
-      numbers.join(u','),       o.fontFamily,         o.textColour.name(),
-      o.frameColour.name(),     o.paperColour.name(), colourKey(o.noteColour),
-      colourKey(o.judouColour), toQString(b.title),   toQString(b.author)}
-      .join(QChar(0x1F));
 }
 
 }  // namespace
@@ -157,12 +130,7 @@ void PagePreview::refresh() {
   if (!isVisible()) return;  // showing it refreshes it
   ShownPages shown = source_();
   const RenderOptions options = readExportSettings(mainSettingsPath()).options;
-  QString key = settingsKey(shown, options);
-  if (document_ != 0 && key == settingsKey_ && shown.text == shown_.text &&
-      shown.source == shown_.source) {
-    return;
-  }
-  settingsKey_ = std::move(key);
+  if (document_ != 0 && shown == shown_ && options == options_) return;
   shown_ = std::move(shown);
   options_ = options;
   ++document_;

@@ -101,7 +101,6 @@ class PagePreview : public QWidget {
   QTimer refreshTimer_;
 
   quint64 document_ = 0;
-  QString settingsKey_;  // what document_ was made of, with shown_
   ShownPages shown_;
   RenderOptions options_;
   int page_ = 0;                      // the page asked for

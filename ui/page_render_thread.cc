@@ -2,18 +2,14 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
-#include <string>
 #include <utility>
-#include <vector>
 
-#include "convert/pages/page_grid.h"
-#include "render/page_placement.h"
-#include "render/page_style.h"
+#include "render/picture_driver.h"
 #include "render/picture_painter.h"
-#include "ui/page_actions.h"
-#include "ui/qt_text.h"
+#include "render/qt_text.h"
 
 namespace calvane {
 namespace {
@@ -28,12 +24,10 @@ constexpr double kFitSlack = 1e-6;
 }  // namespace
 
 // What the worker keeps for the latest document, so turning its pages
-// does not convert its text again or load the fonts again.
+// lays nothing out again and loads no font again.
 struct PageRenderThread::Prepared {
   quint64 document = 0;
-  // Where each of the grid style's pages starts in the shown text, and
-  // where the last ends.
-  std::vector<qsizetype> pageStarts;
+  std::unique_ptr<PictureDriver> driver;
   int pageCount = -1;  // -1: not counted yet
   QString message;     // why there are no pages
   QString family;
@@ -42,75 +36,32 @@ struct PageRenderThread::Prepared {
   std::unique_ptr<PicturePainter> painter;
 };
 
-PageRenderThread::PageRenderThread(QObject* parent) : QThread(parent) {}
+PageRenderThread::PageRenderThread(QObject* parent)
+    : QObject(parent),
+      prepared_(std::make_unique<Prepared>()),
+      worker_([this](PageRenderRequest& request,
+                     const std::atomic<bool>& stop) { work(request, stop); }) {}
 
-PageRenderThread::~PageRenderThread() {
-  {
-    const std::lock_guard lock(mutex_);
-    quit_ = true;
-    restart_ = true;
-  }
-  wake_.notify_one();
-  wait();
-}
+PageRenderThread::~PageRenderThread() = default;
 
 void PageRenderThread::render(const PageRenderRequest& request) {
-  {
-    const std::lock_guard lock(mutex_);
-    pending_ = request;
-    hasPending_ = true;
-    restart_ = true;
-  }
-  if (!isRunning()) {
-    start();
-  } else {
-    wake_.notify_one();
-  }
-}
-
-void PageRenderThread::run() {
-  Prepared prepared;
-  for (;;) {
-    PageRenderRequest request;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return hasPending_ || quit_; });
-      if (quit_) return;
-      request = std::move(pending_);
-      hasPending_ = false;
-      restart_ = false;
-    }
-    work(request, prepared);
-  }
+  worker_.post(request);
 }
 
 void PageRenderThread::work(const PageRenderRequest& request,
-                            Prepared& prepared) {
+                            const std::atomic<bool>& stop) {
+  Prepared& prepared = *prepared_;
   const RenderOptions& options = request.options;
-  const PageStyleClass& style = pageStyleClass(options.style);
   if (prepared.document != request.document) {
     prepared.document = request.document;
-    // The export's refusals, in the export's words.
-    prepared.message = refusalToDraw(request.shown, options);
-    prepared.pageStarts.clear();
+    prepared.driver =
+        std::make_unique<PictureDriver>(pictureRequest(request.shown, options));
+    prepared.message = refusalToDraw(*prepared.driver);
     prepared.pageCount = -1;
     if (!prepared.message.isEmpty()) {
       prepared.pageCount = 0;
-    } else if (style.drawsPageText) {
-      // Only the page asked for is turned into GBK, so the first page of a
-      // long text shows at once: the pages are found by their lines.
-      const int32_t linesPerPage = std::max(request.shown.grid.linesPerPage, 1);
-      const QString& text = request.shown.text;
-      prepared.pageStarts.assign(1, 0);
-      int32_t lines = 0;
-      for (qsizetype at = text.indexOf(u'\n'); at >= 0;
-           at = text.indexOf(u'\n', at + 1)) {
-        if (++lines % linesPerPage == 0) prepared.pageStarts.push_back(at + 1);
-      }
-      if (prepared.pageStarts.back() < text.size()) {
-        prepared.pageStarts.push_back(text.size());  // an unfinished page
-      }
-      prepared.pageCount = static_cast<int>(prepared.pageStarts.size() - 1);
+    } else if (const auto known = prepared.driver->knownCount()) {
+      prepared.pageCount = static_cast<int>(std::min<int64_t>(*known, INT_MAX));
     }
     const QString family = pageFamily(options, request.shown.traditional);
     if (!prepared.glyphs || family != prepared.family ||
@@ -128,72 +79,22 @@ void PageRenderThread::work(const PageRenderRequest& request,
     emit rendered(request.document, 0, QImage(), 0, 0, prepared.message);
     return;
   }
-  const int page = prepared.pageCount > 0
-                       ? std::min(request.page, prepared.pageCount - 1)
-                       : request.page;
-  // The grid style draws the page alone (its stand-ins' characters are its
-  // own); the others lay out the text up to it.
-  std::string pages;
-  CarriedCharacters carried;
-  int wanted = page;
-  if (style.drawsPageText) {
-    const qsizetype start = prepared.pageStarts[page];
-    pages = std::move(pageTextFromQString(
-                          request.shown.text.mid(
-                              start, prepared.pageStarts[page + 1] - start),
-                          carried)
-                          .text)
-                .release();
-    wanted = 0;
-  }
-  int index = -1;
+  int page = prepared.pageCount > 0
+                 ? std::min(request.page, prepared.pageCount - 1)
+                 : request.page;
   bool delivered = false;
   PictureCallback sink([&](const PagePicture& picture) {
-    if (++index != wanted) return !delivered || prepared.pageCount < 0;
-    const PagePlacement placement =
-        style.place(picture, PictureFormat::kPng, options);
-    const QSizeF paper = placement.paper;
-    double scale = request.factor;
-    if (request.zoom != PreviewZoom::kFactor && paper.width() > 0 &&
-        paper.height() > 0) {
-      scale = request.view.width() / paper.width();
-      if (request.zoom == PreviewZoom::kWholePage) {
-        scale = std::min(scale, request.view.height() / paper.height());
-      } else if (paper.height() * scale > request.view.height()) {
-        scale = (request.view.width() - request.scrollBarWidth) / paper.width();
-      }
-    }
-    // Whole device pixels; a page fitted to the view is as large as the
-    // view, whatever the last bit of the division.
-    const double width = std::ceil(paper.width() * scale - kFitSlack);
-    const double height = std::ceil(paper.height() * scale - kFitSlack);
-    QImage image;
-    if (width >= 1 && height >= 1 && width * height <= kMaxImagePixels) {
-      image = QImage(static_cast<int>(width), static_cast<int>(height),
-                     QImage::Format_RGB32);
-    }
-    if (image.isNull()) {
-      emit rendered(request.document, page, QImage(), scale, prepared.pageCount,
-                    QStringLiteral("页面太大，无法显示，请缩小！"));
-    } else {
-      image.fill(options.paperColour);
-      QPainter painter(&image);
-      prepared.painter->paint(&painter, picture, placement.origin * scale,
-                              placement.scale * scale);
-      painter.end();
-      ++painted_;
-      emit rendered(request.document, page, image, scale, prepared.pageCount,
-                    QString());
-    }
+    paint(request, page, picture);
     delivered = true;
-    // The book style goes on to count its pages.
-    return prepared.pageCount < 0;
+    return true;
   });
-  drawShownPages(request.shown, pages, carried, options, *prepared.glyphs, sink,
-                 restart_);
-  if (restart_) return;
+  prepared.driver->draw(page, 1, *prepared.glyphs, sink, stop);
+  if (stop) return;
   if (prepared.pageCount < 0) {
-    prepared.pageCount = index + 1;
+    // The layout runs on to the end, drawing nothing, to count the pages.
+    const std::optional<int64_t> count = prepared.driver->count(stop);
+    if (!count) return;
+    prepared.pageCount = static_cast<int>(std::min<int64_t>(*count, INT_MAX));
     emit counted(request.document, prepared.pageCount);
     if (prepared.pageCount == 0) {
       prepared.message = toQString(PageActions::kNoPages);
@@ -203,10 +104,49 @@ void PageRenderThread::work(const PageRenderRequest& request,
   }
   if (!delivered) {
     // Past the end: the last page.
-    PageRenderRequest last = request;
-    last.page = prepared.pageCount - 1;
-    work(last, prepared);
+    page = prepared.pageCount - 1;
+    prepared.driver->draw(page, 1, *prepared.glyphs, sink, stop);
   }
+}
+
+void PageRenderThread::paint(const PageRenderRequest& request, int page,
+                             const PagePicture& picture) {
+  Prepared& prepared = *prepared_;
+  const PagePlacement placement =
+      prepared.driver->place(picture, PictureFormat::kPng);
+  const QSizeF paper = placement.paper;
+  double scale = request.factor;
+  if (request.zoom != PreviewZoom::kFactor && paper.width() > 0 &&
+      paper.height() > 0) {
+    scale = request.view.width() / paper.width();
+    if (request.zoom == PreviewZoom::kWholePage) {
+      scale = std::min(scale, request.view.height() / paper.height());
+    } else if (paper.height() * scale > request.view.height()) {
+      scale = (request.view.width() - request.scrollBarWidth) / paper.width();
+    }
+  }
+  // Whole device pixels; a page fitted to the view is as large as the view,
+  // whatever the last bit of the division.
+  const double width = std::ceil(paper.width() * scale - kFitSlack);
+  const double height = std::ceil(paper.height() * scale - kFitSlack);
+  QImage image;
+  if (width >= 1 && height >= 1 && width * height <= kMaxImagePixels) {
+    image = QImage(static_cast<int>(width), static_cast<int>(height),
+                   QImage::Format_RGB32);
+  }
+  if (image.isNull()) {
+    emit rendered(request.document, page, QImage(), scale, prepared.pageCount,
+                  QStringLiteral("页面太大，无法显示，请缩小！"));
+    return;
+  }
+  image.fill(request.options.paperColour);
+  QPainter painter(&image);
+  prepared.painter->paint(&painter, picture, placement.origin * scale,
+                          placement.scale * scale);
+  painter.end();
+  ++painted_;
+  emit rendered(request.document, page, image, scale, prepared.pageCount,
+                QString());
 }
 
 }  // namespace calvane

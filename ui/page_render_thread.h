@@ -1,14 +1,15 @@
 // PageRenderThread: draws one page of the shown pages as an image, on a
-// worker thread, for the window's preview. Only the page asked for is
-// painted: the grid style finds it by its lines and draws it alone; the book
-// style lays out the leaves before it (each depends on what came before)
-// but paints none of them. A
-// newer request restarts the work at once, so turning pages quickly or
-// changing the zoom never waits for a page no longer wanted.
+// worker thread, for the window's preview, through the picture driver
+// (render/picture_driver.h): only the page asked for is painted, and a
+// long book's leaf is laid out from the driver's nearest checkpoint, not
+// from the text's start. A newer request supersedes the running one at
+// once (LatestRequestWorker), so turning pages quickly or changing the
+// zoom never waits for a page no longer wanted.
 //
-// The page count is known at once for the grid style (the lines of the
-// text); the book style counts its leaves by laying out the rest of the
-// text after the asked page has been delivered, and says so with counted().
+// The page count comes from the driver: at once for the text pages (their
+// lines), after the asked page has been delivered for a style that lays the
+// text out (the layout runs on to the end, drawing nothing), said with
+// counted().
 //
 // Lives on the GUI thread; its signals arrive there (queued). Requests come
 // from the GUI thread only. Destroying it stops the worker and waits.
@@ -16,15 +17,15 @@
 #define CALVANE_UI_PAGE_RENDER_THREAD_H_
 
 #include <QImage>
+#include <QObject>
 #include <QSize>
 #include <QString>
-#include <QThread>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 
 #include "render/render_options.h"
+#include "ui/latest_request_worker.h"
 #include "ui/page_actions.h"
 
 namespace calvane {
@@ -47,7 +48,7 @@ struct PageRenderRequest {
   int scrollBarWidth = 0;
 };
 
-class PageRenderThread : public QThread {
+class PageRenderThread : public QObject {
   Q_OBJECT
 
  public:
@@ -66,23 +67,20 @@ class PageRenderThread : public QThread {
   // pageCount is -1 while the pages are being counted.
   void rendered(quint64 document, int page, const QImage& image, double scale,
                 int pageCount, const QString& message);
-  // The book style has counted the pages of document.
+  // The pages of document have been counted.
   void counted(quint64 document, int pageCount);
-
- protected:
-  void run() override;
 
  private:
   struct Prepared;
-  void work(const PageRenderRequest& request, Prepared& prepared);
+  void work(const PageRenderRequest& request, const std::atomic<bool>& stop);
+  // Paints picture as the request asks and says so.
+  void paint(const PageRenderRequest& request, int page,
+             const PagePicture& picture);
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  PageRenderRequest pending_;  // guarded by mutex_
-  bool hasPending_ = false;    // guarded by mutex_
-  bool quit_ = false;          // guarded by mutex_
-  std::atomic<bool> restart_{false};
   std::atomic<int64_t> painted_{0};
+  // The worker's own, kept between requests for the same document.
+  std::unique_ptr<Prepared> prepared_;
+  LatestRequestWorker<PageRenderRequest> worker_;
 };
 
 }  // namespace calvane

@@ -10,10 +10,10 @@
 #include <QTextDocument>
 #include <utility>
 
+#include "render/qt_text.h"
 #include "ui/conversion_runner.h"
 #include "ui/framed_text_box.h"
 #include "ui/page_preview.h"
-#include "ui/qt_text.h"
 #include "ui/show_message.h"
 #include "ui/window_look.h"
 #include "ui/window_texts.h"

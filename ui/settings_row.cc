@@ -7,10 +7,10 @@
 #include <QStringList>
 #include <optional>
 
+#include "render/qt_text.h"
 #include "settings/settings_files.h"
 #include "ui/number_box.h"
 #include "ui/publisher.h"
-#include "ui/qt_text.h"
 #include "ui/site_link.h"
 #include "ui/window_look.h"
 #include "ui/window_texts.h"

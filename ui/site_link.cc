@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <utility>
 
-#include "ui/qt_text.h"
+#include "render/qt_text.h"
 
 namespace calvane {
 namespace {

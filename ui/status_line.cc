@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "ui/qt_text.h"
+#include "render/qt_text.h"
 #include "ui/window_look.h"
 #include "ui/window_texts.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "ui/qt_text.h"
+#include "render/qt_text.h"
 #include "ui/show_message.h"
 #include "ui/text_files.h"
 #include "ui/window_texts.h"

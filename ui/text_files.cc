@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "render/qt_text.h"
 #include "text/gb18030.h"
-#include "ui/qt_text.h"
 
 namespace calvane {
 

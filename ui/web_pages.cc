@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "render/qt_text.h"
 #include "ui/publisher.h"
-#include "ui/qt_text.h"
 
 namespace calvane {
 namespace {

@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "render/qt_text.h"
 #include "ui/page_font.h"
-#include "ui/qt_text.h"
 
 namespace calvane::window_look {
 

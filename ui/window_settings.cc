@@ -1,12 +1,12 @@
 #include "ui/window_settings.h"
 
 #include "convert/pages/border_set.h"
+#include "render/qt_text.h"
 #include "settings/custom_borders.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
 #include "settings/traditional_setting.h"
 #include "text/numbers.h"
-#include "ui/qt_text.h"
 
 namespace calvane {
 namespace {

@@ -22,13 +22,13 @@
 #include <sstream>
 #include <string>
 
+#include "render/qt_text.h"
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_util.h"
 #include "text/gbk_codec.h"
 #include "ui/export_settings.h"
 #include "ui/main_window.h"
 #include "ui/page_preview.h"
-#include "ui/qt_text.h"
 
 namespace calvane {
 namespace {
@@ -191,7 +191,7 @@ void BM_ConversionEndToPreview(benchmark::State& state) {
   if (!window) return;
   if (state.range(0) == 1) {
     ExportSettings settings = readExportSettings(mainSettingsPath());
-    settings.options.style = PageStyle::kBook;
+    settings.options.style = "book";
     writeExportSettings(mainSettingsPath(), settings);
   }
   auto* source = window->findChild<QPlainTextEdit*>("sourceBox");

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "convert/break_rules.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 namespace {
@@ -57,8 +58,13 @@ MarkKind markKind(uint16_t code) {
   }
 }
 
+BookLayout::BookLayout(const BookLayout& other, LeafSink& sink)
+    : BookLayout(other) {
+  sink_ = &sink;
+}
+
 BookLayout::BookLayout(PageShape shape, LeafSink& sink, MarkMode marks)
-    : sink_(sink),
+    : sink_(&sink),
       columns_(2 * shape.columnsPerPage),
       rows_(shape.charsPerColumn),
       marks_(marks) {
@@ -78,6 +84,10 @@ void BookLayout::put(uint16_t code) {
   if (marks_ != MarkMode::kCells) {
     const MarkKind mark = markKind(code);
     if (mark != MarkKind::kNotAMark) {
+      // A mark right after "＃" or "＃＃" makes the paragraph text, as it
+      // does when marks take cells; at a paragraph's start it follows no
+      // character.
+      if (start_ == Start::kUndecided) settleParagraph();
       if (marks_ == MarkMode::kJudou && mark != MarkKind::kOther) {
         markLast(mark == MarkKind::kSentence ? LeafCell::Judou::kCircle
                                              : LeafCell::Judou::kDot);
@@ -85,6 +95,7 @@ void BookLayout::put(uint16_t code) {
       return;
     }
   }
+  if (code == kStandInCode) ++standIns_;
   if (inNote_) {
     noteHeld_.push_back(LeafCell{0, 0, code, LeafCell::Kind::kNoteRight});
     last_ = Last::kHeld;
@@ -96,8 +107,12 @@ void BookLayout::put(uint16_t code) {
     head_.clear();
   }
   if (start_ != Start::kUndecided) {
-    if (kind_ == LeafCell::Kind::kHeading) appendCode(code, &headingText_);
     place(code, kind_);
+    // After placing, which may hand out a leaf named by what it holds.
+    if (kind_ == LeafCell::Kind::kHeading && !headingNameEnded_ &&
+        headingText_.size() < 2 * kMaxHeadingName) {
+      appendCode(code, &headingText_);
+    }
     return;
   }
   // Whether the paragraph is a heading shows in its first cells.
@@ -121,7 +136,6 @@ void BookLayout::put(uint16_t code) {
 
 void BookLayout::beginParagraph(Start kind) {
   start_ = kind;
-  last_ = Last::kNone;  // a reading mark never reaches back past a break
   if (row_ > 0 || used_) nextColumn();
   if (stopped_) return;
   if (kind == Start::kBody) {
@@ -135,13 +149,15 @@ void BookLayout::beginParagraph(Start kind) {
   if (chapter) {
     leaf_.number = 1;
     leaf_.chapter = GbkText();
+    leaf_.chapterStandIn = standIns_;
   }
   chapterHeading_ = chapter;
   kind_ = LeafCell::Kind::kHeading;
   headingText_ = GbkText();
+  headingNameEnded_ = false;
   outlineEntry_ = leaf_.outline.size();
-  leaf_.outline.push_back(
-      OutlineEntry{chapter ? 1 : 2, GbkText(), static_cast<int16_t>(column_)});
+  leaf_.outline.push_back(OutlineEntry{
+      chapter ? 1 : 2, GbkText(), static_cast<int16_t>(column_), standIns_});
   used_ = true;  // a heading without text still takes its column
 }
 
@@ -159,6 +175,9 @@ void BookLayout::beginNote() {
   assert(!inNote_);
   if (stopped_) return;
   settleParagraph();
+  // A heading's name ends where a note in it begins, so that its
+  // stand-ins follow each other.
+  headingNameEnded_ = true;
   inNote_ = true;
   noteHeld_.clear();
 }
@@ -232,6 +251,7 @@ void BookLayout::endParagraph() {
   nameHeading();
   start_ = Start::kNone;
   kind_ = LeafCell::Kind::kBody;
+  last_ = Last::kNone;  // a reading mark never reaches back past a break
 }
 
 void BookLayout::place(uint16_t code, LeafCell::Kind kind) {
@@ -346,7 +366,7 @@ void BookLayout::handOut() {
                                      LeafCell::Kind::kHanging});
     }
   }
-  stopped_ = !sink_.takeLeaf(leaf_);
+  stopped_ = !sink_->takeLeaf(leaf_);
   std::fill(codes_.begin(), codes_.end(), 0);
   std::fill(heading_.begin(), heading_.end(), 0);
   std::fill(judou_.begin(), judou_.end(), 0);

@@ -15,7 +15,10 @@
 //     leaf on and restarts the leaf numbers at 1; one that begins "＃＃　" is
 //     a section heading, which only starts a new column (never the last of
 //     a leaf, so that it is not parted from its text). Both become outline
-//     entries of the leaf they start on;
+//     entries of the leaf they start on. A heading's name keeps its first
+//     kMaxHeadingName characters (more than any centre column shows), so
+//     that a heading of any length costs what a paragraph does, and ends
+//     where a note in it begins;
 //   - no column begins with a closing mark and none ends with an opening
 //     one (convert/break_rules.h): when a closing mark would begin a
 //     column, the character before it (with the closing marks after it, and
@@ -91,11 +94,20 @@ enum class MarkMode : uint8_t {
 enum class MarkKind : uint8_t { kNotAMark, kSentence, kPause, kOther };
 [[nodiscard]] MarkKind markKind(uint16_t code);
 
+// The most characters a heading's name keeps (OutlineEntry::title,
+// BookLeaf::chapter).
+inline constexpr std::size_t kMaxHeadingName = 256;
+
 // A heading that starts on a leaf.
 struct OutlineEntry {
   int level = 1;  // 1: chapter (卷), 2: section
   GbkText title;  // without the "＃" marks
   int16_t column = 0;
+  // Which of the text's stand-ins (text/carried_characters.h), counted
+  // from 0 in the order of the text, is the title's first; the others
+  // follow it. The title's stand-ins are the heading's cells' own, on this
+  // leaf.
+  int64_t firstStandIn = 0;
 };
 
 struct BookLeaf {
@@ -103,6 +115,10 @@ struct BookLeaf {
   int64_t index = 0;   // from 0, over the whole text
   int64_t number = 1;  // the leaf number, from 1 in each chapter
   GbkText chapter;     // the current chapter's name; empty before the first
+  // Which of the text's stand-ins is the chapter name's first, as
+  // OutlineEntry::firstStandIn; the centre column shows them on every leaf
+  // of the chapter, the heading's cells on the first leaf or leaves only.
+  int64_t chapterStandIn = 0;
   std::vector<LeafCell> cells;  // in reading order
   std::vector<OutlineEntry> outline;
 };
@@ -121,7 +137,12 @@ class BookLayout {
   BookLayout(PageShape shape, LeafSink& sink,
              MarkMode marks = MarkMode::kCells);
 
-  BookLayout(const BookLayout&) = delete;
+  // A copy of other as it stands, handing its leaves to sink from then on:
+  // the state of a long book's layout kept at a place, so that the leaves
+  // after it can be laid out again without all those before (a
+  // checkpoint). Everything the layout carries over (a note's characters
+  // held, a paragraph's undecided start) is in its members, by value.
+  BookLayout(const BookLayout& other, LeafSink& sink);
   BookLayout& operator=(const BookLayout&) = delete;
 
   // Places one two-byte character (lead * 256 + trail).
@@ -167,7 +188,9 @@ class BookLayout {
   void placeNote(bool ended);
   [[nodiscard]] bool leafEmpty() const { return column_ == 0 && !used_; }
 
-  LeafSink& sink_;
+  BookLayout(const BookLayout&) = default;
+
+  LeafSink* sink_;
   const int32_t columns_;  // both halves
   const int32_t rows_;
   // The current leaf: codes by column and row (0: empty), the heading
@@ -183,8 +206,10 @@ class BookLayout {
   std::vector<uint16_t> head_;  // a paragraph's first cells, undecided
   LeafCell::Kind kind_ = LeafCell::Kind::kBody;
   GbkText headingText_;
+  bool headingNameEnded_ = false;  // a note in the heading has begun
   bool chapterHeading_ = false;
   std::size_t outlineEntry_ = 0;  // of the heading being read, in leaf_
+  int64_t standIns_ = 0;          // of the text's stand-ins, placed so far
   bool stopped_ = false;
 
   const MarkMode marks_;

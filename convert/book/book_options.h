@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "convert/page_shape.h"
-#include "text/gbk_text.h"
+#include "text/carried_text.h"
 
 namespace calvane {
 
@@ -41,8 +41,11 @@ enum class Numerals { kChinese, kArabic };
 enum class Imposition { kNone, kFold };
 
 struct BookOptions {
-  GbkText title;   // the book's title, in the centre column and metadata
-  GbkText author;  // the metadata's author
+  // The book's title, in the centre column (as the body shows it: ASCII in
+  // full-width forms) and the metadata (as given); the author, in the
+  // metadata. Every character kept, those GBK lacks too.
+  CarriedText title;
+  CarriedText author;
   FrameStyle frame = FrameStyle::kDouble;
   bool rules = true;  // column rules (界栏)
   FishTails fishTails = FishTails::kSingle;
@@ -65,6 +68,8 @@ struct BookOptions {
   // of the body's (never wider than the column lets it be).
   double centreWidth = 1.5;
   double titleSize = 0.8;
+
+  bool operator==(const BookOptions&) const = default;
 };
 
 // Eight columns of twenty-one characters per half-leaf (半叶八行行二十一字),

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "convert/book/chinese_numeral.h"
+#include "convert/cell_tables.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 namespace {
@@ -150,7 +152,8 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   // Above a white mouth's fish tail the title has its room, which goes
   // down as far as the title needs.
   const double titlePitch = g.titleEm * kCentrePitch;
-  const auto titleLength = static_cast<double>(options.title.size() / 2);
+  const auto titleLength =
+      static_cast<double>(givenCells(options.title.text).size());
   double upperTop = g.inside.y + kUpperFishTail * g.inside.height;
   if (!black) {
     upperTop = std::clamp(g.inside.y + 2 * gapAround + titleLength * titlePitch,
@@ -175,7 +178,8 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
     bottom -= line + gapAround;
   }
   const double footPitch = em * kFootEm * kCentrePitch;
-  const auto footLength = static_cast<double>(options.centreFoot.size() / 2);
+  const auto footLength =
+      static_cast<double>(givenCells(options.centreFoot).size());
   g.footTop = bottom - footLength * footPitch;
   g.footRoomTop = g.inside.y + kFootRoomTop * g.inside.height;
   double foot = g.footTop - (footLength > 0 ? gapAround : 0);
@@ -214,6 +218,35 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   return g;
 }
 
+std::vector<GivenCell> givenCells(std::string_view text,
+                                  const std::u32string* carried) {
+  const CellTables& cells = cellTables(false);
+  std::vector<GivenCell> out;
+  std::size_t next = 0;  // of *carried
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    unsigned index = lead;
+    if (lead >= 0x80) {
+      if (i + 1 == text.size()) break;
+      index = lead << 8 | static_cast<unsigned char>(text[i + 1]);
+      i += 2;
+    } else {
+      ++i;
+    }
+    const Cell& cell = cells.cell[index];
+    const auto code =
+        static_cast<uint16_t>(static_cast<unsigned char>(cell[0]) << 8 |
+                              static_cast<unsigned char>(cell[1]));
+    char32_t character = 0;
+    if (carried != nullptr && code == kStandInCode) {
+      character =
+          next < carried->size() ? (*carried)[next++] : kMissingCharacter;
+    }
+    out.push_back(GivenCell{code, character});
+  }
+  return out;
+}
+
 CentreRoom centreRoom(const BookGeometry& g, const BookOptions& options) {
   const double titlePitch = g.titleEm * kCentrePitch;
   double titleBottom = g.upperRoomBottom;
@@ -226,7 +259,7 @@ CentreRoom centreRoom(const BookGeometry& g, const BookOptions& options) {
   const double footPitch = g.em * kFootEm * kCentrePitch;
   const double footBottom =
       g.footTop +
-      static_cast<double>(options.centreFoot.size() / 2) * footPitch;
+      static_cast<double>(givenCells(options.centreFoot).size()) * footPitch;
   const auto fit = [](double room, double pitch) {
     return room <= 0 ? 0 : static_cast<int>(room / pitch + 1e-9);
   };
@@ -236,21 +269,35 @@ CentreRoom centreRoom(const BookGeometry& g, const BookOptions& options) {
 
 namespace {
 
-// The characters of text stacked down the centre column from top, each
-// of size em, as many as fit above limit; returns where the next one would
-// start.
-double stack(std::string_view text, const BookGeometry& g, double em,
-             double top, double limit, std::vector<BookChar>* out) {
+// The two-byte characters of a text of the layout's (a chapter's name, a
+// number), whose stand-ins are the next of the text's.
+std::vector<GivenCell> layoutCells(std::string_view text) {
+  std::vector<GivenCell> out;
+  for (std::size_t i = 0; i + 1 < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    out.push_back(GivenCell{
+        static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
+                              static_cast<unsigned char>(text[i + 1])),
+        0});
+    i += 2;
+  }
+  return out;
+}
+
+// cells stacked down the centre column from top, each of size em, as many
+// as fit above limit; returns where the next one would start.
+double stack(const std::vector<GivenCell>& cells, const BookGeometry& g,
+             double em, double top, double limit, std::vector<BookChar>* out) {
   const double pitch = em * kCentrePitch;
   const double x = g.centre.x + g.centre.width / 2;
   double y = top;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+  for (const GivenCell& cell : cells) {
     if (y + pitch > limit + 1e-9) break;
-    const auto code =
-        static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
-                              static_cast<unsigned char>(text[i + 1]));
-    out->push_back(
-        BookChar{x, y + pitch / 2, em, code, BookChar::Role::kCentre, false});
+    out->push_back(BookChar{x, y + pitch / 2, em, cell.code,
+                            BookChar::Role::kCentre, false, cell.carried});
     y += pitch;
   }
   return y;
@@ -301,18 +348,20 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
     number = chineseNumeral(std::clamp<int64_t>(shown, 1, 99999999));
     numberTop -= static_cast<double>(number.size() / 2) * pitch;
   }
-  double next = stack(options.title, g, g.titleEm, g.upperRoomTop,
-                      g.upperRoomBottom, &page->chars);
+  double next =
+      stack(givenCells(options.title.text, &options.title.carried), g,
+            g.titleEm, g.upperRoomTop, g.upperRoomBottom, &page->chars);
   double chapterTop = g.chapterTop;
   if (options.mouth == Mouth::kBlack && options.fishTails != FishTails::kNone &&
       !options.title.empty()) {
     chapterTop = next + pitch / 2;
   }
-  stack(leaf.chapter, g, g.centreEm, chapterTop, numberTop - pitch / 2,
+  stack(layoutCells(leaf.chapter), g, g.centreEm, chapterTop,
+        numberTop - pitch / 2, &page->chars);
+  stack(layoutCells(number), g, g.centreEm, numberTop, g.numberBottom,
         &page->chars);
-  stack(number, g, g.centreEm, numberTop, g.numberBottom, &page->chars);
-  stack(options.centreFoot, g, g.em * kFootEm, g.footTop, g.inside.bottom(),
-        &page->chars);
+  stack(givenCells(options.centreFoot), g, g.em * kFootEm, g.footTop,
+        g.inside.bottom(), &page->chars);
   if (shown > 0 && options.numerals == Numerals::kArabic) {
     const std::string digits = std::to_string(shown);
     const double size = g.em * kFootEm;
@@ -361,7 +410,7 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
     const double x = g.columnLeft(entry.column) + g.columnWidth / 2;
     if (!within(x, from, to)) continue;
     page->bookmarks.push_back(
-        BookBookmark{entry.level, entry.title, g.bodyTop});
+        BookBookmark{entry.level, entry.title, entry.firstStandIn, g.bodyTop});
   }
 }
 

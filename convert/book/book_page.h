@@ -24,6 +24,8 @@
 #define CALVANE_CONVERT_BOOK_BOOK_PAGE_H_
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/book/book_layout.h"
@@ -72,6 +74,19 @@ struct BookGeometry {
 [[nodiscard]] BookGeometry bookGeometry(PageShape shape, double fontSize,
                                         const BookOptions& options);
 
+// A character of a text the user gave (the title, the colophon, ...) as
+// the body shows it: its cell's code (ASCII in full-width forms), and for a
+// stand-in the character it stands for.
+struct GivenCell {
+  uint16_t code = 0;
+  char32_t carried = 0;
+};
+// text's characters a cell each, its stand-ins taking the characters of
+// carried in order (kMissingCharacter past its end); without carried they
+// stay 0, the next of the text's.
+[[nodiscard]] std::vector<GivenCell> givenCells(
+    std::string_view text, const std::u32string* carried = nullptr);
+
 // How many characters of the title and of the centre column's foot text
 // fit in their rooms of g.
 struct CentreRoom {
@@ -89,6 +104,10 @@ struct BookChar {
   uint16_t code = 0;  // lead * 256 + trail; below 0x80 a one-byte character
   Role role = Role::kBody;
   bool hanging = false;  // a closing mark in the foot of its cell
+  // A stand-in's character where the page knows it (the title's); 0: the
+  // next of the text's stand-ins, in the order of the chars of the body
+  // (and, for a stand-in of the centre column, of the chapter's name).
+  char32_t carried = 0;
 };
 
 // A reading mark (句读) beside a character: a small ring (句) or dot (读),
@@ -102,7 +121,8 @@ struct BookMark {
 struct BookBookmark {
   int level = 1;
   GbkText title;
-  double y = 0;  // where the heading's column begins
+  int64_t firstStandIn = 0;  // OutlineEntry::firstStandIn
+  double y = 0;              // where the heading's column begins
 };
 
 struct BookPage {

@@ -18,6 +18,13 @@ BookStream::BookStream(PageShape shape, TraditionalMode traditional,
       blocks_(traditional),
       layout_(shape, sink, marks) {}
 
+BookStream::BookStream(const BookStream& other, LeafSink& sink)
+    : cells_(other.cells_),
+      blocks_(other.blocks_),
+      layout_(other.layout_, sink),
+      notes_(other.notes_),
+      paragraphOpen_(other.paragraphOpen_) {}
+
 BookStream::~BookStream() = default;
 
 GbkText BookStream::refusal() const {

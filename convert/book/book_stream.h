@@ -31,6 +31,9 @@ class BookStream : public SourceStream {
   // REQUIRES: both fields of shape >= 1 and <= 1000.
   BookStream(PageShape shape, TraditionalMode traditional, LeafSink& sink,
              MarkMode marks = MarkMode::kCells);
+  // A copy of other as it stands, handing its leaves to sink from then on
+  // (BookLayout's copy says why).
+  BookStream(const BookStream& other, LeafSink& sink);
   ~BookStream() override;
 
   bool feed(std::string_view block) override;

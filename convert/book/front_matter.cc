@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "convert/book/chinese_numeral.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 namespace {
 
 constexpr uint16_t kIdeographicSpace = 0xA1A1;
+constexpr uint16_t kReplacementCode = 0xA1FC;  // 〓
 // The title leaf's columns, as shares of its half-leaf: the author's on
 // the right, the title's in the middle, the publisher's on the left.
 constexpr double kSideColumn = 0.25;
@@ -28,20 +30,30 @@ constexpr double kColophonLine = 0.08;
 constexpr double kColophonHeight = 0.75;
 constexpr double kColophonWidth = 0.85;
 
-// The characters of a text as codes: two-byte ones as lead * 256 + trail,
-// one-byte ones as they stand.
+// The codes of a text the user gave, a cell each as the body shows them.
 std::vector<uint16_t> codesOf(std::string_view text) {
   std::vector<uint16_t> codes;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x80 && i + 1 < text.size()) {
-      codes.push_back(static_cast<uint16_t>(
-          b << 8 | static_cast<unsigned char>(text[i + 1])));
-      i += 2;
-    } else {
-      codes.push_back(b);
-      ++i;
+  for (const GivenCell& cell : givenCells(text)) codes.push_back(cell.code);
+  return codes;
+}
+
+// The codes of a text for the cells of the contents' leaves, which hold no
+// characters of their own: a stand-in there would take one of the text's,
+// so it is shown as "〓". A text the user gave (given) is shown as the body
+// shows it; the layout's (a heading, a number) are its cells already.
+std::vector<uint16_t> contentsCodes(std::string_view text, bool given) {
+  std::vector<uint16_t> codes;
+  if (given) {
+    codes = codesOf(text);
+  } else {
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+      codes.push_back(
+          static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
+                                static_cast<unsigned char>(text[i + 1])));
     }
+  }
+  for (uint16_t& code : codes) {
+    if (code == kStandInCode) code = kReplacementCode;
   }
   return codes;
 }
@@ -126,9 +138,10 @@ void titleSize(const BookGeometry& g, const TitleColumns& c, std::size_t n,
   return static_cast<int>((textFoot(g) - g.bodyTop) / (g.em * kTitlePitch));
 }
 
-void addChar(BookPage* page, double x, double y, double size, uint16_t code,
-             BookChar::Role role) {
-  page->chars.push_back(BookChar{x, y, size, code, role, false});
+void addChar(BookPage* page, double x, double y, double size,
+             const GivenCell& cell, BookChar::Role role) {
+  page->chars.push_back(
+      BookChar{x, y, size, cell.code, role, false, cell.carried});
 }
 
 // The frame and the centre column's rules and fish tails of g, without
@@ -174,7 +187,7 @@ void addColophon(const BookGeometry& g, const BookOptions& options,
         left + width - f.pad - (static_cast<double>(c) + 0.5) * f.columnPitch;
     for (std::size_t r = 0; r < columns[c].size(); ++r) {
       addChar(page, x, top + f.pad + (static_cast<double>(r) + 0.5) * f.pitch,
-              f.em, columns[c][r], BookChar::Role::kBody);
+              f.em, GivenCell{columns[c][r], 0}, BookChar::Role::kBody);
     }
   }
 }
@@ -234,10 +247,11 @@ bool ContentsCollector::takeLeaf(const BookLeaf& leaf) {
 
 std::string refuseBookTexts(const BookGeometry& g, const BookOptions& o) {
   const CentreRoom room = centreRoom(g, o);
-  const auto length = [](const GbkText& text) {
-    return static_cast<int>(codesOf(text).size());
+  const auto length = [](std::string_view text) {
+    return static_cast<int>(givenCells(text).size());
   };
-  if (length(o.title) > room.title) return tooLong("书名在版心里", room.title);
+  if (length(o.title.text) > room.title)
+    return tooLong("书名在版心里", room.title);
   if (length(o.centreFoot) > room.foot)
     return tooLong("版心下方的文字", room.foot);
   if (o.front == FrontMatter::kNone) {
@@ -247,9 +261,9 @@ std::string refuseBookTexts(const BookGeometry& g, const BookOptions& o) {
   }
   if (o.title.empty()) return "书名页要有书名，请用 --title 给出";
   const int rows = g.shape.charsPerColumn;
-  if (length(o.title) > titleLeafRoom(g))
+  if (length(o.title.text) > titleLeafRoom(g))
     return tooLong("书名在书名页上", titleLeafRoom(g));
-  if (length(o.author) > rows) return tooLong("书名页上的作者", rows);
+  if (length(o.author.text) > rows) return tooLong("书名页上的作者", rows);
   if (length(o.publisher) > rows) return tooLong("书名页上的刊刻者", rows);
   const ColophonFit f = colophonFit(g);
   if (colophonColumns(o.colophon, f.rows).size() >
@@ -274,11 +288,13 @@ void composeTitleLeaf(const BookGeometry& g, const BookOptions& options,
   }
   const auto role = BookChar::Role::kCentre;
   double y = g.bodyTop + g.rowPitch / 2;
-  for (const uint16_t code : codesOf(options.author)) {
-    addChar(page, c.authorLeft + c.authorWidth / 2, y, g.em, code, role);
+  for (const GivenCell& cell :
+       givenCells(options.author.text, &options.author.carried)) {
+    addChar(page, c.authorLeft + c.authorWidth / 2, y, g.em, cell, role);
     y += g.rowPitch;
   }
-  const std::vector<uint16_t> title = codesOf(options.title);
+  const std::vector<GivenCell> title =
+      givenCells(options.title.text, &options.title.carried);
   double size = 0, pitch = 0;
   titleSize(g, c, title.size(), &size, &pitch);
   for (std::size_t i = 0; i < title.size(); ++i) {
@@ -286,10 +302,14 @@ void composeTitleLeaf(const BookGeometry& g, const BookOptions& options,
             g.bodyTop + (static_cast<double>(i) + 0.5) * pitch, size, title[i],
             role);
   }
-  const std::vector<uint16_t> publisher = codesOf(options.publisher);
+  // Without characters of its own: a stand-in would take the text's.
+  std::vector<GivenCell> publisher = givenCells(options.publisher);
+  for (GivenCell& cell : publisher) {
+    if (cell.code == kStandInCode) cell.code = kReplacementCode;
+  }
   y = textFoot(g) - (static_cast<double>(publisher.size()) - 0.5) * g.rowPitch;
-  for (const uint16_t code : publisher) {
-    addChar(page, c.publisherLeft + c.publisherWidth / 2, y, g.em, code, role);
+  for (const GivenCell& cell : publisher) {
+    addChar(page, c.publisherLeft + c.publisherWidth / 2, y, g.em, cell, role);
     y += g.rowPitch;
   }
   if (withColophon) addColophon(g, options, g.inside.x, page);
@@ -329,8 +349,9 @@ std::vector<BookLeaf> contentsLeaves(std::span<const ContentsEntry> entries,
   // The heading: the book's title and 目录.
   nextColumn();
   leaves.back().outline.push_back(OutlineEntry{1, contentsName(), 0});
-  std::vector<uint16_t> heading = codesOf(options.title);
-  for (const uint16_t code : codesOf(contentsName())) heading.push_back(code);
+  std::vector<uint16_t> heading = contentsCodes(options.title.text, true);
+  for (const uint16_t code : contentsCodes(contentsName(), false))
+    heading.push_back(code);
   int row = 0;
   for (const uint16_t code : heading) {
     if (row == rows) {
@@ -343,7 +364,7 @@ std::vector<BookLeaf> contentsLeaves(std::span<const ContentsEntry> entries,
     const int indent = std::min(entry.level - 1, rows - 1);
     nextColumn();
     row = indent;
-    for (const uint16_t code : codesOf(entry.title)) {
+    for (const uint16_t code : contentsCodes(entry.title, false)) {
       if (row == rows) {
         nextColumn();
         row = std::min(indent + 1, rows - 1);
@@ -353,8 +374,9 @@ std::vector<BookLeaf> contentsLeaves(std::span<const ContentsEntry> entries,
     const bool numbered =
         entry.level > 1 || options.leafNumbers == LeafNumbers::kBook;
     if (!numbered) continue;
-    const std::vector<uint16_t> number = codesOf(
-        chineseNumeral(std::clamp<int64_t>(entry.leafNumber, 1, 99999999)));
+    const std::vector<uint16_t> number = contentsCodes(
+        chineseNumeral(std::clamp<int64_t>(entry.leafNumber, 1, 99999999)),
+        false);
     const int length = std::min(static_cast<int>(number.size()), rows);
     // At the column's foot, a cell clear of the title.
     if (row + 1 + length > rows && row > 0) nextColumn();

@@ -70,6 +70,7 @@ struct GridShape {
   int32_t columnsPerPage = 0;
   int32_t leftWidth = 2;
   int32_t dividerWidth = 2;
+  bool operator==(const GridShape&) const = default;
 };
 
 // The layout of the page text made with shape and border.

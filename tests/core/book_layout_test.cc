@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
 #include "convert/book/chinese_numeral.h"
 #include "tests/core/test_util.h"
@@ -231,6 +232,12 @@ TEST(BookLayoutTest, ReadingMarksTakeNoCell) {
       {MarkMode::kJudou, "学而时习之，不亦说乎？", "学而时习之·不亦说 乎°"},
       {MarkMode::kJudou, "子曰：「学。」……（注）", "子曰·学°注"},
       {MarkMode::kJudou, "，起。\r\n承", "起° 承"},
+      // A mark at a paragraph's start follows no character of the one
+      // before; after "#" it makes the paragraph text.
+      {MarkMode::kJudou, "甲乙\r\n，丙丁", "甲乙 丙丁"},
+      {MarkMode::kJudou, "甲乙\r\n#。丙", "甲乙 ＃°丙"},
+      {MarkMode::kJudou, "甲乙\r\n##，丙", "甲乙 ＃＃·丙"},
+      {MarkMode::kNone, "甲\r\n#。 乙", "甲 ＃　乙"},
       {MarkMode::kJudou, "一【甲，乙】。", "一(甲·/乙°)"},
       {MarkMode::kNone, "子曰：「学而时习之，不亦说乎？」",
        "子曰学而时习之不 亦说乎"},
@@ -279,6 +286,53 @@ TEST(BookLayoutTest, ChaptersNameLeavesAndRestartTheirNumbers) {
   const std::vector<std::string> heads = {"0:1:", "1:1:甲 1@0=甲", "2:2:甲",
                                           "3:3:甲 2@0=乙", "4:1:丙 1@0=丙"};
   EXPECT_EQ(out.heads, heads);
+}
+
+// A heading's name (the chapter's and the outline's) is its first
+// kMaxHeadingName characters, up to a note in it; the heading itself is
+// laid out whole.
+TEST(BookLayoutTest, HeadingNamesAreKeptShort) {
+  std::string longName;
+  for (std::size_t i = 0; i < kMaxHeadingName + 40; ++i) longName += "甲";
+  const Collector out = layOut("# " + longName + "\r\n乙", {8, 21});
+  std::string kept;
+  for (std::size_t i = 0; i < kMaxHeadingName; ++i) kept += "甲";
+  EXPECT_EQ(out.heads.front(), "0:1:" + kept + " 1@0=" + kept);
+  std::size_t laidOut = 0;
+  for (std::size_t at = 0;
+       (at = out.columns.find("#甲#", at)) != std::string::npos; ++at) {
+    ++laidOut;
+  }
+  EXPECT_EQ(laidOut, kMaxHeadingName + 40);
+  EXPECT_EQ(layOut("# 卷【注】一\r\n乙", {2, 4}).heads.front(),
+            "0:1:卷 1@0=卷");
+}
+
+// The title stands at the head of the centre column as the body shows its
+// characters: ASCII in full-width forms, one to a cell, and those GBK
+// cannot hold kept.
+TEST(BookPageTest, TitleIsShownAsTheBodyShowsIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ABC书名", "ＡＢＣ书名"}, {"Vol1", "Ｖｏｌ１"}, {"A", "Ａ"},
+      {"论 语", "论　语"},       {"𠀀书😀", "𠀀书😀"},
+  };
+  for (const auto& [title, shown] : cases) {
+    BookOptions options;
+    options.title = carriedText(title);
+    BookPage page;
+    composeBookPage(BookLeaf{}, bookGeometry({8, 21}, 14, options), options,
+                    LeafPart::kWhole, &page);
+    std::string centre;
+    for (const BookChar& c : page.chars) {
+      if (c.role != BookChar::Role::kCentre) continue;
+      if (c.carried != 0) {
+        appendUtf8(centre, c.carried);
+      } else {
+        centre += text(c.code);
+      }
+    }
+    EXPECT_EQ(centre, std::string(shown) + "一") << title;
+  }
 }
 
 TEST(BookLayoutTest, ChineseNumerals) {

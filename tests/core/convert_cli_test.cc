@@ -1336,6 +1336,13 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
        "中",
        "calvane-convert：选项“--title”只用于刻本，请加上 --style book"},
       {{"--style", "book", "-o", pdf.string()}, "", "输入中没有要转换的文本！"},
+      // Text, but nothing to draw.
+      {{"--style", "book", "-o", pdf.string()},
+       "【】\n",
+       "文中没有可画的字，没有页面！"},
+      {{"--style", "book", "-o", toPng},
+       "【】\n",
+       "文中没有可画的字，没有页面！"},
       {{"--style", "book", "--columns", "101", "-o", pdf.string()},
        "中",
        "刻本每半叶最多100行、每行最多100字！"},

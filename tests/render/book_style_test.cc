@@ -18,12 +18,33 @@
 #include "tests/render/book_test_util.h"
 #include "tests/render/render_test_util.h"
 #include "tests/ui/ui_test_registry.h"
+#include "text/carried_text.h"
 
 namespace calvane {
 namespace {
 
 bool isClosing(const QString& c) {
   return isClosingMark(utf8ToGbk(c.toStdString()).text.view());
+}
+
+// The PDF's outline items as "title@parent object".
+QStringList outlineOf(const QString& pdf) {
+  QFile file(pdf);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  QStringList titles;
+  static const QRegularExpression kItem(
+      QStringLiteral("<< /Title <FEFF([0-9A-F]*)> /Parent (\\d+)"));
+  for (auto it = kItem.globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QByteArray hex = QByteArray::fromHex(m.captured(1).toLatin1());
+    QString title;
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+      title += QChar(static_cast<uchar>(hex[i]) << 8 |
+                     static_cast<uchar>(hex[i + 1]));
+    titles << title + u'@' + m.captured(2);
+  }
+  return titles;
 }
 
 class BookStyleTest : public QObject {
@@ -42,8 +63,8 @@ class BookStyleTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("book.pdf");
     RenderOptions options;
-    options.book.title = utf8ToGbk("论语").text;
-    options.book.author = utf8ToGbk("孔子").text;
+    options.book.title = carriedText("论语");
+    options.book.author = carriedText("孔子");
     options.book.fishTails = FishTails::kDouble;
     const QString source = QStringLiteral(
         "# 学而\n子曰：学而时习之，不亦说乎？有朋自远方来，不亦乐乎？\n"
@@ -86,28 +107,62 @@ class BookStyleTest : public QObject {
              qPrintable(info));
     QVERIFY(info.contains(QStringLiteral("Author:          孔子")));
     // The outline: the chapters, the section under the first.
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QStringList titles;
-    static const QRegularExpression kItem(
-        QStringLiteral("<< /Title <FEFF([0-9A-F]*)> /Parent (\\d+)"));
-    for (auto it = kItem.globalMatch(QString::fromLatin1(bytes));
-         it.hasNext();) {
-      const QRegularExpressionMatch m = it.next();
-      const QByteArray hex = QByteArray::fromHex(m.captured(1).toLatin1());
-      QString title;
-      for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
-        title += QChar(static_cast<uchar>(hex[i]) << 8 |
-                       static_cast<uchar>(hex[i + 1]));
-      titles << title + u'@' + m.captured(2);
-    }
+    const QStringList titles = outlineOf(path);
     QCOMPARE(titles.size(), 3);
     QVERIFY(titles[0].startsWith(u"学而@"));
     QVERIFY(titles[1].startsWith(u"其二@"));
     QVERIFY(titles[2].startsWith(u"为政@"));
     QCOMPARE(titles[0].section(u'@', 1), titles[2].section(u'@', 1));
     QVERIFY(titles[1].section(u'@', 1) != titles[0].section(u'@', 1));
+  }
+
+  // Characters GBK cannot hold stay in their places in a chapter's heading
+  // and the body after it, and in the centre column's title and chapter on
+  // every leaf, whole or halved; the title's ASCII stands in full-width
+  // forms there, as the body shows it; the outline and the metadata keep
+  // every character.
+  void charactersBeyondGbkKeepTheirPlaces() {
+    // Leaves of 4 columns of 12: the heading and 3 of the 7 columns of
+    // the first chapter's text, the other 4, the next chapter's heading
+    // and its 3 columns.
+    const QString source =
+        QStringLiteral("# 𠀀卷\n") + QStringLiteral("甲𠀁乙𠀂").repeated(21) +
+        QStringLiteral("\n# 𠀆\n") + QStringLiteral("己𠀇").repeated(18);
+    for (const LeafOutput leaf : {LeafOutput::kWhole, LeafOutput::kHalf}) {
+      QTemporaryDir dir;
+      const QString path = dir.filePath("book.pdf");
+      RenderOptions options;
+      options.book.leaf = leaf;
+      options.book.title = carriedText("A𠀀😀");
+      options.book.author = carriedText("𠀀者B");
+      QCOMPARE(exportBook(source, PageShape{2, 12}, options,
+                          PictureFormat::kPdf, path),
+               QString());
+      const QStringList centres = {"Ａ𠀀😀𠀀卷一", "Ａ𠀀😀𠀀卷二", "Ａ𠀀😀𠀆一"};
+      const std::vector<std::vector<Glyph>> pages = glyphsOf(path);
+      const std::size_t perLeaf = leaf == LeafOutput::kWhole ? 1 : 2;
+      QCOMPARE(pages.size(), centres.size() * perLeaf);
+      QString body;
+      for (std::size_t p = 0; p < pages.size(); ++p) {
+        std::vector<Glyph> text, centre;
+        split(pages[p], &text, &centre);
+        for (const QString& column : columnsOf(text)) body += column;
+        QString shown;
+        for (const QString& column : columnsOf(centre)) shown += column;
+        QCOMPARE(shown, centres[static_cast<int>(p / perLeaf)]);
+      }
+      QString expected = source;
+      expected.remove(QRegularExpression(QStringLiteral("#+ |\\n")));
+      QCOMPARE(body, expected);
+      const QString info = QString::fromUtf8(
+          testing::runProgram(QStringLiteral("pdfinfo"), {path}));
+      QVERIFY2(info.contains(QStringLiteral("Title:           A𠀀😀")),
+               qPrintable(info));
+      QVERIFY(info.contains(QStringLiteral("Author:          𠀀者B")));
+      QStringList titles = outlineOf(path);
+      for (QString& t : titles) t = t.section(u'@', 0, 0);
+      QCOMPARE(titles, (QStringList{"𠀀卷", "𠀆"}));
+    }
   }
 
   // No column of any leaf begins with a closing mark, on all of
@@ -148,8 +203,9 @@ class BookStyleTest : public QObject {
     // Every character in order, as the text steps leave it.
     QString unspaced = source;
     unspaced.remove(QRegularExpression(QStringLiteral("\\s")));
-    const QString expected = QString::fromStdString(
-        gbkToUtf8(normaliseCharacters(utf8ToGbk(unspaced.toStdString()).text)));
+    CarriedText steps = carriedText(unspaced.toStdString());
+    steps.text = normaliseCharacters(steps.text);
+    const QString expected = QString::fromStdString(utf8Of(steps));
     QVERIFY(body == expected);
   }
 

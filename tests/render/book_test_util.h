@@ -13,28 +13,32 @@
 #include "convert/pages/border_set.h"
 #include "render/page_export.h"
 #include "tests/render/render_test_util.h"
+#include "text/carried_characters.h"
 
 namespace calvane {
 
 // Lays out a UTF-8 source ("\n" between paragraphs) in the book style into
-// path; the refusal of the text or the export's error otherwise.
+// path, the characters GBK cannot hold carried; the refusal of the text or
+// the export's error otherwise.
 inline QString exportBook(const QString& source, PageShape shape,
                           RenderOptions options, PictureFormat format,
                           const QString& path) {
-  options.style = PageStyle::kBook;
+  options.style = "book";
   PageExport out(format, path, options, false);
   QString crlf = source;
   crlf.replace(u'\n', QStringLiteral("\r\n"));
-  const GbkText text = utf8ToGbk(crlf.toStdString()).text;
+  CarriedCharacters carried;
+  const GbkText text = utf8ToGbk(crlf.toStdString(), carried).text;
   const BorderSet border = *parseBorderSet(builtInBorders().front().text);
-  auto stream = out.sourceStream(shape, border, TraditionalMode::kOff);
-  // In blocks, as the command line feeds it.
+  auto stream = out.sourceStream(shape, border, TraditionalMode::kOff,
+                                 ColumnBreaks::kAnywhere, &carried);
   // A refusal of the text is the stream's; a failure the export's.
   const auto failed = [&] {
     const GbkText refusal = stream->refusal();
     return refusal.empty() ? out.error()
                            : QString::fromStdString(gbkToUtf8(refusal));
   };
+  // In blocks, as the command line feeds it.
   for (std::size_t i = 0; i < text.size(); i += 4096) {
     if (!stream->feed(text.view().substr(i, 4096))) return failed();
   }
@@ -98,13 +102,14 @@ inline std::vector<QString> columnsOf(std::vector<Glyph> glyphs) {
 }
 
 // Splits a page's glyphs into the body's and the centre column's (the
-// smaller ones).
+// smaller ones), by their advance: an em of every face, where the height
+// pdftotext gives is the face's own.
 inline void split(const std::vector<Glyph>& page, std::vector<Glyph>* body,
                   std::vector<Glyph>* centre) {
-  double tallest = 0;
-  for (const Glyph& g : page) tallest = std::max(tallest, g.box.height());
+  double widest = 0;
+  for (const Glyph& g : page) widest = std::max(widest, g.box.width());
   for (const Glyph& g : page)
-    (g.box.height() < 0.9 * tallest ? centre : body)->push_back(g);
+    (g.box.width() < 0.9 * widest ? centre : body)->push_back(g);
 }
 
 }  // namespace calvane

@@ -18,6 +18,7 @@
 #include "tests/render/book_test_util.h"
 #include "tests/render/render_test_util.h"
 #include "tests/ui/ui_test_registry.h"
+#include "text/carried_text.h"
 
 namespace calvane {
 namespace {
@@ -42,8 +43,8 @@ QString threeChapters() {
 
 RenderOptions frontOptions(FrontMatter front) {
   RenderOptions o;
-  o.book.title = utf8ToGbk("论语").text;
-  o.book.author = utf8ToGbk("孔子").text;
+  o.book.title = carriedText("论语");
+  o.book.author = carriedText("孔子");
   o.book.publisher = utf8ToGbk("某某堂藏板").text;
   o.book.colophon = utf8ToGbk("光绪十年 某某堂刊").text;
   o.book.centreFoot = utf8ToGbk("某某堂").text;
@@ -255,7 +256,7 @@ class WholeBookTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("book.pdf");
     RenderOptions options;
-    options.book.title = utf8ToGbk("论语").text;
+    options.book.title = carriedText("论语");
     options.noteFamily = kai;
     options.centreFamily = ming;
     QCOMPARE(exportBook(QStringLiteral("子曰【注文】学而"), PageShape{4, 10},

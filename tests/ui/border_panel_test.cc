@@ -24,13 +24,13 @@
 #include <memory>
 
 #include "convert/pages/border_set.h"
+#include "render/qt_text.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/byte_limited_edit.h"
 #include "ui/page_font.h"
-#include "ui/qt_text.h"
 #include "ui/show_message.h"
 
 namespace calvane {

@@ -12,13 +12,13 @@
 
 #include "convert/conversion.h"
 #include "convert/pages/border_set.h"
+#include "render/qt_text.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/border_panel.h"
 #include "ui/main_window.h"
-#include "ui/qt_text.h"
 #include "ui/show_message.h"
 
 namespace calvane {

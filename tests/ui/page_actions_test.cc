@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageLayout>
 #include <QPageRanges>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -35,12 +36,12 @@
 #include <memory>
 #include <optional>
 
+#include "render/qt_text.h"
 #include "settings/ini_store.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
-#include "ui/qt_text.h"
 #include "ui/show_message.h"
 
 namespace calvane {
@@ -392,6 +393,29 @@ class PageActionsTest : public QObject {
     QVERIFY(shown.contains(u("打印…\tCtrl+P")));
   }
 
+  // A book with nothing to draw (an empty note) is refused and writes
+  // nothing: the file there stays as it was.
+  void emptyBookIsRefused() {
+    convert(u("【】"));
+    chosen_ = out_->filePath("book.pdf");
+    QFile old(chosen_);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    onExportDialog([](ExportDialog* d) {
+      child<QComboBox>(d, "styleBox")->setCurrentIndex(1);
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QVERIFY(!exportAndWait());
+    const QString refusal = u("文中没有可画的字，没有页面！");
+    QCOMPARE(messages_, QStringList{refusal});
+    QCOMPARE(status(), u("导出失败：") + refusal);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(out_->path()).entryList(QDir::Files),
+             QStringList{"book.pdf"});
+  }
+
   void emptyResultBoxIsRefused() {
     result()->clear();
     QTest::mouseClick(button("exportButton"), Qt::LeftButton);
@@ -514,6 +538,78 @@ class PageActionsTest : public QObject {
     QCOMPARE(pdfPages(out_->filePath("printed.pdf")), printed);
   }
 
+  // A book's whole leaves print on a turned sheet and its half-leaves on an
+  // upright one, the job named after the book's title; a turn made in the
+  // dialog is taken again next time, and the text pages keep their own.
+  void printTurnsTheSheetForWholeLeaves() {
+    convert(u("# 卷一\n子曰学而时习之"));
+    store("式样", "book");
+    store("书名", "论语", "刻本");
+    QList<QPageLayout::Orientation> offered;
+    QStringList names;
+    std::optional<QPageLayout::Orientation> turnTo;
+    const auto print = [&] {
+      PageActions::setPrinterSetup([&](QPrinter* printer, QWidget*, int) {
+        offered << printer->pageLayout().orientation();
+        names << printer->docName();
+        if (turnTo) printer->setPageOrientation(*turnTo);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(out_->filePath("printed.pdf"));
+        return true;
+      });
+      QSignalSpy finished(pageActions(), &PageActions::finished);
+      pageActions()->printPages();
+      QVERIFY(finished.wait(30000));
+    };
+    print();
+    store("分页", "half", "刻本");
+    print();
+    // Turned upright once for whole leaves: upright again next time.
+    store("分页", "whole", "刻本");
+    turnTo = QPageLayout::Portrait;
+    print();
+    turnTo.reset();
+    print();
+    store("式样", "grid");
+    print();
+    QCOMPARE(offered, (QList<QPageLayout::Orientation>{
+                          QPageLayout::Landscape, QPageLayout::Portrait,
+                          QPageLayout::Landscape, QPageLayout::Portrait,
+                          QPageLayout::Portrait}));
+    QCOMPARE(names, (QStringList{u("论语"), u("论语"), u("论语"), u("论语"),
+                                 u("Calvane")}));
+    QCOMPARE(stored("宽页横放", "打印"), u("假"));
+  }
+
+  // While an export runs the window stays usable: its progress says how
+  // many pages are done of all, and a second export or a print is refused
+  // with a word, not started beside it.
+  void aSecondJobWaitsForTheFirst() {
+    convert(QString(6000 * 6, u'字'));
+    chosen_ = out_->filePath("long.png");
+    onExportDialog([](ExportDialog* d) {
+      child<QSpinBox>(d, "dpiBox")->setValue(300);
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QSignalSpy finished(pageActions(), &PageActions::finished);
+    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window_->findChild<QProgressDialog*>("progressDialog") != nullptr &&
+            window_->findChild<QProgressDialog*>("progressDialog")->isVisible(),
+        10000);
+    auto* progress = window_->findChild<QProgressDialog*>("progressDialog");
+    QVERIFY(!progress->isModal());
+    QTRY_VERIFY(progress->labelText().contains(u(" / 6000 页")));
+    QVERIFY(pageActions()->isBusy());
+    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
+    pageActions()->printPages();
+    QCOMPARE(messages_,
+             QStringList(2, u("正在导出或打印，请等它完成或取消后再试！")));
+    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.size(), 1);
+  }
+
   void cancelLeavesNoFile_data() {
     QTest::addColumn<bool>("escape");
     QTest::newRow("cancel button") << false;
@@ -587,6 +683,13 @@ class PageActionsTest : public QObject {
     return toQString(readValue(
         fromQString(QDir(dir_->path()).filePath(u("Calvane配置.ini"))).text,
         fromQString(u(section)).text, fromQString(u(key)).text));
+  }
+
+  void store(const char* key, const char* value, const char* section = "导出") {
+    writeValue(
+        fromQString(QDir(dir_->path()).filePath(u("Calvane配置.ini"))).text,
+        fromQString(u(section)).text, fromQString(u(key)).text,
+        fromQString(u(value)).text);
   }
 
   QPlainTextEdit* result() {

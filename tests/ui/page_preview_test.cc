@@ -30,13 +30,13 @@
 #include <functional>
 #include <memory>
 
+#include "render/qt_text.h"
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
 #include "ui/export_dialog.h"
 #include "ui/export_settings.h"
 #include "ui/main_window.h"
-#include "ui/qt_text.h"
 #include "ui/show_message.h"
 
 namespace calvane {
@@ -201,14 +201,14 @@ class PagePreviewTest : public QObject {
   // shows the page again once there is one.
   void sayingWhyThereIsNoPage() {
     const struct {
-      PageStyle style;
+      const char* style;
       const char* source;
       bool emptyResult;
       const char* message;
     } cases[] = {
-        {PageStyle::kGrid, "一二三", true, "结果框中没有页面，请先转换！"},
-        {PageStyle::kBook, "一二三", true, "结果框中没有页面，请先转换！"},
-        {PageStyle::kBook, "一二\n三【四", false,
+        {"grid", "一二三", true, "结果框中没有页面，请先转换！"},
+        {"book", "一二三", true, "结果框中没有页面，请先转换！"},
+        {"book", "一二\n三【四", false,
          "第2行第2字的“【”没有对应的“】”，请补上或删去！"},
     };
     convert(characters(12));
@@ -240,7 +240,7 @@ class PagePreviewTest : public QObject {
   // When the book's leaves shrink under the page shown, the place names the
   // last leaf as soon as they are counted, never a leaf past the count.
   void pagesThatShrink() {
-    setStyle(PageStyle::kBook);
+    setStyle("book");
     convert(characters(60));  // five leaves of twelve characters
     openPreview();
     QTest::keyClick(preview(), Qt::Key_End);
@@ -413,7 +413,7 @@ class PagePreviewTest : public QObject {
     QTRY_VERIFY(!window_->isConverting());
   }
 
-  void setStyle(PageStyle style) {
+  void setStyle(const char* style) {
     const auto& path = mainSettingsPath();
     ExportSettings settings = readExportSettings(path);
     settings.options.style = style;

@@ -11,12 +11,12 @@
 #include <QTest>
 #include <memory>
 
+#include "render/qt_text.h"
 #include "settings/ini_store.h"
 #include "settings/settings_files.h"
 #include "settings/traditional_setting.h"
 #include "tests/ui/ui_test_registry.h"
 #include "ui/main_window.h"
-#include "ui/qt_text.h"
 #include "ui/show_message.h"
 
 namespace calvane {

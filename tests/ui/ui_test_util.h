@@ -17,9 +17,9 @@
 #include <memory>
 #include <mutex>
 
+#include "render/qt_text.h"
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
-#include "ui/qt_text.h"
 
 namespace calvane::testing {
 

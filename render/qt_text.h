@@ -1,10 +1,11 @@
 // The one border between Qt's Unicode strings and Calvane's GBK texts. Every
-// widget text, clipboard text and message crosses here; nothing else in the
-// window converts.
+// widget text, clipboard text and message of the window crosses here, and so
+// do the texts the window hands to its pictures (render/picture_driver.h);
+// nothing else converts.
 //
 // Stateless; callable from any thread.
-#ifndef CALVANE_UI_QT_TEXT_H_
-#define CALVANE_UI_QT_TEXT_H_
+#ifndef CALVANE_RENDER_QT_TEXT_H_
+#define CALVANE_RENDER_QT_TEXT_H_
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "text/carried_characters.h"
+#include "text/carried_text.h"
 #include "text/gbk_text.h"
 
 namespace calvane {
@@ -34,6 +36,11 @@ struct QtToGbk {
 // s as UTF-8, to be joined to a text of the window's own: a name the user
 // typed inside a question, say. A lone surrogate becomes U+FFFD.
 [[nodiscard]] std::u8string toU8String(const QString& s);
+
+// A text kept whole (a book's title) to and from a widget's text: every
+// character stays.
+[[nodiscard]] QString toQString(const CarriedText& text);
+[[nodiscard]] CarriedText carriedFromQString(const QString& s);
 
 // s as GBK, line breaks left as they are.
 [[nodiscard]] QtToGbk fromQString(const QString& s);
@@ -70,4 +77,4 @@ struct QtToGbk {
 
 }  // namespace calvane
 
-#endif  // CALVANE_UI_QT_TEXT_H_
+#endif  // CALVANE_RENDER_QT_TEXT_H_

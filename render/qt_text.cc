@@ -1,4 +1,4 @@
-#include "ui/qt_text.h"
+#include "render/qt_text.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -18,6 +18,14 @@ QString toQString(std::string_view gbk) {
 QString toQString(std::u8string_view utf8) {
   return QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()),
                            static_cast<qsizetype>(utf8.size()));
+}
+
+QString toQString(const CarriedText& text) {
+  return QString::fromStdString(utf8Of(text));
+}
+
+CarriedText carriedFromQString(const QString& s) {
+  return carriedText(s.toStdString());
 }
 
 std::u8string toU8String(const QString& s) {
