@@ -544,7 +544,8 @@ class PageActionsTest : public QObject {
   void printTurnsTheSheetForWholeLeaves() {
     convert(u("# 卷一\n子曰学而时习之"));
     store("式样", "book");
-    store("书名", "论语", "刻本");
+    // One character: the centre column of three rows has room for one.
+    store("书名", "论", "刻本");
     QList<QPageLayout::Orientation> offered;
     QStringList names;
     std::optional<QPageLayout::Orientation> turnTo;
@@ -576,8 +577,8 @@ class PageActionsTest : public QObject {
                           QPageLayout::Landscape, QPageLayout::Portrait,
                           QPageLayout::Landscape, QPageLayout::Portrait,
                           QPageLayout::Portrait}));
-    QCOMPARE(names, (QStringList{u("论语"), u("论语"), u("论语"), u("论语"),
-                                 u("Calvane")}));
+    QCOMPARE(names,
+             (QStringList{u("论"), u("论"), u("论"), u("论"), u("Calvane")}));
     QCOMPARE(stored("宽页横放", "打印"), u("假"));
   }
 
