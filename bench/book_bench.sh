@@ -8,14 +8,16 @@
 # repeated and cut to 1,000,000 characters, with a line "# 卷N" before every
 # 300 of its lines and a line "## N" before every 30. Then the same text
 # with every third line's second half an interlinear note ("【...】") and
-# the marks set as reading marks (--punctuation judou). Then the text with
+# the marks set as reading marks (--punctuation judou). Between them, the
+# plain text again as a whole book: front matter with its table of contents
+# (the text laid out twice) and a seal on three leaves. Then the text with
 # every kind of markup on about a tenth of its characters (names, titles,
 # circles, dots, side and head comments, notes, raised columns, new
 # half-leaves; as bench/book_layout_bench.cc makes it) against the same
 # text with the markup taken out, both with reading marks.
 #
 # Usage: bench/book_bench.sh [build folder]   (default: build)
-# Needs hyperfine, GNU time, python3 and fortunes-zh.
+# Needs hyperfine, GNU time, python3, poppler-utils and fortunes-zh.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath "${1:-$here/build}")"
@@ -101,6 +103,20 @@ cat "$scratch/pdf.md"
   "$convert" --style book --title 书 -o "$scratch/out.pdf" "$scratch/book.txt"
 echo "leaves: $(grep -ao '/Type /Pages /Count [0-9]*' "$scratch/out.pdf" | grep -o '[0-9]*$'),"\
      "size: $(stat -c %s "$scratch/out.pdf") bytes"
+
+echo "== the same with a whole book's front matter (title leaf, colophon, contents) and seals on the title leaf, the first and the last leaf (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+cat > "$scratch/seal.svg" <<'SVG'
+<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100"><rect x="3" y="3" width="94" height="94" rx="4" fill="#b8231c"/><g fill="#fff8f0" font-size="40" text-anchor="middle"><text x="72" y="45">古</text><text x="72" y="88">籍</text><text x="28" y="45">藏</text><text x="28" y="88">书</text></g></svg>
+SVG
+whole="--front full --author 某 --publisher 某某堂藏板 --colophon 某某堂刊 --leaf-numbers book --seal $scratch/seal.svg --seal $scratch/seal.svg@title --seal $scratch/seal.svg@last"
+hyperfine --warmup 1 --runs 5 --export-markdown "$scratch/whole.md" \
+  "$convert --style book --title 书 $whole -o $scratch/whole.pdf $scratch/book.txt" >/dev/null
+cat "$scratch/whole.md"
+# shellcheck disable=SC2086
+/usr/bin/time -f "peak memory: %M KB, %e s" \
+  "$convert" --style book --title 书 $whole -o "$scratch/whole.pdf" "$scratch/book.txt"
+echo "leaves: $(grep -ao '/Type /Pages /Count [0-9]*' "$scratch/whole.pdf" | grep -o '[0-9]*$'),"\
+     "size: $(stat -c %s "$scratch/whole.pdf") bytes, images: $(pdfimages -list "$scratch/whole.pdf" | awk 'NR > 2 { print $11 }' | sort -u | wc -l)"
 
 echo "== the same with notes and --punctuation judou (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 hyperfine --warmup 1 --runs 5 --export-markdown "$scratch/noted.md" \

@@ -112,11 +112,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${CALVANE_PUBLISHER_HOST}/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The rare ideographs GBK cannot hold come from the last two in pictures.
+# The rare ideographs GBK cannot hold come from babelstone and hanazono in
+# pictures; a book's roles (--note-font, ...) take the 楷体 and 宋体 of
+# arphic, and of CNS 11643 for traditional texts (some 280 MB, so only
+# recommended).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-noto-cjk, fonts-babelstone-han, fonts-hanazono")
+    "fonts-noto-cjk, fonts-babelstone-han, fonts-hanazono, fonts-arphic-ukai, fonts-arphic-uming")
 # Qt's own dialogs in Chinese.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, fonts-cns11643-kai, fonts-cns11643-sung")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

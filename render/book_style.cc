@@ -9,14 +9,18 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "convert/book/book_layout.h"
 #include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
+#include "convert/book/contents_first.h"
+#include "convert/book/front_matter.h"
 #include "convert/book/markup_scanner.h"
 #include "convert/traditional/traditional_stream.h"
+#include "render/book_sheets.h"
 #include "render/page_style.h"
 #include "render/qt_text.h"
 #include "text/carried_text.h"
@@ -109,6 +113,23 @@ BoxStroke lineStroke(const BookLine& line) {
                  line.x, y + half);
   }
   return BoxStroke{path, line.width, false};
+}
+
+// The face a character's role is drawn in (--note-font, --centre-font,
+// --comment-font).
+FontRole fontRoleOf(BookChar::Role role) {
+  switch (role) {
+    case BookChar::Role::kNote:
+      return FontRole::kNote;
+    case BookChar::Role::kCentre:
+      return FontRole::kCentre;
+    case BookChar::Role::kSideNote:
+    case BookChar::Role::kHeadNote:
+      return FontRole::kComment;
+    case BookChar::Role::kBody:
+      break;
+  }
+  return FontRole::kBody;
 }
 
 // Which colour a character of the leaf is drawn in.
@@ -213,6 +234,9 @@ class LeafPictures {
     // The title in the centre column turns traditional with the body, as
     // the chapters' names do.
     book_.title.text = toTraditional(book_.title.text.view(), traditional);
+    glyphs_.setRoleFamily(FontRole::kNote, options.noteFamily);
+    glyphs_.setRoleFamily(FontRole::kCentre, options.centreFamily);
+    glyphs_.setRoleFamily(FontRole::kComment, options.commentFamily);
   }
 
   // The room of a leaf for comments, which its layout needs.
@@ -242,16 +266,103 @@ class LeafPictures {
     return options_.book.leaf == LeafOutput::kWhole ? 1 : 2;
   }
 
-  // Draws picture `part` (0 or 1, of perLeaf()) of leaf into sink.
-  bool draw(const BookLeaf& leaf, int part, PictureSink& sink) {
+  // Draws picture `part` (0 or 1, of perLeaf()) of leaf into sink, with
+  // its label, the seals of the first leaf of the text and, when last, of
+  // the last character, and the printer's marks.
+  bool draw(const BookLeaf& leaf, int part, PictureSink& sink,
+            bool last = false) {
     compose(leaf, part);
-    return sink.takePicture(picture());
+    PagePicture& p = picture_;
+    const int64_t number =
+        book_.leafNumbers == LeafNumbers::kBook ? leaf.index + 1 : leaf.number;
+    p.label = leafLabel(QString::fromStdString(gbkToUtf8(leaf.chapter)), number,
+                        book_.leafNumbers);
+    if (leaf.index == 0 && hasSeal(options_, SealPlace::kFirst)) {
+      addSeals(options_, SealPlace::kFirst,
+               firstLeafSeal(leaf, geometry_, sealSide(options_, placement(p))),
+               shiftOf(part), &p);
+    }
+    if (last) {
+      addSeals(
+          options_, SealPlace::kLast,
+          lastCharacterSeal(leaf, geometry_, sealSide(options_, placement(p))),
+          shiftOf(part), &p);
+    }
+    return finish(sink);
   }
+
+  // The front matter, which the options ask for before the text's first
+  // leaf: the title leaf, the colophon's and the contents' leaves.
+  bool drawFront(std::span<const ContentsEntry> entries, PictureSink& sink) {
+    const BookOptions& b = book_;
+    if (b.front == FrontMatter::kNone) return true;
+    const bool full = b.front == FrontMatter::kFull;
+    for (int part = 0; part < perLeaf(); ++part) {
+      composeTitleLeaf(geometry_, b, !full, leafPart(part), &page_);
+      PagePicture& p = pictureOfPage(nullptr, part);
+      p.label = PictureLabel{QStringLiteral("书名页"), 0};
+      addSeals(options_, SealPlace::kTitle,
+               titleLeafSeal(geometry_, b, sealSide(options_, placement(p))),
+               shiftOf(part), &p);
+      if (!finish(sink)) return false;
+    }
+    if (!full) return true;
+    for (int part = 0; part < perLeaf() && !b.colophon.empty(); ++part) {
+      composeColophonLeaf(geometry_, b, leafPart(part), &page_);
+      pictureOfPage(nullptr, part).label =
+          PictureLabel{QStringLiteral("牌记"), 0};
+      if (!finish(sink)) return false;
+    }
+    for (const BookLeaf& leaf : contentsLeaves(entries, geometry_.shape, b)) {
+      beginLeaf(leaf);
+      for (int part = 0; part < perLeaf(); ++part) {
+        compose(leaf, part);
+        picture_.label = PictureLabel{QStringLiteral("目录"), leaf.number};
+        if (!finish(sink)) return false;
+      }
+    }
+    return true;
+  }
+
+  // How many pictures the front matter makes, for the contents entries.
+  [[nodiscard]] int64_t frontPictures(
+      std::span<const ContentsEntry> entries) const {
+    const BookOptions& b = book_;
+    if (b.front == FrontMatter::kNone) return 0;
+    int64_t leaves = 1;
+    if (b.front == FrontMatter::kFull) {
+      leaves += b.colophon.empty() ? 0 : 1;
+      leaves += static_cast<int64_t>(
+          contentsLeaves(entries, geometry_.shape, b).size());
+    }
+    return leaves * perLeaf();
+  }
+
+  [[nodiscard]] const BookGeometry& geometry() const { return geometry_; }
+  [[nodiscard]] const BookOptions& book() const { return book_; }
 
  private:
   [[nodiscard]] LeafPart leafPart(int part) const {
     if (perLeaf() == 1) return LeafPart::kWhole;
     return part == 0 ? LeafPart::kRight : LeafPart::kLeft;
+  }
+
+  // Where a part's picture begins in the leaf.
+  [[nodiscard]] double shiftOf(int part) const {
+    return leafPart(part) == LeafPart::kRight
+               ? geometry_.centre.x + geometry_.centre.width / 2
+               : 0;
+  }
+
+  [[nodiscard]] PagePlacement placement(const PagePicture& p) const {
+    return placeBook(p, PictureFormat::kPdf, options_);
+  }
+
+  // Adds the printer's marks the options ask for and hands the picture on.
+  bool finish(PictureSink& sink) {
+    if (book_.imposition == Imposition::kFold)
+      addFoldMarks(placement(picture_), &picture_);
+    return sink.takePicture(picture_);
   }
 
   // The character of the text's stand-in number n (from 0): among all, or
@@ -277,6 +388,12 @@ class LeafPictures {
 
   void compose(const BookLeaf& leaf, int part) {
     composeBookPage(leaf, geometry_, book_, leafPart(part), &page_);
+    pictureOfPage(&leaf, part);
+  }
+
+  // page_ as picture_, part `part` of leaf (nothing: a leaf of the front
+  // matter, which has no stand-ins of the text).
+  PagePicture& pictureOfPage(const BookLeaf* leaf, int part) {
     std::size_t chapterNext = 0;  // of the chapter name's, shown
     PagePicture& p = picture_;
     p.clear();
@@ -300,6 +417,7 @@ class LeafPictures {
     for (const BookChar& c : page_.chars) {
       char32_t character = 0;
       const GlyphPlace* found = nullptr;
+      const FontRole role = fontRoleOf(c.role);
       if (c.code == kStandInCode) {
         // The body's and the comments' by their numbers; the centre
         // column's from the title's characters or the chapter name's.
@@ -309,15 +427,19 @@ class LeafPictures {
           character = chapterNext < chapterChars_.size()
                           ? chapterChars_[chapterNext++]
                           : kMissingCharacter;
+        } else if (leaf != nullptr) {
+          character = carriedAt(standInNumber(*leaf, c.standIn));
         } else {
-          character = carriedAt(standInNumber(leaf, c.standIn));
+          character = kMissingCharacter;
         }
-        found = &glyphs_.place(character);
+        found = &glyphs_.place(character, role);
       } else {
-        Known& known = byCode_[c.code];
+        std::vector<Known>& byRole = byCode_[static_cast<std::size_t>(role)];
+        if (byRole.empty()) byRole.resize(0x10000);
+        Known& known = byRole[c.code];
         if (known.place == nullptr) {
-          known.character = gbkCharacter(c.code, 2);
-          known.place = &glyphs_.place(known.character);
+          known.character = gbkCharacter(c.code, c.code < 0x80 ? 1 : 2);
+          known.place = &glyphs_.place(known.character, role);
         }
         character = known.character;
         found = known.place;
@@ -352,9 +474,8 @@ class LeafPictures {
       p.bookmarks.push_back(
           {b.level, headingName(b.title, b.firstStandIn), b.y});
     }
+    return p;
   }
-
-  [[nodiscard]] const PagePicture& picture() const { return picture_; }
 
   // A character and its glyph, by GBK code, once looked up.
   struct Known {
@@ -370,39 +491,89 @@ class LeafPictures {
   // The chapter name's, the first being the text's stand-in chapterFirst_.
   std::vector<char32_t> chapterChars_;
   int64_t chapterFirst_ = 0;
-  std::vector<Known> byCode_ = std::vector<Known>(0x10000);
+  // By font role, then GBK code (made when the role is first drawn).
+  std::vector<Known> byCode_[kFontRoles];
   BookGeometry geometry_;
   BookPage page_;
   PagePicture picture_;
 };
 
 // The book style's stream: the leaves laid out as the text comes, each
-// drawn at once.
+// drawn at once, after the front matter the options ask for (for the
+// contents, once the text has been read to its end: ContentsFirstStream).
+// A book's own texts that do not fit their places are refused before
+// anything is drawn.
 class BookStyleStream : public SourceStream, private LeafSink {
  public:
   BookStyleStream(const StyleRequest& r, PictureSink& sink)
-      : leaves_(r.shape, *r.options, r.traditional, *r.glyphs, r.carried),
+      : options_(*r.options),
+        leaves_(r.shape, *r.options, r.traditional, *r.glyphs, r.carried),
         sink_(sink),
         stream_(r.shape, r.traditional, *this, markMode(r.options->punctuation),
-                leaves_.room(), r.firstLine) {}
+                leaves_.room(), r.firstLine) {
+    problem_ =
+        utf8ToGbk(refuseBookTexts(leaves_.geometry(), leaves_.book())).text;
+    if (leaves_.book().front == FrontMatter::kFull) {
+      contentsFirst_ = std::make_unique<ContentsFirstStream>(
+          r.shape, r.traditional, markMode(options_.punctuation),
+          options_.book.leafNumbers, leaves_.room(), r.firstLine, stream_,
+          [this](std::span<const ContentsEntry> entries) {
+            return leaves_.drawFront(entries, sink_);
+          });
+    }
+  }
 
-  bool feed(std::string_view block) override { return stream_.feed(block); }
-  bool finish() override { return stream_.finish(); }
-  [[nodiscard]] GbkText refusal() const override { return stream_.refusal(); }
+  bool feed(std::string_view block) override {
+    if (!problem_.empty()) return false;
+    if (contentsFirst_) return contentsFirst_->feed(block);
+    if (!frontDrawn_) {
+      frontDrawn_ = true;
+      if (!leaves_.drawFront({}, sink_)) return false;
+    }
+    return stream_.feed(block);
+  }
+  bool finish() override {
+    if (!problem_.empty()) return false;
+    if (contentsFirst_) {
+      if (!contentsFirst_->finish()) return false;
+    } else if (!stream_.finish()) {
+      return false;
+    }
+    // The leaf held back for the seal after the last character.
+    return !held_ || drawLeaf(*held_, true);
+  }
+  [[nodiscard]] GbkText refusal() const override {
+    if (!problem_.empty()) return problem_;
+    return contentsFirst_ ? contentsFirst_->refusal() : stream_.refusal();
+  }
 
  private:
   bool takeLeaf(const BookLeaf& leaf) override {
+    if (!hasSeal(options_, SealPlace::kLast)) return drawLeaf(leaf, false);
+    // Which leaf is the last shows only at the end: each waits for the
+    // next.
+    if (held_ && !drawLeaf(*held_, false)) return false;
+    held_ = leaf;
+    return true;
+  }
+
+  bool drawLeaf(const BookLeaf& leaf, bool last) {
     leaves_.beginLeaf(leaf);
     for (int part = 0; part < leaves_.perLeaf(); ++part) {
-      if (!leaves_.draw(leaf, part, sink_)) return false;
+      if (!leaves_.draw(leaf, part, sink_, last)) return false;
     }
     leaves_.endLeaf(leaf);
     return true;
   }
 
+  const RenderOptions& options_;
   LeafPictures leaves_;
   PictureSink& sink_;
   BookStream stream_;
+  std::unique_ptr<ContentsFirstStream> contentsFirst_;
+  GbkText problem_;  // the book's texts do not fit: nothing is drawn
+  bool frontDrawn_ = false;
+  std::optional<BookLeaf> held_;  // for the seal after the last character
 };
 
 // The source text of a request as the layout reads it: GBK with "\r\n"
@@ -633,6 +804,11 @@ PictureRefusal refuseBookRequest(const PictureRequest& request) {
     return {PictureRefusal::Kind::kOther,
             gbkToUtf8(markupProblemMessage(*problem))};
   }
+  // The book's own texts (title, colophon, ...) that do not fit their
+  // places, as the stream refuses them.
+  const RenderOptions& o = request.options;
+  std::string why = refuseBookTexts(geometryOnPaper(request.shape, o), o.book);
+  if (!why.empty()) return {PictureRefusal::Kind::kOther, std::move(why)};
   return {};
 }
 

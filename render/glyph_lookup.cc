@@ -86,6 +86,7 @@ GlyphLookup::GlyphLookup(const QStringList& families, Punctuation punctuation)
   primary.raw = rawFont(pending_.takeFirst());
   primary.baseline = baselineBelowCentre(primary.raw);
   fonts_.push_back(std::move(primary));
+  chain_.push_back(0);
 }
 
 GlyphLookup::~GlyphLookup() = default;
@@ -97,29 +98,57 @@ const QRawFont& GlyphLookup::font(int i) const {
   return fonts_[static_cast<std::size_t>(i)].raw;
 }
 
-int GlyphLookup::fontFor(char32_t c) {
+int GlyphLookup::load(const QString& family) {
+  Face face;
+  face.raw = rawFont(family);
+  if (!face.raw.isValid()) return -1;
+  face.baseline = baselineBelowCentre(face.raw);
+  fonts_.push_back(std::move(face));
+  return static_cast<int>(fonts_.size()) - 1;
+}
+
+void GlyphLookup::setRoleFamily(FontRole role, const QString& family) {
+  const auto r = static_cast<std::size_t>(role);
+  roleFont_[r] = -1;
+  if (family.isEmpty() || role == FontRole::kBody) return;
+  // A family the body's chain has loaded already is shared.
+  for (const int f : chain_) {
+    if (fonts_[static_cast<std::size_t>(f)].raw.familyName().compare(
+            family, Qt::CaseInsensitive) == 0) {
+      roleFont_[r] = f;
+      return;
+    }
+  }
+  roleFont_[r] = load(family);
+}
+
+int GlyphLookup::fontFor(char32_t c, FontRole role) {
+  const int own = roleFont_[static_cast<std::size_t>(role)];
+  if (own >= 0 && fonts_[static_cast<std::size_t>(own)].raw.supportsCharacter(
+                      static_cast<uint>(c)))
+    return own;
   for (std::size_t i = 0;; ++i) {
-    while (i == fonts_.size()) {
+    while (i == chain_.size()) {
       // Loaded only when a character needs them.
       if (pending_.isEmpty()) return -1;
-      Face face;
-      face.raw = rawFont(pending_.takeFirst());
-      if (!face.raw.isValid()) continue;
-      face.baseline = baselineBelowCentre(face.raw);
-      fonts_.push_back(std::move(face));
+      const int f = load(pending_.takeFirst());
+      if (f >= 0) chain_.push_back(f);
     }
-    if (fonts_[i].raw.supportsCharacter(static_cast<uint>(c)))
-      return static_cast<int>(i);
+    const int f = chain_[i];
+    if (fonts_[static_cast<std::size_t>(f)].raw.supportsCharacter(
+            static_cast<uint>(c)))
+      return f;
   }
 }
 
-const GlyphPlace& GlyphLookup::place(char32_t c) {
-  auto it = places_.find(c);
-  if (it == places_.end()) it = places_.emplace(c, lookUp(c)).first;
+const GlyphPlace& GlyphLookup::place(char32_t c, FontRole role) {
+  const uint64_t key = uint64_t{static_cast<uint8_t>(role)} << 32 | c;
+  auto it = places_.find(key);
+  if (it == places_.end()) it = places_.emplace(key, lookUp(c, role)).first;
   return it->second;
 }
 
-GlyphPlace GlyphLookup::lookUp(char32_t c) {
+GlyphPlace GlyphLookup::lookUp(char32_t c, FontRole role) {
   GlyphPlace p;
   if (isBlankCharacter(c)) {
     p.blank = true;
@@ -132,13 +161,15 @@ GlyphPlace GlyphLookup::lookUp(char32_t c) {
   char32_t shown = c;
   int font = -1;
   if (punctuation != nullptr) {
-    font = fontFor(punctuation->vertical);
+    font = fontFor(punctuation->vertical, role);
     if (font >= 0) shown = punctuation->vertical;
   }
-  if (font < 0) font = fontFor(c);
+  if (font < 0) font = fontFor(c, role);
   if (font < 0) {
     p.missing = true;
-    missing_.push_back(c);
+    // Named once, whatever roles looked for it.
+    if (std::find(missing_.begin(), missing_.end(), c) == missing_.end())
+      missing_.push_back(c);
     return p;
   }
   p.font = static_cast<uint16_t>(font);

@@ -38,6 +38,12 @@ struct GlyphPlace {
   bool missing = false;
 };
 
+// Whose glyphs: the body's, or the book style's notes', centre column's
+// (and title leaf's) or comments', each of which may have a family of its
+// own, tried before the body's chain.
+enum class FontRole : uint8_t { kBody, kNote, kCentre, kComment };
+inline constexpr int kFontRoles = 4;
+
 class GlyphLookup {
  public:
   // The fonts at kUnitsPerEm pixels, so that their metrics and outlines
@@ -60,8 +66,14 @@ class GlyphLookup {
   // REQUIRES: 0 <= i < fontCount().
   [[nodiscard]] const QRawFont& font(int i) const;
 
-  // Where c's glyph comes from and stands; looked up once per character.
-  const GlyphPlace& place(char32_t c);
+  // Glyphs of role come from family first (loaded now), then from the
+  // body's families. An empty family, or one that cannot be loaded, leaves
+  // role with the body's. Call before the first place() of role.
+  void setRoleFamily(FontRole role, const QString& family);
+
+  // Where c's glyph comes from and stands; looked up once per character
+  // and role.
+  const GlyphPlace& place(char32_t c, FontRole role = FontRole::kBody);
 
   // The characters no face had so far, each once, in the order they were
   // met.
@@ -71,14 +83,20 @@ class GlyphLookup {
 
  private:
   struct Face;
-  [[nodiscard]] GlyphPlace lookUp(char32_t c);
-  // The font (index) with a glyph for c, or -1.
-  int fontFor(char32_t c);
+  [[nodiscard]] GlyphPlace lookUp(char32_t c, FontRole role);
+  // The font (index) with a glyph for c, or -1: role's own, else the
+  // body's chain.
+  int fontFor(char32_t c, FontRole role);
+  // Loads family as a face of its own; its index, or -1.
+  int load(const QString& family);
 
   Punctuation punctuation_;
   std::vector<Face> fonts_;
-  QStringList pending_;  // not yet loaded, in order
-  std::unordered_map<char32_t, GlyphPlace> places_;
+  std::vector<int> chain_;  // the body's faces loaded so far, in order
+  QStringList pending_;     // the body's not yet loaded, in order
+  int roleFont_[kFontRoles] = {-1, -1, -1, -1};
+  // By role (the top byte) and character.
+  std::unordered_map<uint64_t, GlyphPlace> places_;
   std::vector<char32_t> missing_;
 };
 

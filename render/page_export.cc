@@ -475,7 +475,8 @@ class PageExport::SeriesOutput : public Output {
     const double scale = options_.dpi / 72.0;
     const double width = std::ceil(placement.paper.width() * scale);
     const double height = std::ceil(placement.paper.height() * scale);
-    bool grey = isGrey(options_.paperColour);
+    // A seal has colours of its own.
+    bool grey = isGrey(options_.paperColour) && picture.seals.empty();
     for (std::size_t role = 0; role < kColourRoles; ++role)
       grey =
           grey && isGrey(roleColour(options_, static_cast<ColourRole>(role)));

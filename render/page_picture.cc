@@ -40,27 +40,32 @@ QColor roleColour(const RenderOptions& options, ColourRole role) {
       return options.headNoteColour.value_or(options.textColour);
     case ColourRole::kMark:
       return options.markColour.value_or(options.textColour);
+    case ColourRole::kGuide:
+      return QColor(0x99, 0x99, 0x99);
   }
   return options.textColour;
 }
 
-std::array<PictureLayer, 4> PagePicture::layers() const {
+std::array<PictureLayer, 5> PagePicture::layers() const {
   return {{{&frame, ColourRole::kFrame},
            {&text, ColourRole::kText},
            {&marks, ColourRole::kJudou},
-           {&markup, ColourRole::kMark}}};
+           {&markup, ColourRole::kMark},
+           {&guides, ColourRole::kGuide}}};
 }
 
 void PagePicture::clear() {
   width = height = fontSize = fitMargin = 0;
   clip = QRectF();
   glyphs.clear();
-  for (PicturePaths* paths : {&frame, &text, &marks, &markup}) {
+  for (PicturePaths* paths : {&frame, &text, &marks, &markup, &guides}) {
     paths->rects.clear();
     paths->strokes.clear();
     paths->fills.clear();
   }
   bookmarks.clear();
+  seals.clear();
+  label = PictureLabel();
 }
 
 void addEmptyBox(const QRectF& box, double line, std::vector<QRectF>* rects) {

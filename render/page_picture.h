@@ -43,7 +43,8 @@ namespace calvane {
 
 // Which of the options' colours a shape or glyph is drawn in: the text's,
 // the frame's, the book style's notes', reading marks', side and head
-// comments' and the marks of its markup (lines, circles, dots).
+// comments' and the marks of its markup (lines, circles, dots), and the
+// light grey of the printer's marks (fold and crop marks) outside the leaf.
 enum class ColourRole : uint8_t {
   kText,
   kFrame,
@@ -52,8 +53,28 @@ enum class ColourRole : uint8_t {
   kSideNote,
   kHeadNote,
   kMark,
+  kGuide,
 };
-inline constexpr std::size_t kColourRoles = 7;
+inline constexpr std::size_t kColourRoles = 8;
+
+class SealPicture;  // render/seal.h
+
+// A seal stamped on the picture: its picture, the box it fills (its
+// proportions kept, centred in the box), how much of the page shows
+// through.
+struct PictureSeal {
+  std::shared_ptr<const SealPicture> seal;
+  QRectF box;
+  double opacity = 1;
+};
+
+// The page's label in a PDF viewer and a printer's dialog: prefix, then
+// number in Arabic numerals (none when 0), so that "pages 3-10" are the
+// leaves printed 3 to 10.
+struct PictureLabel {
+  QString prefix;
+  int64_t number = 0;
+};
 
 // The colour options give role.
 [[nodiscard]] QColor roleColour(const RenderOptions& options, ColourRole role);
@@ -99,11 +120,14 @@ struct PagePicture {
   PicturePaths text;                 // in the text colour
   PicturePaths marks;                // in the reading marks' colour
   PicturePaths markup;  // in the colour of the markup's lines and circles
+  PicturePaths guides;  // fold and crop marks, light grey
   std::vector<PictureBookmark> bookmarks;
+  std::vector<PictureSeal> seals;  // drawn over everything else
+  PictureLabel label;              // nothing: the page's place from 1
 
   // The shapes with their colour roles, in drawing order (frame, text,
-  // marks, markup).
-  [[nodiscard]] std::array<PictureLayer, 4> layers() const;
+  // marks, markup, guides).
+  [[nodiscard]] std::array<PictureLayer, 5> layers() const;
   // Empties the picture, keeping its storage.
   void clear();
 };

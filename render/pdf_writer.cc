@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "render/cff_font.h"
+#include "render/seal.h"
 #include "version.h"
 
 namespace calvane {
@@ -363,6 +364,31 @@ bool PdfWriter::addPage(const PagePicture& picture,
     }
     c.append("ET\n");
   }
+  // Seals over everything, each at its opacity: "/Sn" is image n, "/Gm"
+  // the m-th seal's opacity on this page.
+  std::string sealResources, opacities;
+  for (std::size_t i = 0; i < picture.seals.size(); ++i) {
+    const PictureSeal& s = picture.seals[i];
+    const int image = sealImage(s.seal);
+    const QRectF box = s.seal->fitted(s.box);
+    c.append("q /G");
+    appendInt(&c, static_cast<int64_t>(i));
+    c.append(" gs ");
+    appendNumbers(&c, {box.width(), 0, 0, -box.height(), box.x(),
+                       box.y() + box.height()});
+    c.append("cm /S");
+    appendInt(&c, image);
+    c.append(" Do Q\n");
+    sealResources.append(" /S");
+    appendInt(&sealResources, image);
+    sealResources.push_back(' ');
+    appendRef(&sealResources, image);
+    opacities.append(" /G");
+    appendInt(&opacities, static_cast<int64_t>(i));
+    opacities.append(" << /ca ");
+    appendNumber(&opacities, s.opacity);
+    opacities.append(" >>");
+  }
   c.append("Q\n");
 
   if (leafPages_ == 0) leaf_ = newObject();
@@ -383,6 +409,13 @@ bool PdfWriter::addPage(const PagePicture& picture,
     }
     dict.append(" >>");
   }
+  if (!sealResources.empty()) {
+    dict.append(" /XObject <<");
+    dict.append(sealResources);
+    dict.append(" >> /ExtGState <<");
+    dict.append(opacities);
+    dict.append(" >>");
+  }
   dict.append(" >> /Contents ");
   appendRef(&dict, contents);
   dict.append(" >>\nendobj\n");
@@ -393,6 +426,17 @@ bool PdfWriter::addPage(const PagePicture& picture,
     bookmarks_.push_back(
         Bookmark{b.level, b.title, page,
                  paperHeight - (placement.origin.y() + b.y * placement.scale)});
+  }
+  const PictureLabel& label = picture.label;
+  if (!label.prefix.isEmpty() || label.number > 0 || !labels_.empty()) {
+    // A page that goes on from the range before adds nothing.
+    const LabelRange* last = labels_.empty() ? nullptr : &labels_.back();
+    const bool goesOn =
+        last != nullptr && last->prefix == label.prefix &&
+        ((last->start == 0 && label.number == 0) ||
+         (last->start > 0 &&
+          label.number == last->start + pageCount_ - last->page));
+    if (!goesOn) labels_.push_back({pageCount_, label.prefix, label.number});
   }
   leafKids_.push_back(leafPages_ % 10 == 0 ? '\n' : ' ');
   appendRef(&leafKids_, page);
@@ -586,6 +630,64 @@ void PdfWriter::setDocumentInfo(const QString& title, const QString& author) {
   author_ = author;
 }
 
+int PdfWriter::sealImage(const std::shared_ptr<const SealPicture>& seal) {
+  const auto found = sealImages_.find(seal.get());
+  if (found != sealImages_.end()) return found->second;
+  const QImage& pixels = seal->pixels();
+  const int image = newObject();
+  const int mask = newObject();
+  std::string colour, alpha;
+  colour.reserve(static_cast<std::size_t>(pixels.width() * pixels.height()) *
+                 3);
+  alpha.reserve(static_cast<std::size_t>(pixels.width() * pixels.height()));
+  for (int y = 0; y < pixels.height(); ++y) {
+    const uchar* line = pixels.constScanLine(y);
+    for (int x = 0; x < pixels.width(); ++x) {
+      colour.append(reinterpret_cast<const char*>(line + 4 * x), 3);
+      alpha.push_back(static_cast<char>(line[4 * x + 3]));
+    }
+  }
+  const auto dictionary = [&](const char* space) {
+    std::string d = "/Type /XObject /Subtype /Image /Width ";
+    appendInt(&d, pixels.width());
+    d.append(" /Height ");
+    appendInt(&d, pixels.height());
+    d.append(" /ColorSpace /");
+    d.append(space);
+    d.append(" /BitsPerComponent 8");
+    return d;
+  };
+  std::string d = dictionary("DeviceRGB");
+  d.append(" /SMask ");
+  appendRef(&d, mask);
+  writeStream(image, d, colour, true);
+  writeStream(mask, dictionary("DeviceGray"), alpha, true);
+  sealImages_.emplace(seal.get(), image);
+  seals_.push_back(seal);
+  return image;
+}
+
+std::string PdfWriter::pageLabels() const {
+  if (labels_.empty()) return std::string();
+  std::string d = " /PageLabels << /Nums [";
+  for (const LabelRange& range : labels_) {
+    d.push_back('\n');
+    appendInt(&d, range.page);
+    d.append(" <<");
+    if (range.start > 0) {
+      d.append(" /S /D /St ");
+      appendInt(&d, range.start);
+    }
+    if (!range.prefix.isEmpty()) {
+      d.append(" /P ");
+      appendTextString(&d, range.prefix);
+    }
+    d.append(" >>");
+  }
+  d.append("] >>");
+  return d;
+}
+
 int PdfWriter::writeOutline() {
   if (bookmarks_.empty()) return 0;
   // Each item's object, parent and neighbours: chapters at the top, each
@@ -688,6 +790,7 @@ bool PdfWriter::finish() {
     appendRef(&d, outline);
     d.append(" /PageMode /UseOutlines");
   }
+  d.append(pageLabels());
   d.append(" >>\nendobj\n");
   beginObject(kCatalog);
   write(d);

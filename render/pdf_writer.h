@@ -20,7 +20,9 @@
 // radicals (U+2F00..), so copied text would come out in radicals.
 //
 // Headings the pictures carry (PictureBookmark) become the document's
-// outline, chapters with their sections under them.
+// outline, chapters with their sections under them; their labels
+// (PictureLabel) the document's page labels. A seal (PictureSeal) is an
+// image with a soft mask, written once however many pages show it.
 //
 // Not thread-safe; the device and the glyph lookup must outlive the writer.
 #ifndef CALVANE_RENDER_PDF_WRITER_H_
@@ -32,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "render/page_picture.h"
@@ -92,6 +95,10 @@ class PdfWriter {
   void writeFont(Subset& subset);
   // Writes the outline; its object, or 0 when there is none.
   int writeOutline();
+  // The image object of seal, written on first use.
+  int sealImage(const std::shared_ptr<const SealPicture>& seal);
+  // The page labels as a catalog entry (" /PageLabels ..."), or nothing.
+  [[nodiscard]] std::string pageLabels() const;
 
   QIODevice* out_;
   const GlyphLookup& glyphs_;
@@ -114,6 +121,16 @@ class PdfWriter {
   std::string packed_;   // a stream compressed, reused
   std::unique_ptr<Deflater> deflater_;
   std::vector<Bookmark> bookmarks_;
+  // Seals written, by their pictures, which are kept alive here so that
+  // no other picture takes the address of one.
+  std::unordered_map<const SealPicture*, int> sealImages_;
+  std::vector<std::shared_ptr<const SealPicture>> seals_;
+  struct LabelRange {
+    int64_t page;  // from 0
+    QString prefix;
+    int64_t start;  // 0: no number
+  };
+  std::vector<LabelRange> labels_;
   QString title_, author_;
   QString error_;
   bool finished_ = false;

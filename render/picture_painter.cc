@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/seal.h"
+
 namespace calvane {
 namespace {
 
@@ -266,8 +268,21 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
     }
     first = end;
   }
+  paintSeals(painter, picture, origin, scale);
   clip_.clear();
   painter->restore();
+}
+
+void PicturePainter::paintSeals(QPainter* painter, const PagePicture& picture,
+                                QPointF origin, double scale) {
+  for (const PictureSeal& s : picture.seals) {
+    const QRectF box(origin + s.box.topLeft() * scale, s.box.size() * scale);
+    painter->save();
+    painter->setOpacity(s.opacity);
+    if (!clip_.isEmpty()) painter->setClipPath(clip_, Qt::IntersectClip);
+    s.seal->paint(painter, box);
+    painter->restore();
+  }
 }
 
 QPainterPath PicturePainter::clipped(const QPainterPath& path) const {

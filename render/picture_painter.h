@@ -50,6 +50,8 @@ class PicturePainter {
   [[nodiscard]] const QColor& colourOf(ColourRole role) const;
   // path cut to the picture's clip where the device cannot clip.
   [[nodiscard]] QPainterPath clipped(const QPainterPath& path) const;
+  void paintSeals(QPainter* painter, const PagePicture& picture, QPointF origin,
+                  double scale);
 
   const GlyphLookup& lookup_;
   QColor colours_[kColourRoles];  // by ColourRole

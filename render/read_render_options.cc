@@ -1,11 +1,15 @@
 #include "render/read_render_options.h"
 
+#include <QFontDatabase>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "convert/book/book_options.h"
 #include "render/picture_driver.h"
+#include "render/seal.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -19,11 +23,74 @@ std::string onlyFor(const std::string& what, std::string_view style) {
   return what + "只用于" + label + "，请加上 --style " + std::string(style);
 }
 
+// The refusal of a family that is not installed, and on a line of its own
+// the families installed that write Chinese.
+std::string noSuchFont(const std::string& family) {
+  QStringList families =
+      QFontDatabase::families(QFontDatabase::SimplifiedChinese) +
+      QFontDatabase::families(QFontDatabase::TraditionalChinese);
+  families.removeDuplicates();
+  families.sort(Qt::CaseInsensitive);
+  return "没有安装名为" + quoted(family) + "的字体\n已安装的中文字体有：" +
+         families.join(QStringLiteral("、")).toStdString();
+}
+
 template <typename E>
 void readWord(const std::optional<std::string>& given,
               std::span<const NamedValue<E>> names, E* into) {
   // The words were checked with the option table.
   if (given) *into = valueNamed(names, *given).value_or(*into);
+}
+
+// The book style's options of a whole book: front matter, the centre
+// column's texts, leaf numbers, imposition, fonts by role and seals; why
+// they are refused, if they are.
+std::optional<std::string> readWholeBook(const Options& o, RenderOptions* r) {
+  BookOptions& b = r->book;
+  if (o.publisher) b.publisher = utf8ToGbk(*o.publisher).text;
+  if (o.colophon) b.colophon = utf8ToGbk(*o.colophon).text;
+  if (o.centreFoot) b.centreFoot = utf8ToGbk(*o.centreFoot).text;
+  readWord<FrontMatter>(o.front, kFrontMatterNames, &b.front);
+  readWord<LeafNumbers>(o.leafNumbers, kLeafNumberNames, &b.leafNumbers);
+  readWord<Numerals>(o.numerals, kNumeralNames, &b.numerals);
+  readWord<Imposition>(o.imposition, kImpositionNames, &b.imposition);
+  // The table has checked the numbers; QString reads them as the C
+  // locale writes them, whatever the user's.
+  if (o.centreWidth) b.centreWidth = text(*o.centreWidth).toDouble();
+  if (o.titleSize) b.titleSize = text(*o.titleSize).toDouble();
+  if (o.sealSize) r->sealSize = text(*o.sealSize).toDouble();
+  if (o.sealOpacity) r->sealOpacity = text(*o.sealOpacity).toDouble();
+  if (b.imposition == Imposition::kFold && b.leaf == LeafOutput::kHalf)
+    return "拼版方式“fold”每张纸印一整叶，不能与 --leaf half 同用";
+  for (const auto& [given, family] :
+       {std::pair{&o.noteFont, &r->noteFamily},
+        std::pair{&o.centreFont, &r->centreFamily},
+        std::pair{&o.commentFont, &r->commentFamily}}) {
+    if (!*given) continue;
+    if (!fontFamilyInstalled(text(**given))) return noSuchFont(**given);
+    *family = text(**given);
+  }
+  const OptionSpec& seal = *findOption("seal");
+  // A file stamped at several places is one seal, embedded once.
+  std::map<std::string, std::shared_ptr<const SealPicture>> loaded;
+  for (const std::string& value : o.seals) {
+    const auto [file, place] = fileAndPlace(seal, value);
+    SealOption option;
+    if (place == "title") option.place = SealPlace::kTitle;
+    if (place == "last") option.place = SealPlace::kLast;
+    if (option.place == SealPlace::kTitle && b.front == FrontMatter::kNone)
+      return "印章" + quoted(value) +
+             "盖在书名页上，请加上 --front title 或 full";
+    std::shared_ptr<const SealPicture>& picture = loaded[std::string(file)];
+    if (!picture) {
+      auto read = SealPicture::load(text(std::string(file)), r->sealSize);
+      if (auto* problem = std::get_if<std::string>(&read)) return *problem;
+      picture = std::get<std::shared_ptr<const SealPicture>>(std::move(read));
+    }
+    option.picture = picture;
+    r->seals.push_back(std::move(option));
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -71,8 +138,7 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
   const auto spec = [](std::string_view name) { return *findOption(name); };
 
   if (o.font) {
-    if (!fontFamilyInstalled(text(*o.font)))
-      return "没有安装名为" + quoted(*o.font) + "的字体";
+    if (!fontFamilyInstalled(text(*o.font))) return noSuchFont(*o.font);
     r.fontFamily = text(*o.font);
   }
   // The table has checked the numbers and the colours.
@@ -112,6 +178,7 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
           std::pair{&o.headNoteSize, &b.headNoteSize}}) {
       if (*given) *size = parseNoteSize(text(**given)).value_or(*size);
     }
+    if (auto problem = readWholeBook(o, &r)) return *problem;
   }
   return r;
 }

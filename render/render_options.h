@@ -10,8 +10,10 @@
 #include <QColor>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/book/book_options.h"
 #include "convert/options/option_table.h"
@@ -40,6 +42,19 @@ inline constexpr int kMaxDpi = 1200;
 inline constexpr const char* kDefaultFamily = "Noto Serif CJK SC";
 inline constexpr const char* kDefaultTraditionalFamily = "Noto Serif CJK TC";
 
+class SealPicture;  // render/seal.h
+
+// Where a seal is stamped: on the first leaf of the text, at the top right
+// of its text (where collectors stamped); on the title leaf; after the
+// book's last character.
+enum class SealPlace { kFirst, kTitle, kLast };
+
+struct SealOption {
+  std::shared_ptr<const SealPicture> picture;
+  SealPlace place = SealPlace::kFirst;
+  bool operator==(const SealOption&) const = default;
+};
+
 struct RenderOptions {
   // Empty: kDefaultFamily, or kDefaultTraditionalFamily for pages of
   // traditional characters.
@@ -64,6 +79,11 @@ struct RenderOptions {
   // unless another is chosen.
   std::string style{kTextPagesStyle};
   BookOptions book;  // the book style's
+  // The book style's fonts by role; empty: fontFamily's.
+  QString noteFamily, centreFamily, commentFamily;
+  std::vector<SealOption> seals;
+  double sealSize = 20;  // millimetres on paper, the longer side
+  double sealOpacity = 0.9;
 
   bool operator==(const RenderOptions&) const = default;
 };

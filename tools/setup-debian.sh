@@ -13,6 +13,8 @@ packages=(
   fonts-noto-cjk        # a CJK font whose box-drawing symbols are full width
   fonts-babelstone-han fonts-hanazono
                         # the rare ideographs GBK cannot hold, in pictures
+  fonts-arphic-ukai fonts-arphic-uming fonts-cns11643-kai fonts-cns11643-sung
+                        # 楷体 and 宋体 faces for a book's roles (--note-font …)
   fortunes-zh           # real Chinese text for the tests and benchmarks
   opencc                # the speed comparison in bench/
   xvfb xauth            # whole-program tests under a real X server
@@ -22,6 +24,7 @@ packages=(
   desktop-file-utils appstream librsvg2-bin man-db groff-base
                         # validators of the installed files; icon sizes
   poppler-utils         # the render tests read exported PDFs back
+  qpdf                  # ...and a whole book's page labels
   clang clang-format libclang-rt-14-dev
                         # the second compiler, the format check, sanitizers
   hyperfine time        # the benchmark scripts in bench/

@@ -27,6 +27,18 @@ enum class Mouth { kWhite, kBlack };
 // One picture per leaf as the block was printed, or one per half-leaf,
 // right half first.
 enum class LeafOutput { kWhole, kHalf };
+// What comes before the text (convert/book/front_matter.h): nothing; a
+// title leaf with the colophon on its back; or the title leaf, the
+// colophon on a leaf of its own and the table of contents.
+enum class FrontMatter { kNone, kTitle, kFull };
+// Leaf numbers from one in each chapter, or through the whole book.
+enum class LeafNumbers { kChapter, kBook };
+// Leaf numbers in Chinese numerals down the centre column, or in Arabic
+// numerals across its foot.
+enum class Numerals { kChinese, kArabic };
+// A leaf a sheet as it comes, or with fold and crop marks for folding and
+// sewing.
+enum class Imposition { kNone, kFold };
 
 struct BookOptions {
   // The book's title, in the centre column (as the body shows it: ASCII in
@@ -51,6 +63,18 @@ struct BookOptions {
   // The range of all three.
   static constexpr double kMinNoteSize = 0.3;
   static constexpr double kMaxNoteSize = 0.9;
+
+  GbkText publisher;   // the title leaf's left column ("某某堂藏板")
+  GbkText colophon;    // the colophon (牌记); a space starts a new column
+  GbkText centreFoot;  // at the centre column's foot (堂号, 刻工)
+  FrontMatter front = FrontMatter::kNone;
+  LeafNumbers leafNumbers = LeafNumbers::kChapter;
+  Numerals numerals = Numerals::kChinese;
+  Imposition imposition = Imposition::kNone;
+  // The centre column's width in columns, and its title's size as a share
+  // of the body's (never wider than the column lets it be).
+  double centreWidth = 1.5;
+  double titleSize = 0.8;
 
   bool operator==(const BookOptions&) const = default;
 };
@@ -90,6 +114,16 @@ inline constexpr NamedValue<Mouth> kMouthNames[] = {{"white", Mouth::kWhite},
                                                     {"black", Mouth::kBlack}};
 inline constexpr NamedValue<LeafOutput> kLeafOutputNames[] = {
     {"whole", LeafOutput::kWhole}, {"half", LeafOutput::kHalf}};
+inline constexpr NamedValue<FrontMatter> kFrontMatterNames[] = {
+    {"none", FrontMatter::kNone},
+    {"title", FrontMatter::kTitle},
+    {"full", FrontMatter::kFull}};
+inline constexpr NamedValue<LeafNumbers> kLeafNumberNames[] = {
+    {"chapter", LeafNumbers::kChapter}, {"book", LeafNumbers::kBook}};
+inline constexpr NamedValue<Numerals> kNumeralNames[] = {
+    {"chinese", Numerals::kChinese}, {"arabic", Numerals::kArabic}};
+inline constexpr NamedValue<Imposition> kImpositionNames[] = {
+    {"none", Imposition::kNone}, {"fold", Imposition::kFold}};
 
 // The value named name (exact), or nothing.
 template <typename E>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <string>
 
 #include "convert/book/chinese_numeral.h"
 #include "convert/cell_tables.h"
@@ -16,9 +17,13 @@ namespace {
 // characters so that the rules keep clear of them.
 constexpr double kRowPitch = 1.08;
 constexpr double kColumnWidth = 1.8;
-constexpr double kCentreColumns = 1.5;  // the centre column, in columns
 constexpr double kCentreEm = 0.72;      // its characters' size
 constexpr double kCentrePitch = 1.08;   // in its ems
+constexpr double kFootEm = 0.6;         // the foot text's and Arabic numbers'
+constexpr double kDigitAdvance = 0.56;  // an Arabic digit's, in its ems
+constexpr double kTitleWidth = 0.8;     // of the centre column, at most
+constexpr double kLowestUpperFishTail = 0.45;  // for a long title
+constexpr double kFootRoomTop = 0.7;           // without a lower fish tail
 constexpr double kThickLine = 0.16;
 constexpr double kThinLine = 0.045;
 constexpr double kLineGap = 0.09;     // between the frame's two lines
@@ -128,7 +133,8 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
       options.frame == FrameStyle::kSingle ? thick : doubleLine;
   const double endInset =
       options.frame == FrameStyle::kDouble ? doubleLine : thick;
-  const double centreWidth = g.columnWidth * kCentreColumns;
+  const double centreWidth = g.columnWidth * options.centreWidth;
+  g.titleEm = std::min(em * options.titleSize, centreWidth * kTitleWidth);
   const int n = shape.columnsPerPage;
   g.inside.width = 2 * n * g.columnWidth + centreWidth;
   g.inside.height = 2 * kBodyPad * em + shape.charsPerColumn * g.rowPitch;
@@ -187,39 +193,71 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   const double right = g.centre.right() - rule / 2;
   const double band = centreWidth * kFishTailBand;
   const double gapAround = g.centreEm * 0.4;
-  const double upperTop = g.inside.y + kUpperFishTail * g.inside.height;
   const bool upper = options.fishTails != FishTails::kNone;
   const bool lower = options.fishTails == FishTails::kDouble;
+  const bool black = upper && options.mouth == Mouth::kBlack;
   const double middle = g.centre.x + centreWidth / 2;
   const double mouth = centreWidth * kMouthWidth;
+  // Above a white mouth's fish tail the title has its room, which goes
+  // down as far as the title needs.
+  const double titlePitch = g.titleEm * kCentrePitch;
+  const auto titleLength =
+      static_cast<double>(givenCells(options.title.text).size());
+  double upperTop = g.inside.y + kUpperFishTail * g.inside.height;
+  if (!black) {
+    upperTop = std::clamp(g.inside.y + 2 * gapAround + titleLength * titlePitch,
+                          upperTop,
+                          g.inside.y + kLowestUpperFishTail * g.inside.height);
+  }
   if (upper) {
     g.shapes.push_back(fishTail(left, right, upperTop, upperTop + band, true));
-    if (options.mouth == Mouth::kBlack) {
+    if (black) {
       g.shapes.push_back({{middle - mouth / 2, g.inside.y},
                           {middle + mouth / 2, g.inside.y},
                           {middle + mouth / 2, upperTop},
                           {middle - mouth / 2, upperTop}});
     }
   }
-  double foot = g.inside.bottom() - 1.2 * g.em;
+  // From the foot up: Arabic numerals, the foot text, the leaf number in
+  // Chinese numerals (above the lower fish tail, when there is one).
+  double bottom = g.inside.bottom() - gapAround;
+  if (options.numerals == Numerals::kArabic) {
+    const double line = em * kFootEm * kCentrePitch;
+    g.arabicMiddle = bottom - line / 2;
+    bottom -= line + gapAround;
+  }
+  const double footPitch = em * kFootEm * kCentrePitch;
+  const auto footLength =
+      static_cast<double>(givenCells(options.centreFoot).size());
+  g.footTop = bottom - footLength * footPitch;
+  g.footRoomTop = g.inside.y + kFootRoomTop * g.inside.height;
+  double foot = g.footTop - (footLength > 0 ? gapAround : 0);
+  if (footLength == 0 && options.numerals == Numerals::kChinese)
+    foot = g.inside.bottom() - 1.2 * g.em;
   if (lower) {
-    const double bottom = g.inside.y + kLowerFishTail * g.inside.height;
-    g.shapes.push_back(fishTail(left, right, bottom - band, bottom, false));
+    const double lowerBottom = g.inside.y + kLowerFishTail * g.inside.height;
+    g.shapes.push_back(
+        fishTail(left, right, lowerBottom - band, lowerBottom, false));
     if (options.mouth == Mouth::kBlack) {
-      g.shapes.push_back({{middle - mouth / 2, bottom},
-                          {middle + mouth / 2, bottom},
-                          {middle + mouth / 2, g.inside.bottom()},
-                          {middle - mouth / 2, g.inside.bottom()}});
+      // Down to the frame, or to what stands at the foot.
+      const double end = footLength > 0 || options.numerals == Numerals::kArabic
+                             ? std::min(g.footTop, bottom) - gapAround
+                             : g.inside.bottom();
+      g.shapes.push_back({{middle - mouth / 2, lowerBottom},
+                          {middle + mouth / 2, lowerBottom},
+                          {middle + mouth / 2, end},
+                          {middle - mouth / 2, end}});
     }
-    foot = bottom - band - gapAround;
+    g.footRoomTop = lowerBottom + gapAround;
+    foot = lowerBottom - band - gapAround;
   }
   g.numberBottom = foot;
   const double underUpper =
       upper ? upperTop + band + gapAround : upperTop + gapAround;
-  if (upper && options.mouth == Mouth::kBlack) {
+  if (black) {
     // The title goes under the fish tail, the chapter after it.
     g.upperRoomTop = underUpper;
-    g.upperRoomBottom = foot;
+    g.upperRoomBottom = g.numberBottom;
     g.chapterTop = underUpper;
   } else {
     g.upperRoomTop = g.inside.y + gapAround;
@@ -256,20 +294,11 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   return g;
 }
 
-namespace {
-
-// The characters of text stacked down the centre column from top, as many
-// as fit above limit; returns where the next one would start. A text as
-// given (the title) is shown as the body shows it, each character its cell
-// (ASCII in full-width forms), its stand-ins as the characters of carried.
-double stack(std::string_view text, const BookGeometry& g, double top,
-             double limit, std::vector<BookChar>* out,
-             const CarriedText* given = nullptr) {
-  const double pitch = g.centreEm * kCentrePitch;
-  const double x = g.centre.x + g.centre.width / 2;
-  const CellTables* cells = given != nullptr ? &cellTables(false) : nullptr;
-  std::size_t carried = 0;  // of given->carried, shown
-  double y = top;
+std::vector<GivenCell> givenCells(std::string_view text,
+                                  const std::u32string* carried) {
+  const CellTables& cells = cellTables(false);
+  std::vector<GivenCell> out;
+  std::size_t next = 0;  // of *carried
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
     unsigned index = lead;
@@ -279,22 +308,73 @@ double stack(std::string_view text, const BookGeometry& g, double top,
       i += 2;
     } else {
       ++i;
-      if (cells == nullptr) continue;
     }
-    if (y + pitch > limit + 1e-9) break;
-    uint16_t code = static_cast<uint16_t>(index);
-    if (cells != nullptr) {
-      const Cell& cell = cells->cell[index];
-      code = static_cast<uint16_t>(static_cast<unsigned char>(cell[0]) << 8 |
-                                   static_cast<unsigned char>(cell[1]));
-    }
+    const Cell& cell = cells.cell[index];
+    const auto code =
+        static_cast<uint16_t>(static_cast<unsigned char>(cell[0]) << 8 |
+                              static_cast<unsigned char>(cell[1]));
     char32_t character = 0;
-    if (given != nullptr && code == kStandInCode) {
-      character = carried < given->carried.size() ? given->carried[carried++]
-                                                  : kMissingCharacter;
+    if (carried != nullptr && code == kStandInCode) {
+      character =
+          next < carried->size() ? (*carried)[next++] : kMissingCharacter;
     }
-    out->push_back(BookChar{x, y + pitch / 2, g.centreEm, code,
-                            BookChar::Role::kCentre, false, 1.0f, character});
+    out.push_back(GivenCell{code, character});
+  }
+  return out;
+}
+
+CentreRoom centreRoom(const BookGeometry& g, const BookOptions& options) {
+  const double titlePitch = g.titleEm * kCentrePitch;
+  double titleBottom = g.upperRoomBottom;
+  if (options.fishTails == FishTails::kNone || options.mouth == Mouth::kWhite) {
+    // The fish tail may go down as far as the title needs.
+    titleBottom = std::max(
+        titleBottom,
+        g.inside.y + kLowestUpperFishTail * g.inside.height - g.centreEm * 0.4);
+  }
+  const double footPitch = g.em * kFootEm * kCentrePitch;
+  const double footBottom =
+      g.footTop +
+      static_cast<double>(givenCells(options.centreFoot).size()) * footPitch;
+  const auto fit = [](double room, double pitch) {
+    return room <= 0 ? 0 : static_cast<int>(room / pitch + 1e-9);
+  };
+  return CentreRoom{fit(titleBottom - g.upperRoomTop, titlePitch),
+                    fit(footBottom - g.footRoomTop, footPitch)};
+}
+
+namespace {
+
+// The two-byte characters of a text of the layout's (a chapter's name, a
+// number), whose stand-ins are the next of the text's.
+std::vector<GivenCell> layoutCells(std::string_view text) {
+  std::vector<GivenCell> out;
+  for (std::size_t i = 0; i + 1 < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    out.push_back(GivenCell{
+        static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
+                              static_cast<unsigned char>(text[i + 1])),
+        0});
+    i += 2;
+  }
+  return out;
+}
+
+// cells stacked down the centre column from top, each of size em, as many
+// as fit above limit; returns where the next one would start.
+double stack(const std::vector<GivenCell>& cells, const BookGeometry& g,
+             double em, double top, double limit, std::vector<BookChar>* out) {
+  const double pitch = em * kCentrePitch;
+  const double x = g.centre.x + g.centre.width / 2;
+  double y = top;
+  for (const GivenCell& cell : cells) {
+    if (y + pitch > limit + 1e-9) break;
+    out->push_back(BookChar{x, y + pitch / 2, em, cell.code,
+                            BookChar::Role::kCentre, false, 1.0f,
+                            cell.carried});
     y += pitch;
   }
   return y;
@@ -486,22 +566,46 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
     for (BookPoint& p : moved) p.x -= from;
   }
 
-  // The centre column: title, chapter and leaf number.
+  // The centre column: title, chapter, leaf number and foot text.
   const std::size_t centreFirst = page->chars.size();
-  const GbkText number =
-      chineseNumeral(std::clamp<int64_t>(leaf.number, 1, 99999999));
+  const int64_t shown = leaf.number <= 0 ? 0
+                        : options.leafNumbers == LeafNumbers::kBook
+                            ? leaf.index + 1
+                            : leaf.number;
   const double pitch = g.centreEm * kCentrePitch;
-  const double numberTop =
-      g.numberBottom - static_cast<double>(number.size() / 2) * pitch;
-  double next = stack(options.title.text, g, g.upperRoomTop, g.upperRoomBottom,
-                      &page->chars, &options.title);
+  GbkText number;
+  double numberTop = g.numberBottom;
+  if (shown > 0 && options.numerals == Numerals::kChinese) {
+    number = chineseNumeral(std::clamp<int64_t>(shown, 1, 99999999));
+    numberTop -= static_cast<double>(number.size() / 2) * pitch;
+  }
+  double next =
+      stack(givenCells(options.title.text, &options.title.carried), g,
+            g.titleEm, g.upperRoomTop, g.upperRoomBottom, &page->chars);
   double chapterTop = g.chapterTop;
   if (options.mouth == Mouth::kBlack && options.fishTails != FishTails::kNone &&
       !options.title.empty()) {
     chapterTop = next + pitch / 2;
   }
-  stack(leaf.chapter, g, chapterTop, numberTop - pitch / 2, &page->chars);
-  stack(number, g, numberTop, g.numberBottom, &page->chars);
+  stack(layoutCells(leaf.chapter), g, g.centreEm, chapterTop,
+        numberTop - pitch / 2, &page->chars);
+  stack(layoutCells(number), g, g.centreEm, numberTop, g.numberBottom,
+        &page->chars);
+  stack(givenCells(options.centreFoot), g, g.em * kFootEm, g.footTop,
+        g.inside.bottom(), &page->chars);
+  if (shown > 0 && options.numerals == Numerals::kArabic) {
+    const std::string digits = std::to_string(shown);
+    const double size = g.em * kFootEm;
+    const double advance = size * kDigitAdvance;
+    const double middle = g.centre.x + g.centre.width / 2;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      const double offset =
+          (static_cast<double>(i) - static_cast<double>(digits.size() - 1) / 2);
+      page->chars.push_back(BookChar{middle + offset * advance, g.arabicMiddle,
+                                     size, static_cast<uint16_t>(digits[i]),
+                                     BookChar::Role::kCentre, false});
+    }
+  }
   for (std::size_t i = centreFirst; i < page->chars.size(); ++i)
     page->chars[i].x -= from;
 

@@ -5,15 +5,19 @@
 // worked out once (BookGeometry) and used for every leaf.
 //
 // The leaf: the frame around it; the body's columns, rules between them;
-// the centre column (版心), one and a half columns wide and bounded by
-// rules, holding from the top the book's title, the upper fish tail (a
-// band across the column with a V-notch cut into its edge that faces the
-// leaf's centre, a quarter of the way down), the chapter's name, and near
+// the centre column (版心), one and a half columns wide unless the options
+// say otherwise and bounded by rules, holding from the top the book's
+// title, the upper fish tail (a band across the column with a V-notch cut
+// into its edge that faces the leaf's centre, a quarter of the way down,
+// or lower when the title needs the room), the chapter's name, and near
 // the foot the leaf number in Chinese numerals, above the lower fish tail
-// when there are two. With a black mouth a thick line runs from the frame
-// to each fish tail, and the title stands under the upper one with the
-// chapter. The centre column's characters are smaller than the body's;
-// what does not fit in its room is left out.
+// when there are two, and under it the centre column's foot text (a hall's
+// or a carver's name); Arabic numerals stand across the very foot. With a
+// black mouth a thick line runs from the frame to each fish tail, and the
+// title stands under the upper one with the chapter. The centre column's
+// characters are smaller than the body's; a chapter's name that does not
+// fit in its room is cut (the title and the foot text are refused before:
+// centreRoom).
 //
 // Beside the characters: reading marks (句读) at their lower right, circles
 // and dots (圈点) on their right, the 专名线 (straight) and 书名线 (wavy) on
@@ -33,6 +37,8 @@
 #define CALVANE_CONVERT_BOOK_BOOK_PAGE_H_
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/book/book_layout.h"
@@ -78,9 +84,13 @@ struct BookGeometry {
   double headEm = 0, headPitch = 0, headTop = 0;  // headTop < 0: above
   CommentRoom room;
   std::vector<std::vector<BookPoint>> shapes;    // fish tails and black mouths
+  double titleEm = 0;                            // the title's font size
   double upperRoomTop = 0, upperRoomBottom = 0;  // the title's room
   double chapterTop = 0;                         // under the upper fish tail
-  double numberBottom = 0;                       // the leaf number's foot
+  double numberBottom = 0;  // the leaf number's foot (Chinese numerals)
+  double arabicMiddle = 0;  // the middle of Arabic numerals' line
+  double footTop = 0;       // where --centre-foot's text begins
+  double footRoomTop = 0;   // the highest it may begin
 
   // The left edge of the body column (0 .. 2N-1, from the right).
   [[nodiscard]] double columnLeft(int column) const;
@@ -93,12 +103,34 @@ struct BookGeometry {
                                         const BookOptions& options,
                                         double headRoom = -1);
 
+// A character of a text the user gave (the title, the colophon, ...) as
+// the body shows it: its cell's code (ASCII in full-width forms), and for a
+// stand-in the character it stands for.
+struct GivenCell {
+  uint16_t code = 0;
+  char32_t carried = 0;
+};
+// text's characters a cell each, its stand-ins taking the characters of
+// carried in order (kMissingCharacter past its end); without carried they
+// stay 0, the next of the text's.
+[[nodiscard]] std::vector<GivenCell> givenCells(
+    std::string_view text, const std::u32string* carried = nullptr);
+
+// How many characters of the title and of the centre column's foot text
+// fit in their rooms of g.
+struct CentreRoom {
+  int title = 0;
+  int foot = 0;
+};
+[[nodiscard]] CentreRoom centreRoom(const BookGeometry& g,
+                                    const BookOptions& options);
+
 // A character to draw, centred on (x, y), of the given size.
 struct BookChar {
   enum class Role : uint8_t { kBody, kCentre, kNote, kSideNote, kHeadNote };
   double x = 0, y = 0;  // the centre of its em square
   double size = 0;
-  uint16_t code = 0;  // lead * 256 + trail
+  uint16_t code = 0;  // lead * 256 + trail; below 0x80 a one-byte character
   Role role = Role::kBody;
   bool hanging = false;  // a closing mark in the foot of its cell
   float xScale = 1;      // narrower than its size: a condensed glyph
@@ -159,7 +191,9 @@ enum class LeafPart { kWhole, kRight, kLeft };
 // the centre column's, the body's in reading order (notes among them),
 // then the side comments' and the head comments': a comment read whole,
 // and never between two columns of the body, so that a phrase that runs
-// on into the next column is found.
+// on into the next column is found. The leaf number is leaf.number, or
+// leaf.index + 1 when the numbers run through the book; none when
+// leaf.number is 0.
 void composeBookPage(const BookLeaf& leaf, const BookGeometry& geometry,
                      const BookOptions& options, LeafPart part, BookPage* page);
 

@@ -105,6 +105,23 @@ struct Options {
   std::optional<std::string> headNoteSize;
   std::optional<std::string> headNoteColour;
   std::optional<std::string> markColour;
+  // The whole book: front matter, the centre column's other texts, leaf
+  // numbers, sheets for folding, fonts by role and seals.
+  std::optional<std::string> publisher;
+  std::optional<std::string> front;
+  std::optional<std::string> colophon;
+  std::optional<std::string> centreFoot;
+  std::optional<std::string> leafNumbers;
+  std::optional<std::string> numerals;
+  std::optional<std::string> centreWidth;
+  std::optional<std::string> titleSize;
+  std::optional<std::string> imposition;
+  std::optional<std::string> noteFont;
+  std::optional<std::string> centreFont;
+  std::optional<std::string> commentFont;
+  std::vector<std::string> seals;  // "FILE" or "FILE@PLACE", in order
+  std::optional<std::string> sealSize;
+  std::optional<std::string> sealOpacity;
 
   // What the command line gave, in its order, so that a book file's block
   // read later can be put under it (withSettings).
@@ -197,6 +214,12 @@ struct OptionSpec {
 // says), or nothing.
 [[nodiscard]] const OptionChoice* findChoice(const OptionSpec& spec,
                                              std::string_view word);
+
+// A file option's value cut into the file and the place it ends in
+// ("seal.png@last": "seal.png" and "last"), the place one of spec's
+// choices; no place (empty) when it ends in none.
+[[nodiscard]] std::pair<std::string_view, std::string_view> fileAndPlace(
+    const OptionSpec& spec, std::string_view value);
 
 // Puts value into o where spec says (a word as its choice's own word).
 // REQUIRES: checkValue(spec, value) found nothing.

@@ -1197,11 +1197,77 @@ TEST_F(ConvertCliTest, RefusedPicturesLeaveFilesAlone) {
   const fs::path pdf = work() / "pages.pdf";
   const fs::path png = work() / "pages-001.png";
   const std::string toPng = (work() / "pages.png").string();
+  // Seals that are refused: none, no picture, too many pixels, too large.
+  const fs::path seals = work().parent_path() / "seals";
+  fs::create_directory(seals);
+  const std::string noSeal = (seals / "none.png").string();
+  const std::string textSeal = (seals / "seal.png").string();
+  writeFile(textSeal, "not a picture");
+  const std::string wideSeal = (seals / "wide.svg").string();
+  writeFile(wideSeal,
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8001 "
+            "10\"><rect width=\"8001\" height=\"10\"/></svg>");
+  const std::string hugeSeal = (seals / "huge.svg").string();
+  writeFile(hugeSeal, "<svg/>");
+  fs::resize_file(hugeSeal, 20'000'001);
+  const std::string book = "--style=book";
+  std::string longColophon;
+  for (int i = 0; i < 145; ++i) longColophon += "刊";
   const struct {
     std::vector<std::string> args;
     std::string input;
     std::string message;  // the first line of standard error
   } cases[] = {
+      {{book, "--seal", noSeal, "-o", pdf.string()},
+       "中",
+       "calvane-convert：找不到印章文件“" + noSeal + "”"},
+      {{book, "--seal", textSeal + "@last", "-o", toPng},
+       "中",
+       "calvane-convert：印章文件“" + textSeal + "”不是 PNG 或 SVG 图片"},
+      {{book, "--seal", wideSeal, "-o", pdf.string()},
+       "中",
+       "calvane-convert：印章图片“" + wideSeal + "”太大，每边最多 8000 像素"},
+      {{book, "--seal", hugeSeal, "-o", pdf.string()},
+       "中",
+       "calvane-convert：印章文件“" + hugeSeal + "”太大，最大 20 MB"},
+      {{book, "--seal", wideSeal + "@corner", "-o", pdf.string()},
+       "中",
+       "calvane-convert：找不到印章文件“" + wideSeal + "@corner”"},
+      {{book, "--title", "论语", "--seal", wideSeal + "@title", "-o",
+        pdf.string()},
+       "中",
+       "calvane-convert：印章“" + wideSeal +
+           "@title”盖在书名页上，请加上 --front title 或 full"},
+      {{book, "--preset", "tang", "-o", pdf.string()},
+       "中",
+       "calvane-convert：未知的版本样式“tang”，请用 siku、zhonghua 或 wusi"},
+      {{book, "--note-font", "No Such Family", "-o", pdf.string()},
+       "中",
+       "calvane-convert：没有安装名为“No Such Family”的字体"},
+      {{book, "--imposition", "fold", "--leaf", "half", "-o", pdf.string()},
+       "中",
+       "calvane-convert：拼版方式“fold”每张纸印一整叶，不能与 --leaf half "
+       "同用"},
+      {{book, "--seal-opacity", "0", "-o", pdf.string()},
+       "中",
+       "calvane-convert：印章浓淡“0”不对，请用 0.1 到 1 之间的数"},
+      // The book's texts too long for their places, with what fits.
+      {{book, "--front", "title", "--title", "论语", "--colophon", longColophon,
+        "-o", pdf.string()},
+       "中",
+       "牌记太长，框里最多放得下8行、每行18个字（共144个字）！"},
+      {{book, "--centre-foot", "一二三四五六七八九十甲", "-o", pdf.string()},
+       "中",
+       "版心下方的文字太长，最多放得下10个字！"},
+      {{book, "--title", "一二三四五六七八九十甲乙", "-o", pdf.string()},
+       "中",
+       "书名在版心里太长，最多放得下11个字！"},
+      {{book, "--front", "full", "-o", pdf.string()},
+       "中",
+       "书名页要有书名，请用 --title 给出"},
+      {{book, "--colophon", "某某堂刊", "-o", toPng},
+       "中",
+       "牌记印在书名页的背面，请加上 --front title 或 full"},
       {{"--font", "No Such Family", "-o", pdf.string()},
        "中",
        "calvane-convert：没有安装名为“No Such Family”的字体"},

@@ -174,5 +174,53 @@ TEST(SettingsBlockTest, PresetsApplyWhereTheyStand) {
   }
 }
 
+// Each preset gives the edition's look as it is known: the shape, the
+// frame, the fish tails, the centre column, the leaf numbers and the
+// colours of the rules and the paper.
+TEST(SettingsBlockTest, PresetsGiveTheirEditionsLook) {
+  struct Look {
+    const char* preset;
+    const char* columns;
+    const char* chars;
+    const char* frame;
+    const char* fishTail;
+    const char* centreWidth;
+    const char* titleSize;
+    const char* numerals;
+    const char* leafNumbers;
+    const char* frameColour;
+    const char* paperColour;
+  };
+  const Look looks[] = {
+      // 四库全书: 朱丝栏, a narrower centre column with a larger title.
+      {"siku", "8", "21", "double", "single", "1.1", "1", "chinese", "chapter",
+       "#b22222", "#fbf7ee"},
+      // 中华书局: page numbers in Arabic numerals through the book.
+      {"zhonghua", "10", "20", "single", "none", "1.5", "0.8", "arabic", "book",
+       "#000000", "#ffffff"},
+      // 乌丝栏: black rules on a warm paper.
+      {"wusi", "8", "21", "double", "single", "1.5", "0.8", "chinese",
+       "chapter", "#1a1a1a", "#f4ead5"},
+  };
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.preset);
+    const Options o = withSettings(
+        Options{},
+        std::vector<Assignment>{{findOption("preset"), look.preset}});
+    EXPECT_EQ(o.columns, look.columns);
+    EXPECT_EQ(o.chars, look.chars);
+    EXPECT_EQ(o.frame, look.frame);
+    EXPECT_EQ(o.fishTail, look.fishTail);
+    EXPECT_EQ(o.mouth, "white");
+    EXPECT_FALSE(o.noRules);
+    EXPECT_EQ(o.centreWidth, look.centreWidth);
+    EXPECT_EQ(o.titleSize, look.titleSize);
+    EXPECT_EQ(o.numerals, look.numerals);
+    EXPECT_EQ(o.leafNumbers, look.leafNumbers);
+    EXPECT_EQ(o.frameColour, look.frameColour);
+    EXPECT_EQ(o.paperColour, look.paperColour);
+  }
+}
+
 }  // namespace
 }  // namespace calvane

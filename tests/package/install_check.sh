@@ -73,7 +73,7 @@ while IFS= read -r -d '' file; do
       mkdir -p "$scratch/empty"
       got="$(cd "$scratch/empty" && bash -c '
         source "$1"
-        for line in "--col" "--encoding gb" "--encoding gbk" "--traditional = w" \
+        for line in "--colu" "--encoding gb" "--encoding gbk" "--traditional = w" \
             "--traditional w"; do
           read -ra COMP_WORDS <<<"$2 $line"
           COMP_CWORD=$((${#COMP_WORDS[@]} - 1))

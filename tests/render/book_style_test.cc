@@ -15,36 +15,13 @@
 #include "convert/break_rules.h"
 #include "convert/normalise.h"
 #include "render/page_export.h"
+#include "tests/render/book_test_util.h"
 #include "tests/render/render_test_util.h"
 #include "tests/ui/ui_test_registry.h"
 #include "text/carried_text.h"
 
 namespace calvane {
 namespace {
-
-// Lays out a UTF-8 source ("\n" between paragraphs) in the book style into
-// path, the characters GBK cannot hold carried; the export's error
-// otherwise.
-QString exportBook(const QString& source, PageShape shape,
-                   RenderOptions options, PictureFormat format,
-                   const QString& path,
-                   TraditionalMode traditional = TraditionalMode::kOff) {
-  options.style = "book";
-  PageExport out(format, path, options, false);
-  QString crlf = source;
-  crlf.replace(u'\n', QStringLiteral("\r\n"));
-  CarriedCharacters carried;
-  const GbkText text = utf8ToGbk(crlf.toStdString(), carried).text;
-  const BorderSet border = *parseBorderSet(builtInBorders().front().text);
-  auto stream = out.sourceStream(shape, border, traditional,
-                                 ColumnBreaks::kAnywhere, &carried);
-  // In blocks, as the command line feeds it.
-  for (std::size_t i = 0; i < text.size(); i += 4096) {
-    if (!stream->feed(text.view().substr(i, 4096))) return out.error();
-  }
-  if (!stream->finish()) return out.error();
-  return out.finish() ? QString() : out.error();
-}
 
 // The PDF's text layer in the order it is written (pdftotext -raw), without
 // white space.
@@ -54,74 +31,8 @@ QString textLayer(const QString& pdf) {
       .remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
-struct Glyph {
-  QRectF box;
-  QString text;
-};
-
-// Every page's glyphs, from pdftotext -bbox.
-std::vector<std::vector<Glyph>> glyphsOf(const QString& pdf) {
-  const QString xml = QString::fromUtf8(
-      testing::runProgram(QStringLiteral("pdftotext"), {"-bbox", pdf, "-"}));
-  std::vector<std::vector<Glyph>> pages;
-  static const QRegularExpression kLine(QStringLiteral(
-      "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-      "yMax=\"([\\d.]+)\">([^<]*)</word>"));
-  for (auto it = kLine.globalMatch(xml); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    if (m.captured(0).startsWith(u"<page")) {
-      pages.emplace_back();
-      continue;
-    }
-    const double x0 = m.captured(1).toDouble(), y0 = m.captured(2).toDouble();
-    pages.back().push_back({QRectF(x0, y0, m.captured(3).toDouble() - x0,
-                                   m.captured(4).toDouble() - y0),
-                            m.captured(5)});
-  }
-  return pages;
-}
-
-// The glyphs of a page as columns from the right, each from the top; the
-// glyphs of a column stand less than about an em from its middle.
-std::vector<QString> columnsOf(std::vector<Glyph> glyphs) {
-  std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) {
-    return a.box.center().x() > b.box.center().x();
-  });
-  std::vector<std::vector<Glyph>> columns;
-  for (const Glyph& g : glyphs) {
-    if (columns.empty() ||
-        columns.back().back().box.center().x() - g.box.center().x() >
-            0.9 * g.box.height()) {
-      columns.emplace_back();
-    }
-    columns.back().push_back(g);
-  }
-  std::vector<QString> out;
-  for (std::vector<Glyph>& column : columns) {
-    std::stable_sort(column.begin(), column.end(),
-                     [](const Glyph& a, const Glyph& b) {
-                       return a.box.top() < b.box.top() - 1;
-                     });
-    QString text;
-    for (const Glyph& g : column) text += g.text;
-    out.push_back(text);
-  }
-  return out;
-}
-
 bool isClosing(const QString& c) {
   return isClosingMark(utf8ToGbk(c.toStdString()).text.view());
-}
-
-// Splits a page's glyphs into the body's and the centre column's (the
-// smaller ones), by their advance: an em of every face, where the height
-// pdftotext gives is the face's own.
-void split(const std::vector<Glyph>& page, std::vector<Glyph>* body,
-           std::vector<Glyph>* centre) {
-  double widest = 0;
-  for (const Glyph& g : page) widest = std::max(widest, g.box.width());
-  for (const Glyph& g : page)
-    (g.box.width() < 0.9 * widest ? centre : body)->push_back(g);
 }
 
 // The PDF's outline items as "title@parent object".

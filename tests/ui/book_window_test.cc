@@ -144,7 +144,9 @@ class BookWindowTest : public QObject {
     const QByteArray name = row.toLatin1();
 
     setLook(window_.get(), name.constData(), typed);
-    QCOMPARE(refusal(name)->text(), reason);
+    // The reason's first line: a font's refusal names the installed ones
+    // after it.
+    QCOMPARE(refusal(name)->text().section(u'\n', 0, 0), reason);
     QVERIFY(refusal(name)->isVisible());
     QCOMPARE(QString(writeSettingsBlock(lookOf(kBook)).c_str()), before);
     QTest::qWait(400);  // a refresh would have come by now
@@ -328,7 +330,7 @@ class BookWindowTest : public QObject {
     // In the order of the option table, as a block is written.
     const QString book =
         u("---\ncolumns: 2\nchars: 3\npunctuation: judou\nstyle: book\n"
-          "title: 论语\nauthor: 孔子弟子\njudou-colour: \"#c00000\"\n---\n"
+          "title: 论\nauthor: 孔子弟子\njudou-colour: \"#c00000\"\n---\n"
           "# 学而\n子曰：学而时习之，不亦说乎？\n");
     writeFile(u("论语.txt"), book.toUtf8());
     start();
@@ -336,7 +338,8 @@ class BookWindowTest : public QObject {
     QCOMPARE(messages_, QStringList());
     QCOMPARE(child<QComboBox>(window_.get(), "styleList")->currentIndex(),
              kBook);
-    QCOMPARE(field("title")->text(), u("论语"));
+    // One character: the centre column of three rows has room for one.
+    QCOMPARE(field("title")->text(), u("论"));
     QCOMPARE(field("judou-colour")->text(), u("#c00000"));
     QCOMPARE(source()->toPlainText(),
              u("# 学而\n子曰：学而时习之，不亦说乎？\n"));
@@ -348,7 +351,7 @@ class BookWindowTest : public QObject {
     bookPath_ = dir_->filePath(u("存.txt"));
     QTest::keyClick(source(), Qt::Key_B,
                     Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(suggestedName_, u("论语.txt"));
+    QCOMPARE(suggestedName_, u("论.txt"));
     QFile saved(bookPath_);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     // Line ends as the text pages' files have them.
@@ -382,7 +385,8 @@ class BookWindowTest : public QObject {
     writeFile(u("坏.txt"), text.toUtf8());
     start();
     window_->loadSourceFile(dir_->filePath(u("坏.txt")));
-    QCOMPARE(messages_, QStringList{message});
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].section(u'\n', 0, 0), message);
     QCOMPARE(source()->toPlainText(), text);
     QCOMPARE(child<QComboBox>(window_.get(), "styleList")->currentIndex(),
              kGrid);
@@ -430,7 +434,8 @@ class BookWindowTest : public QObject {
       return Navigate([](const QUrl&) {});
     };
     options.draftIntervalMs = 200;
-    options.fileDialogs.whereToSaveBook = [this](QWidget*, const QString& name) {
+    options.fileDialogs.whereToSaveBook = [this](QWidget*,
+                                                 const QString& name) {
       suggestedName_ = name;
       return bookPath_;
     };

@@ -300,6 +300,23 @@ class PageActionsTest : public QObject {
     QCOMPARE(stored("分页", "刻本"), u("half"));
   }
 
+  // A title too long for the centre column is refused with the number of
+  // characters that fit, before anything is written (it was once written
+  // as an export that went well, without a file).
+  void tooLongTitleIsRefused() {
+    convert(u("# 卷一\n子曰学而时习之"));
+    testing::chooseStyle(window_.get(), "book");
+    testing::setLook(window_.get(), "title", QString(40, u'论'));
+    chosen_ = out_->filePath("book.pdf");
+    // Refused before the file is asked for.
+    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
+    QTRY_COMPARE(messages_.size(), 1);
+    QCOMPARE(suggestions_, QStringList());
+    QVERIFY2(messages_[0].startsWith(u("书名在版心里太长，最多放得下")),
+             qPrintable(messages_[0]));
+    QVERIFY(!QFile::exists(chosen_));
+  }
+
   // 句读 and 白文 are offered for the book style alone; a source whose
   // notes do not pair up is refused before anything is drawn, by export,
   // copy as picture and print alike, named by its place in the source box.
