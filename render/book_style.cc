@@ -3,7 +3,10 @@
 // convert/book/book_page.h) and each leaf, or each half-leaf, drawn as one
 // picture.
 #include <QPainterPath>
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +15,7 @@
 #include "convert/book/book_layout.h"
 #include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
-#include "convert/book/note_scanner.h"
+#include "convert/book/markup_scanner.h"
 #include "convert/traditional/traditional_stream.h"
 #include "render/page_style.h"
 #include "render/qt_text.h"
@@ -28,6 +31,10 @@ namespace {
 constexpr double kHangSize = 0.6;
 constexpr double kHangRight = 0.2;
 constexpr double kHangDown = 0.3;
+
+// The margin of a leaf on paper of its own size: twice that above it, room
+// for a column raised by three rows, and for head comments.
+double fitMargin(const RenderOptions& options) { return options.fontSize * 2; }
 
 // Whole leaves go on A4 turned, half-leaves on A5 upright, unless the
 // paper is given.
@@ -80,111 +87,203 @@ QPainterPath markPath(const BookMark& mark) {
   return path;
 }
 
+// A line beside characters: straight, or a wave of one cubic curve a half
+// period (its control points 4/3 of the amplitude out, which puts its crest
+// at the amplitude), the half periods stretched a little so that the wave
+// ends where the line does; few curves keep a long title's line small.
+BoxStroke lineStroke(const BookLine& line) {
+  QPainterPath path;
+  path.moveTo(line.x, line.top);
+  const double length = line.bottom - line.top;
+  if (line.wavelength <= 0 || length <= 0) {
+    path.lineTo(line.x, line.bottom);
+    return BoxStroke{path, line.width, false};
+  }
+  const int halves =
+      std::max(1, static_cast<int>(std::lround(2 * length / line.wavelength)));
+  const double half = length / halves;
+  for (int h = 0; h < halves; ++h) {
+    const double y = line.top + h * half;
+    const double out = (h % 2 == 0 ? 4.0 : -4.0) / 3 * line.amplitude;
+    path.cubicTo(line.x + out, y + half / 3, line.x + out, y + 2 * half / 3,
+                 line.x, y + half);
+  }
+  return BoxStroke{path, line.width, false};
+}
+
+// Which colour a character of the leaf is drawn in.
+ColourRole roleOf(BookChar::Role role) {
+  switch (role) {
+    case BookChar::Role::kNote:
+      return ColourRole::kNote;
+    case BookChar::Role::kSideNote:
+      return ColourRole::kSideNote;
+    case BookChar::Role::kHeadNote:
+      return ColourRole::kHeadNote;
+    case BookChar::Role::kBody:
+    case BookChar::Role::kCentre:
+      break;
+  }
+  return ColourRole::kText;
+}
+
+// Head comments stand in the paper's top margin, up to this far (in the
+// body's ems) from its edge.
+constexpr double kHeadEdge = 0.6;
+
+// The leaf's geometry with the top margin its paper leaves for head
+// comments (the same for every leaf of the book: the leaf, or the half,
+// placed on the paper of the export).
+BookGeometry geometryOnPaper(PageShape shape, const RenderOptions& options) {
+  const BookGeometry plain =
+      bookGeometry(shape, options.fontSize, options.book);
+  PagePicture picture;
+  picture.width = options.book.leaf == LeafOutput::kHalf
+                      ? plain.centre.x + plain.centre.width / 2
+                      : plain.width;
+  picture.height = plain.height;
+  picture.fitMargin = fitMargin(options);
+  const PagePlacement placed = placeBook(picture, PictureFormat::kPdf, options);
+  const double room =
+      placed.origin.y() / placed.scale - kHeadEdge * options.fontSize;
+  return bookGeometry(shape, options.fontSize, options.book,
+                      std::max(room, 0.0));
+}
+
+// The characters behind the text's stand-ins by their number, from 0 in
+// the order of the text (standInNumber), for a text that streams: taken
+// off the queue in order as far as a stand-in asked for, and kept until
+// those before a number are done with, since a comment is drawn after the
+// body of its leaf, or on a later leaf.
+class NumberedCarried {
+ public:
+  explicit NumberedCarried(CarriedCharacters* queue) : queue_(queue) {}
+
+  // Stand-in n's character; one done with is kMissingCharacter.
+  char32_t at(int64_t n) {
+    if (n < first_) return kMissingCharacter;
+    const auto i = static_cast<std::size_t>(n - first_);
+    while (kept_.size() <= i)
+      kept_.push_back(queue_ != nullptr ? queue_->pop() : kMissingCharacter);
+    return kept_[i];
+  }
+
+  // The stand-ins before number `before` are done with.
+  void forget(int64_t before) {
+    if (before <= first_) return;
+    const auto n = static_cast<uint64_t>(before - first_);
+    const auto dropped =
+        static_cast<std::size_t>(std::min<uint64_t>(n, kept_.size()));
+    kept_.erase(kept_.begin(),
+                kept_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    if (queue_ != nullptr) queue_->skip(static_cast<std::size_t>(n - dropped));
+    first_ = before;
+  }
+
+ private:
+  CarriedCharacters* queue_;
+  int64_t first_ = 0;
+  std::deque<char32_t> kept_;  // of stand-ins first_ on, taken off the queue
+};
+
 std::string_view refuseBookShape(PageShape shape) {
   return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
 }
 
-// How many of the text's stand-ins a leaf's cells hold: the characters
-// drawing it takes off the text's queue (those of the centre column are
-// the chapter name's, met before).
-std::size_t standInsOf(const BookLeaf& leaf) {
-  std::size_t n = 0;
-  for (const LeafCell& cell : leaf.cells) n += cell.code == kStandInCode;
-  return n;
-}
-
 // A leaf as pictures: the whole leaf, or its halves, right half first.
 // Holds what every leaf of one book shares (the geometry, the glyphs of
-// the characters met so far) and the characters of the text's stand-ins:
-// a leaf's are taken off the queue in the order of its cells, which is the
-// text's; the chapter's name keeps its own, which the centre column shows
-// on every leaf of the chapter.
+// the characters met so far) and the characters of the text's stand-ins by
+// their numbers: taken off a queue as the leaves come (a text that
+// streams), or looked up among all of them (a whole text at hand, whose
+// leaves may be drawn in any order).
 class LeafPictures {
  public:
-  // carried: the queue the leaves' characters are taken from, its first
-  // the text's stand-in number `taken` (from 0); whole: every character of
-  // the text from the first, when they are all known (a chapter's name
-  // may then lie before `taken`), else null.
+  // carried: the queue; all: every character at hand instead (carried is
+  // then not read).
   LeafPictures(PageShape shape, const RenderOptions& options,
-               GlyphLookup& glyphs, CarriedCharacters* carried,
-               const CarriedCharacters* whole = nullptr, std::size_t taken = 0)
+               TraditionalMode traditional, GlyphLookup& glyphs,
+               CarriedCharacters* carried,
+               const std::vector<char32_t>* all = nullptr)
       : options_(options),
+        book_(options.book),
         glyphs_(glyphs),
-        carried_(carried),
-        whole_(whole),
-        leafFirst_(static_cast<int64_t>(taken)),
-        geometry_(bookGeometry(shape, options.fontSize, options.book)) {}
+        queued_(carried),
+        all_(all),
+        geometry_(geometryOnPaper(shape, options)) {
+    // The title in the centre column turns traditional with the body, as
+    // the chapters' names do.
+    book_.title.text = toTraditional(book_.title.text.view(), traditional);
+  }
+
+  // The room of a leaf for comments, which its layout needs.
+  [[nodiscard]] const CommentRoom& room() const { return geometry_.room; }
+
+  // Keeps the characters of the chapter's name, which the centre column
+  // shows on every leaf of the chapter. Called once a leaf, before its
+  // pictures are drawn.
+  void beginLeaf(const BookLeaf& leaf) {
+    if (leaf.chapterStandIn != chapterFirst_ || all_ != nullptr) {
+      chapterFirst_ = leaf.chapterStandIn;
+      chapterChars_.clear();
+    }
+    const std::size_t wanted = standInsIn(leaf.chapter.view());
+    while (chapterChars_.size() < wanted) {
+      chapterChars_.push_back(carriedAt(
+          chapterFirst_ + static_cast<int64_t>(chapterChars_.size())));
+    }
+  }
+
+  // The leaf is drawn: the stand-ins it is done with are (a text that
+  // streams keeps no more of them).
+  void endLeaf(const BookLeaf& leaf) { queued_.forget(leaf.nextStandIn); }
 
   // How many pictures a leaf makes.
   [[nodiscard]] int perLeaf() const {
     return options_.book.leaf == LeafOutput::kWhole ? 1 : 2;
   }
 
-  // Draws picture `part` (0 or 1, of perLeaf()) of leaf into sink; part 0
-  // takes the leaf's characters.
+  // Draws picture `part` (0 or 1, of perLeaf()) of leaf into sink.
   bool draw(const BookLeaf& leaf, int part, PictureSink& sink) {
-    if (part == 0) take(leaf);
     compose(leaf, part);
     return sink.takePicture(picture());
   }
 
-  // Takes the characters of a leaf that is not drawn, as drawing it would.
-  void pass(const BookLeaf& leaf) { take(leaf); }
-
  private:
-  void take(const BookLeaf& leaf) {
-    leafFirst_ += static_cast<int64_t>(leafChars_.size());
-    leafChars_.clear();
-    for (std::size_t n = standInsOf(leaf); n > 0; --n) {
-      leafChars_.push_back(carried_ != nullptr ? carried_->pop()
-                                               : kMissingCharacter);
-    }
-    bodyNext_ = 0;
-    if (leaf.chapterStandIn != chapterFirst_) {
-      chapterFirst_ = leaf.chapterStandIn;
-      chapterChars_.clear();
-    }
-    for (std::size_t n = standInsIn(leaf.chapter); chapterChars_.size() < n;) {
-      chapterChars_.push_back(carriedAt(
-          chapterFirst_ + static_cast<int64_t>(chapterChars_.size())));
-    }
+  [[nodiscard]] LeafPart leafPart(int part) const {
+    if (perLeaf() == 1) return LeafPart::kWhole;
+    return part == 0 ? LeafPart::kRight : LeafPart::kLeft;
   }
 
-  // The character of the text's stand-in number n: on the leaf being
-  // drawn, or among the whole text's.
-  [[nodiscard]] char32_t carriedAt(int64_t n) const {
-    const int64_t i = n - leafFirst_;
-    if (i >= 0 && i < static_cast<int64_t>(leafChars_.size()))
-      return leafChars_[static_cast<std::size_t>(i)];
-    if (whole_ != nullptr && n >= 0)
-      return whole_->at(static_cast<std::size_t>(n));
-    return kMissingCharacter;
+  // The character of the text's stand-in number n (from 0): among all, or
+  // off the queue.
+  [[nodiscard]] char32_t carriedAt(int64_t n) {
+    if (all_ != nullptr) {
+      return n >= 0 && n < static_cast<int64_t>(all_->size())
+                 ? (*all_)[static_cast<std::size_t>(n)]
+                 : kMissingCharacter;
+    }
+    return queued_.at(n);
   }
 
-  // A heading's name in UTF-8, its stand-ins the text's from number first.
-  [[nodiscard]] QString headingName(const GbkText& name, int64_t first) const {
+  // A heading's name in UTF-8, its stand-ins those of the text from first.
+  [[nodiscard]] QString headingName(const GbkText& name, int64_t first) {
     CarriedText text{name, {}};
-    for (std::size_t n = standInsIn(name.view()); text.carried.size() < n;) {
+    for (std::size_t i = standInsIn(name.view()); i > 0; --i) {
       text.carried.push_back(
           carriedAt(first + static_cast<int64_t>(text.carried.size())));
     }
     return QString::fromStdString(utf8Of(text));
   }
 
-  [[nodiscard]] LeafPart leafPart(int part) const {
-    if (perLeaf() == 1) return LeafPart::kWhole;
-    return part == 0 ? LeafPart::kRight : LeafPart::kLeft;
-  }
-
   void compose(const BookLeaf& leaf, int part) {
-    composeBookPage(leaf, geometry_, options_.book, leafPart(part), &page_);
-    std::size_t chapterNext = 0;  // of chapterChars_, shown
+    composeBookPage(leaf, geometry_, book_, leafPart(part), &page_);
+    std::size_t chapterNext = 0;  // of the chapter name's, shown
     PagePicture& p = picture_;
     p.clear();
     p.width = page_.width;
     p.height = page_.height;
     p.fontSize = options_.fontSize;
-    p.fitMargin = options_.fontSize * 1.5;
+    p.fitMargin = fitMargin(options_);
     if (leafPart(part) != LeafPart::kWhole)
       p.clip = QRectF(page_.clip.x, page_.clip.y, page_.clip.width,
                       page_.clip.height);
@@ -202,9 +301,8 @@ class LeafPictures {
       char32_t character = 0;
       const GlyphPlace* found = nullptr;
       if (c.code == kStandInCode) {
-        // The body's in the leaf's reading order, the order of the text
-        // (the right half-leaf drawn first); the centre column's from the
-        // title's characters or the chapter name's.
+        // The body's and the comments' by their numbers; the centre
+        // column's from the title's characters or the chapter name's.
         if (c.carried != 0) {
           character = c.carried;
         } else if (c.role == BookChar::Role::kCentre) {
@@ -212,8 +310,7 @@ class LeafPictures {
                           ? chapterChars_[chapterNext++]
                           : kMissingCharacter;
         } else {
-          character = bodyNext_ < leafChars_.size() ? leafChars_[bodyNext_++]
-                                                    : kMissingCharacter;
+          character = carriedAt(standInNumber(leaf, c.standIn));
         }
         found = &glyphs_.place(character);
       } else {
@@ -236,18 +333,21 @@ class LeafPictures {
       if (place.missing) {
         // No face has it: an empty box, never nothing.
         const double side = size * 0.8;
-        addEmptyBox(QRectF(x - side / 2, y - side / 2, side, side), size * 0.05,
-                    &p.text.rects);
+        addEmptyBox(QRectF(x - side * c.xScale / 2, y - side / 2,
+                           side * c.xScale, side),
+                    size * 0.05, &p.text.rects);
         continue;
       }
-      p.glyphs.push_back({x + place.dx * size, y + place.dy * size, place.glyph,
-                          place.font,
-                          c.role == BookChar::Role::kNote ? ColourRole::kNote
-                                                          : ColourRole::kText,
-                          static_cast<float>(size), character});
+      p.glyphs.push_back({x + place.dx * size * c.xScale, y + place.dy * size,
+                          place.glyph, place.font, roleOf(c.role),
+                          static_cast<float>(size), character, c.xScale});
     }
     for (const BookMark& mark : page_.marks)
       p.marks.fills.push_back(markPath(mark));
+    for (const BookMark& mark : page_.emphasis)
+      p.markup.fills.push_back(markPath(mark));
+    for (const BookLine& line : page_.markLines)
+      p.markup.strokes.push_back(lineStroke(line));
     for (const BookBookmark& b : page_.bookmarks) {
       p.bookmarks.push_back(
           {b.level, headingName(b.title, b.firstStandIn), b.y});
@@ -263,14 +363,10 @@ class LeafPictures {
   };
 
   const RenderOptions& options_;
+  BookOptions book_;  // options_.book, its title as the body is turned
   GlyphLookup& glyphs_;
-  CarriedCharacters* carried_;
-  const CarriedCharacters* whole_;
-  // The characters of the leaf's stand-ins, in order, the first being the
-  // text's stand-in number leafFirst_; how many the body has shown.
-  std::vector<char32_t> leafChars_;
-  int64_t leafFirst_ = 0;
-  std::size_t bodyNext_ = 0;
+  NumberedCarried queued_;
+  const std::vector<char32_t>* all_;
   // The chapter name's, the first being the text's stand-in chapterFirst_.
   std::vector<char32_t> chapterChars_;
   int64_t chapterFirst_ = 0;
@@ -285,10 +381,10 @@ class LeafPictures {
 class BookStyleStream : public SourceStream, private LeafSink {
  public:
   BookStyleStream(const StyleRequest& r, PictureSink& sink)
-      : leaves_(r.shape, *r.options, *r.glyphs, r.carried),
+      : leaves_(r.shape, *r.options, r.traditional, *r.glyphs, r.carried),
         sink_(sink),
-        stream_(r.shape, r.traditional, *this,
-                markMode(r.options->punctuation)) {}
+        stream_(r.shape, r.traditional, *this, markMode(r.options->punctuation),
+                leaves_.room(), r.firstLine) {}
 
   bool feed(std::string_view block) override { return stream_.feed(block); }
   bool finish() override { return stream_.finish(); }
@@ -296,9 +392,11 @@ class BookStyleStream : public SourceStream, private LeafSink {
 
  private:
   bool takeLeaf(const BookLeaf& leaf) override {
+    leaves_.beginLeaf(leaf);
     for (int part = 0; part < leaves_.perLeaf(); ++part) {
       if (!leaves_.draw(leaf, part, sink_)) return false;
     }
+    leaves_.endLeaf(leaf);
     return true;
   }
 
@@ -313,13 +411,15 @@ class BookStyleStream : public SourceStream, private LeafSink {
 // stand-ins.
 struct LaidSource {
   std::string text;
-  CarriedCharacters carried;
+  std::vector<char32_t> carried;  // by the stand-ins' numbers
   TraditionalMode streamMode = TraditionalMode::kOff;
 };
 
 LaidSource laidSource(const PictureRequest& r) {
   LaidSource s;
-  std::string gbk = fromQStringCarrying(r.source, s.carried).text.release();
+  CarriedCharacters queue;
+  std::string gbk = fromQStringCarrying(r.source, queue).text.release();
+  while (!queue.empty()) s.carried.push_back(queue.pop());
   if (convertsByWords(r.traditional)) {
     TraditionalStream words(r.traditional);
     words.feed(gbk, s.text);
@@ -365,7 +465,8 @@ class BookPictures : public StylePictures, private LeafSink {
     Checkpoint start;
     start.stream =
         std::make_unique<BookStream>(r.shape, source_.streamMode, leafSink(),
-                                     markMode(r.options.punctuation));
+                                     markMode(r.options.punctuation),
+                                     geometryOnPaper(r.shape, r.options).room);
     checkpoints_.push_back(std::move(start));
   }
 
@@ -385,9 +486,12 @@ class BookPictures : public StylePictures, private LeafSink {
 
   bool draw(int64_t first, int64_t n, GlyphLookup& glyphs, PictureSink& sink,
             const std::atomic<bool>& cancel) override {
+    LeafPictures pictures(request_->shape, request_->options,
+                          request_->traditional, glyphs, nullptr,
+                          &source_.carried);
     Run run;
     run.cancel = &cancel;
-    run.glyphs = &glyphs;
+    run.pictures = &pictures;
     run.sink = &sink;
     run.first = first;
     run.end = n < 0 ? INT64_MAX : first + n;
@@ -397,12 +501,10 @@ class BookPictures : public StylePictures, private LeafSink {
 
  private:
   // The layout's state after `leaves` leaves have gone out and `offset`
-  // bytes of the source have been read, and how many characters of the
-  // stand-ins those leaves took.
+  // bytes of the source have been read.
   struct Checkpoint {
     std::size_t offset = 0;
     int64_t leaves = 0;
-    std::size_t carried = 0;
     std::unique_ptr<BookStream> stream;
   };
 
@@ -410,16 +512,12 @@ class BookPictures : public StylePictures, private LeafSink {
   // pictures asked for are drawn.
   struct Run {
     const std::atomic<bool>* cancel = nullptr;
-    GlyphLookup* glyphs = nullptr;  // nothing: counting
-    // Made from the checkpoint the run starts at, when drawing.
-    std::optional<CarriedCharacters> carried;
-    std::optional<LeafPictures> pictures;
+    LeafPictures* pictures = nullptr;  // nothing: counting
     PictureSink* sink = nullptr;
     int64_t first = 0, end = 0;  // the pictures to draw
     int64_t leaves = 0;          // handed out so far
-    std::size_t carriedTaken = 0;
-    bool stopped = false;     // the sink said stop
-    bool reachedEnd = false;  // every picture asked for is drawn
+    bool stopped = false;        // the sink said stop
+    bool reachedEnd = false;     // every picture asked for is drawn
   };
 
   [[nodiscard]] int perLeaf() const {
@@ -433,19 +531,12 @@ class BookPictures : public StylePictures, private LeafSink {
   // the text ends, keeping checkpoints past the last one kept. False when
   // cancelled or stopped.
   bool layOut(Run& run) {
-    const int64_t firstLeaf = run.glyphs ? run.first / perLeaf() : INT64_MAX;
+    const int64_t firstLeaf = run.pictures ? run.first / perLeaf() : INT64_MAX;
     std::size_t at = checkpoints_.size() - 1;
     while (at > 0 && checkpoints_[at].leaves > firstLeaf) --at;
     const Checkpoint& from = checkpoints_[at];
-    if (leaves_ && run.glyphs && from.leaves >= *leaves_) return true;
+    if (leaves_ && run.pictures && from.leaves >= *leaves_) return true;
     run.leaves = from.leaves;
-    run.carriedTaken = from.carried;
-    if (run.glyphs != nullptr) {
-      run.carried.emplace(source_.carried);
-      run.carried->skip(from.carried);
-      run.pictures.emplace(request_->shape, request_->options, *run.glyphs,
-                           &*run.carried, &source_.carried, from.carried);
-    }
     run_ = &run;
     BookStream stream(*from.stream, *this);
     const std::string_view text = source_.text;
@@ -466,7 +557,6 @@ class BookPictures : public StylePictures, private LeafSink {
         Checkpoint keep;
         keep.offset = offset;
         keep.leaves = run.leaves;
-        keep.carried = run.carriedTaken;
         keep.stream = std::make_unique<BookStream>(stream, leafSink());
         checkpoints_.push_back(std::move(keep));
       }
@@ -484,26 +574,18 @@ class BookPictures : public StylePictures, private LeafSink {
   bool takeLeaf(const BookLeaf& leaf) override {
     Run& run = *run_;
     const int64_t firstPicture = run.leaves++ * perLeaf();
-    const bool rare = !source_.carried.empty();
-    if (!run.pictures || firstPicture + perLeaf() <= run.first) {
-      // Counted, or passed over on the way to the first picture asked for:
-      // only the stand-ins' characters it takes are followed, and only
-      // when the text has any.
-      if (rare) {
-        if (run.pictures) run.pictures->pass(leaf);
-        run.carriedTaken += standInsOf(leaf);
-      }
+    // Counted, or passed over on the way to the first picture asked for.
+    if (run.pictures == nullptr || firstPicture + perLeaf() <= run.first)
       return !*run.cancel;
-    }
     if (firstPicture >= run.end) {
       run.reachedEnd = true;
       return false;
     }
+    run.pictures->beginLeaf(leaf);
     for (int part = 0; part < perLeaf(); ++part) {
       if (*run.cancel) return false;
       const int64_t picture = firstPicture + part;
-      // A half before or after those asked for is drawn for nothing, so
-      // that the other half takes the right characters of the stand-ins.
+      // A half before or after those asked for is drawn for nothing.
       PictureSink& into =
           picture >= run.first && picture < run.end ? *run.sink : discard_;
       if (!run.pictures->draw(leaf, part, into)) {
@@ -511,7 +593,6 @@ class BookPictures : public StylePictures, private LeafSink {
         return false;
       }
     }
-    if (rare) run.carriedTaken += standInsOf(leaf);
     if (firstPicture + perLeaf() >= run.end) {
       run.reachedEnd = true;
       return false;
@@ -544,12 +625,13 @@ std::unique_ptr<StylePictures> makeBookPictures(
   return std::make_unique<BookPictures>(std::move(request));
 }
 
-// A source whose notes do not pair up, refused as the stream refuses it.
+// A source whose notes or markup do not pair up or stand where they
+// cannot, refused as the stream refuses it.
 PictureRefusal refuseBookRequest(const PictureRequest& request) {
-  if (const std::optional<NoteProblem> problem =
-          findNoteProblem(fromQStringWithCrLf(request.source).text.view())) {
+  if (const std::optional<MarkupProblem> problem =
+          findMarkupProblem(fromQStringWithCrLf(request.source).text.view())) {
     return {PictureRefusal::Kind::kOther,
-            gbkToUtf8(noteProblemMessage(*problem))};
+            gbkToUtf8(markupProblemMessage(*problem))};
   }
   return {};
 }

@@ -13,9 +13,6 @@ namespace {
 constexpr int kTextFirst = 64;
 constexpr int kTextLevels = 255 - kTextFirst;
 
-constexpr ColourRole kRoles[] = {ColourRole::kText, ColourRole::kFrame,
-                                 ColourRole::kNote, ColourRole::kJudou};
-
 // Whether the eight bytes at p are all 255, as paper is.
 [[nodiscard]] bool isBlank(const uchar* p) {
   uint64_t word = 0;
@@ -36,24 +33,14 @@ constexpr ColourRole kRoles[] = {ColourRole::kText, ColourRole::kFrame,
               part(paper.blue(), ink.blue()));
 }
 
-// options with every role's colour the grey level.
-RenderOptions inGrey(RenderOptions options, int level) {
-  const QColor grey(level, level, level);
-  options.textColour = grey;
-  options.frameColour = grey;
-  options.noteColour = grey;
-  options.judouColour = grey;
-  return options;
-}
-
 }  // namespace
 
 EightBitPicture::EightBitPicture(const GlyphLookup& glyphs,
                                  const RenderOptions& options)
     : paper_(options.paperColour) {
   bool grey = isGrey(paper_);
-  for (const ColourRole role : kRoles)
-    grey = grey && isGrey(roleColour(options, role));
+  for (std::size_t role = 0; role < kColourRoles; ++role)
+    grey = grey && isGrey(roleColour(options, static_cast<ColourRole>(role)));
   if (grey) {
     grey_ = std::make_unique<PicturePainter>(
         glyphs, options, PicturePainter::Glyphs::kRuns, true);
@@ -61,7 +48,8 @@ EightBitPicture::EightBitPicture(const GlyphLookup& glyphs,
   }
   // The inks, the text's first, each with its roles.
   std::vector<QColor> colours;
-  for (const ColourRole role : kRoles) {
+  for (std::size_t index = 0; index < kColourRoles; ++index) {
+    const auto role = static_cast<ColourRole>(index);
     const QColor colour = roleColour(options, role);
     auto it = std::find(colours.begin(), colours.end(), colour);
     if (it == colours.end()) {
@@ -97,7 +85,8 @@ EightBitPicture::EightBitPicture(const GlyphLookup& glyphs,
     // Drawn black on white, as a grey picture is (Qt's raster engine lays
     // a glyph's edges by the lightness of its colour): 255 less the cover.
     ink.painter = std::make_unique<PicturePainter>(
-        glyphs, inGrey(options, 0), PicturePainter::Glyphs::kRuns, true);
+        glyphs, options, PicturePainter::Glyphs::kRuns, true);
+    ink.painter->setColour(Qt::black);
   }
 }
 

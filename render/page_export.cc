@@ -23,6 +23,7 @@
 #include "render/eight_bit_png.h"
 #include "render/page_placement.h"
 #include "render/pdf_writer.h"
+#include "render/picture_driver.h"
 #include "render/picture_painter.h"
 #include "text/carried_text.h"
 #include "text/gbk_codec.h"
@@ -170,8 +171,7 @@ class PageExport::PdfOutput : public Output {
 
   bool add(const PagePicture& picture, int64_t) override {
     const PagePlacement placement =
-        pageStyleClass(options_.style)
-            .place(picture, PictureFormat::kPdf, options_);
+        placePicture(picture, PictureFormat::kPdf, options_);
     if (writer_->addPage(picture, placement)) return true;
     return failed(writer_->error());
   }
@@ -266,8 +266,7 @@ class PageExport::SeriesOutput : public Output {
       }
       fd = gathered_;
     }
-    const PagePlacement placement =
-        pageStyleClass(options_.style).place(picture, format_, options_);
+    const PagePlacement placement = placePicture(picture, format_, options_);
     if (format_ == PictureFormat::kPng)
       return addPng(picture, placement, pageNumber, fd);
     // Streamed: the outlines of a large page come to gigabytes.
@@ -574,7 +573,7 @@ bool PageExport::open() {
 
 std::unique_ptr<SourceStream> PageExport::sourceStream(
     PageShape shape, const BorderSet& border, TraditionalMode traditional,
-    ColumnBreaks breaks, CarriedCharacters* carried) {
+    ColumnBreaks breaks, CarriedCharacters* carried, int64_t firstLine) {
   border_ = border;
   StyleRequest request;
   request.shape = shape;
@@ -584,7 +583,8 @@ std::unique_ptr<SourceStream> PageExport::sourceStream(
   request.carried = carried;
   request.options = &options_;
   request.glyphs = &glyphs();
-  return pageStyleClass(options_.style).makeStream(request, *this);
+  request.firstLine = firstLine;
+  return styleStream(request, *this);
 }
 
 bool PageExport::addPageText(std::string_view pageText, const GridShape& shape,

@@ -39,10 +39,15 @@ class PicturePainter {
 
   // A set of colour roles, a bit (1 << role) each.
   using Roles = uint8_t;
-  static constexpr Roles kAllRoles = 0x0F;
+  static_assert(kColourRoles <= 8, "a bit for each role");
+  static constexpr Roles kAllRoles = (1u << kColourRoles) - 1;
   [[nodiscard]] static constexpr Roles roleBit(ColourRole role) {
     return static_cast<Roles>(1u << static_cast<unsigned>(role));
   }
+
+  // From now on every role is drawn in colour (the inks of an eight-bit
+  // picture are drawn black on white, one at a time).
+  void setColour(const QColor& colour);
 
   // Draws the shapes and glyphs of the roles given of picture, with its
   // top left corner at origin, scale device units to the point, in the
@@ -81,7 +86,7 @@ class PicturePainter {
   [[nodiscard]] QPainterPath clipped(const QPainterPath& path) const;
 
   const GlyphLookup& lookup_;
-  QColor colours_[4];  // by ColourRole
+  QColor colours_[kColourRoles];  // by ColourRole
   Glyphs glyphs_;
   bool snap_;
   std::vector<SizedFont> sizedFonts_;  // the latest few
