@@ -17,6 +17,7 @@
 
 #include "fuzz/fuzz_util.h"
 #include "text/carried_characters.h"
+#include "text/carried_text.h"
 #include "text/gb18030.h"
 #include "text/gbk_codec.h"
 
@@ -86,21 +87,6 @@ std::string read(std::string_view bytes, std::string_view cuts,
   return out;
 }
 
-// GBK with its stand-ins as the characters of carried, in UTF-8.
-std::string withCarried(std::string_view gbk, CarriedCharacters carried) {
-  std::string out;
-  for (std::size_t i = 0; i < gbk.size();) {
-    const std::size_t n = static_cast<unsigned char>(gbk[i]) < 0x80 ? 1 : 2;
-    if (gbk.substr(i, n) == calvane::kStandIn) {
-      calvane::appendUtf8(out, carried.pop());
-    } else {
-      out += calvane::gbkToUtf8(gbk.substr(i, n));
-    }
-    i += n;
-  }
-  return out;
-}
-
 // text with every LF, CR LF and lone CR made CR LF.
 std::string crlf(std::string_view text) {
   std::string out;
@@ -158,7 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     check(wholeReplaced == 0, "nothing replaced in GB18030");
     std::string_view text = *ours;
     if (bytes.substr(0, 4) == "\x84\x31\x95\x33") text.remove_prefix(3);
-    check(withCarried(whole, wholeCarried) == crlf(text),
+    calvane::CarriedText read{calvane::GbkText(whole), {}};
+    for (std::size_t i = 0; i < wholeCarried.size(); ++i)
+      read.carried.push_back(wholeCarried.at(i));
+    check(calvane::utf8Of(read) == crlf(text),
           "the reader keeps every character");
   }
   return 0;

@@ -19,6 +19,7 @@
 #include "convert/pages/utf8_pages.h"
 #include "fuzz/fuzz_util.h"
 #include "text/carried_characters.h"
+#include "text/carried_text.h"
 #include "text/display_width.h"
 #include "text/gbk_codec.h"
 
@@ -26,20 +27,6 @@ namespace {
 
 using calvane::CarriedCharacters;
 using calvane::fuzzing::check;
-
-// How many stand-ins a GBK text holds.
-std::size_t standIns(std::string_view gbk) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < gbk.size();) {
-    if (static_cast<unsigned char>(gbk[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    n += gbk.substr(i, 2) == calvane::kStandIn;
-    i += 2;
-  }
-  return n;
-}
 
 // gbk in UTF-8 with every stand-in the next of carried, in the order of
 // the text.
@@ -75,7 +62,7 @@ class Utf8Sink : public calvane::PageSink {
     const std::size_t before = carried_.size();
     const std::size_t n = utf8_.encode(pages, count, buffer_.data(), &carried_);
     check(n <= buffer_.size(), "Utf8Pages stays in its capacity");
-    check(before - carried_.size() == standIns(pages),
+    check(before - carried_.size() == calvane::standInsIn(pages),
           "Utf8Pages takes a character for each stand-in");
     if (inTextOrder_) {
       check(std::string_view(buffer_.data(), n) == expected(pages, reference),
@@ -138,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string cut = decode(text, cuts, &cutCarried, &cutReplaced);
   check(whole == cut, "a cut text decodes as the whole one");
   check(wholeReplaced == cutReplaced, "a cut text has as many replaced");
-  check(wholeCarried.size() == standIns(whole),
+  check(wholeCarried.size() == calvane::standInsIn(whole),
         "a character is carried for each stand-in");
   check(wholeCarried.size() == cutCarried.size(),
         "a cut text carries as many characters");

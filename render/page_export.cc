@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QSvgGenerator>
 #include <algorithm>
@@ -17,9 +16,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <string>
 #include <vector>
 
-#include "render/grey_png.h"
+#include "render/eight_bit_picture.h"
+#include "render/eight_bit_png.h"
 #include "render/page_placement.h"
 #include "render/pdf_writer.h"
 #include "render/picture_driver.h"
@@ -30,13 +32,6 @@
 
 namespace calvane {
 namespace {
-
-// Qt's PNG compression for colour pictures, 0..100 for zlib's levels 0..9:
-// 50 is level 4, the last of the fast levels; the default (level 6) makes
-// files a few per cent smaller in half as much time again, and deflate is
-// most of the time a picture takes. Grey pictures go through writeGreyPng,
-// at the same level.
-constexpr int kPngCompression = 50;
 
 // The largest image a PNG page is drawn in (16384 by 8192 pixels of grey),
 // so that a page with its image stays within the memory bound of
@@ -110,11 +105,6 @@ class FdDevice : public QIODevice {
   int64_t taken_ = 0;
   std::string gathered_;
 };
-
-// The greys-only pictures (black on white, say) are drawn in 8 bits.
-[[nodiscard]] bool isGrey(const QColor& c) {
-  return c.red() == c.green() && c.green() == c.blue();
-}
 
 // path cut into what comes before its extension and the extension as the
 // user wrote it (the format's when it has none).
@@ -250,11 +240,8 @@ class PageExport::SeriesOutput : public Output {
             QFile::encodeName(QFileInfo(path).absolutePath()).toStdString()),
         onePageKeepsName_(onePageKeepsName),
         options_(options),
-        painter_(glyphs, options,
-                 format == PictureFormat::kSvg
-                     ? PicturePainter::Glyphs::kOutlines
-                     : PicturePainter::Glyphs::kRuns,
-                 format == PictureFormat::kPng) {}
+        painter_(glyphs, options, PicturePainter::Glyphs::kOutlines, false),
+        eightBit_(glyphs, options) {}
 
   ~SeriesOutput() override { cancel(); }
 
@@ -281,33 +268,21 @@ class PageExport::SeriesOutput : public Output {
       fd = gathered_;
     }
     const PagePlacement placement = placePicture(picture, format_, options_);
+    if (format_ == PictureFormat::kPng)
+      return addPng(picture, placement, pageNumber, fd);
+    // Streamed: the outlines of a large page come to gigabytes.
     FdDevice out(fd);
-    bool written = false;
-    if (format_ == PictureFormat::kPng) {
-      // Encoded in memory (a PNG is small), so that the encoder never meets
-      // a failing disk: libpng would print its own "Write Error" first.
-      QByteArray bytes;
-      QBuffer buffer(&bytes);
-      buffer.open(QIODevice::WriteOnly);
-      written = writePng(picture, placement, pageNumber, &buffer);
-      if (written) out.write(bytes);
-    } else {
-      // Streamed: the outlines of a large page come to gigabytes.
-      written = writeSvg(picture, placement, &out);
-    }
+    const bool written = writeSvg(picture, placement, &out);
     if (!out.flushAll()) return failed(path_, out.errorString());
     if (!written) {
-      if (error.isEmpty())
-        error = cannotWrite(path_,
-                            QStringLiteral("无法画出第%1页").arg(pageNumber));
-      cancel();
-      return false;
+      return failed(path_, QStringLiteral("无法画出第%1页").arg(pageNumber));
     }
     sizes_.push_back(out.taken());
     return true;
   }
 
   bool finish(QStringList* files) override {
+    if (!pictureWritten()) return false;
     const auto count = static_cast<int64_t>(sizes_.size());
     QStringList names;
     if (count == 1 && onePageKeepsName_) {
@@ -338,11 +313,12 @@ class PageExport::SeriesOutput : public Output {
     if (gathering_) return copyOutAll(names, files);
     // A name whose link leads into another folder gets a copy of its
     // picture made there first, before anything is replaced.
-    std::vector<std::unique_ptr<ReplacingFile>> elsewhere(names.size());
+    const auto pictures = static_cast<std::size_t>(names.size());
+    std::vector<std::unique_ptr<ReplacingFile>> elsewhere(pictures);
     struct stat here {};
     if (::stat(folder_.c_str(), &here) != 0)
       return failed(path_, systemError(errno));
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t i = 0; i < pictures; ++i) {
       struct stat there {};
       const QString folder =
           QFileInfo(QFile::decodeName(targets[i].c_str())).absolutePath();
@@ -358,7 +334,7 @@ class PageExport::SeriesOutput : public Output {
     }
     // Not flushed one by one: for hundreds of small pictures the flushes
     // would take longer than the drawing.
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t i = 0; i < pictures; ++i) {
       int e = 0;
       if (elsewhere[i]) {
         e = elsewhere[i]->commit(ReplacingFile::Flush::kLeaveToTheSystem);
@@ -377,6 +353,8 @@ class PageExport::SeriesOutput : public Output {
   }
 
   void cancel() override {
+    if (encoded_.valid()) encoded_.wait();
+    encoded_ = {};
     for (const int fd : files_) ::close(fd);
     files_.clear();
     if (gathered_ >= 0) ::close(gathered_);
@@ -470,55 +448,73 @@ class PageExport::SeriesOutput : public Output {
     return 0;
   }
 
-  bool writePng(const PagePicture& picture, const PagePlacement& placement,
-                int64_t pageNumber, QIODevice* file) {
+  // Draws the picture while the one before it is encoded and written on
+  // another thread, and hands it to that thread in turn: both cores at
+  // work, at the cost of a second image.
+  bool addPng(const PagePicture& picture, const PagePlacement& placement,
+              int64_t pageNumber, int fd) {
+    QImage& image = images_[drawn_ % 2];
     const double scale = options_.dpi / 72.0;
     const double width = std::ceil(placement.paper.width() * scale);
     const double height = std::ceil(placement.paper.height() * scale);
-    // A seal has colours of its own.
-    bool grey = isGrey(options_.paperColour) && picture.seals.empty();
-    for (std::size_t role = 0; role < kColourRoles; ++role)
-      grey =
-          grey && isGrey(roleColour(options_, static_cast<ColourRole>(role)));
+    // A seal has colours of its own, beyond any palette of inks: its page
+    // is drawn in 32-bit colour and goes through Qt's PNG writer.
+    const bool sealed = !picture.seals.empty();
     // Checked in doubles: the sizes of a large page at a high resolution
     // do not fit an int.
-    const bool tooLarge =
-        !(width * height * (grey ? 1 : 4) <= kMaxPictureBytes);
-    QImage image;
-    if (!tooLarge) {
-      image = QImage(QSize(static_cast<int>(width), static_cast<int>(height)),
-                     grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-    }
-    if (image.isNull()) {
+    if (!(width * height * (sealed ? 4 : eightBit_.imagesHeld()) <=
+          kMaxPictureBytes)) {
       error =
           QStringLiteral("第%1页的图片太大（%2×%3像素），请减小字号或分辨率！")
               .arg(pageNumber)
               .arg(width, 0, 'f', 0)
               .arg(height, 0, 'f', 0);
+      cancel();
       return false;
+    }
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
+    if (sealed) {
+      image = QImage(size, QImage::Format_RGB32);
+      if (image.isNull()) return failed(path_, systemError(ENOMEM));
+      image.fill(options_.paperColour);
+      QPainter painter(&image);
+      painter_.paint(&painter, picture, placement.origin * scale,
+                     placement.scale * scale);
+    } else {
+      eightBit_.draw(picture, size, placement.origin * scale,
+                     placement.scale * scale, &image);
     }
     const int dotsPerMetre =
         static_cast<int>(std::lround(options_.dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
-    image.fill(options_.paperColour);
-    {
-      QPainter painter(&image);
-      painter_.paint(&painter, picture, placement.origin * scale,
-                     placement.scale * scale);
-    }
-    if (grey) {
-      if (writeGreyPng(image, file)) return true;
-      error = cannotWrite(path_, file->errorString().isEmpty()
-                                     ? QStringLiteral("zlib")
-                                     : file->errorString());
-      return false;
-    }
-    QImageWriter writer(file, "png");
-    writer.setCompression(kPngCompression);
-    if (writer.write(image)) return true;
-    error = cannotWrite(path_, writer.errorString());
-    return false;
+    if (!pictureWritten()) return false;
+    encoded_ = std::async(std::launch::async, [this, &image, fd] {
+      std::string file;
+      if (image.format() == QImage::Format_Grayscale8) {
+        png_.encode(image, eightBit_.palette(), &file);
+      } else {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) return Written{EIO, 0};
+        file.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+      }
+      return Written{writeAll(fd, file.data(), file.size()),
+                     static_cast<int64_t>(file.size())};
+    });
+    ++drawn_;
+    return true;
+  }
+
+  // Waits for the picture being encoded and written, if any; false (the
+  // export failed) when it could not be written.
+  bool pictureWritten() {
+    if (!encoded_.valid()) return true;
+    const Written written = encoded_.get();
+    if (written.error != 0) return failed(path_, systemError(written.error));
+    sizes_.push_back(written.size);
+    return true;
   }
 
   bool writeSvg(const PagePicture& picture, const PagePlacement& placement,
@@ -542,11 +538,21 @@ class PageExport::SeriesOutput : public Output {
   std::string folder_;  // where the pictures are written, encoded
   bool onePageKeepsName_;
   RenderOptions options_;
-  PicturePainter painter_;
-  std::vector<int> files_;      // each picture's unnamed file, in page order
-  bool gathering_ = false;      // no such files here: gathered_ instead
-  int gathered_ = -1;           // the pictures so far, one after another
-  std::vector<int64_t> sizes_;  // of each picture, in page order
+  PicturePainter painter_;  // SVG
+  // PNG: the picture drawn, into one image while the other is encoded.
+  EightBitPicture eightBit_;
+  EightBitPng png_;  // used by the thread that encodes
+  QImage images_[2];
+  int64_t drawn_ = 0;
+  struct Written {
+    int error = 0;  // errno
+    int64_t size = 0;
+  };
+  std::future<Written> encoded_;  // of the last picture drawn
+  std::vector<int> files_;        // each picture's unnamed file, in page order
+  bool gathering_ = false;        // no such files here: gathered_ instead
+  int gathered_ = -1;             // the pictures so far, one after another
+  std::vector<int64_t> sizes_;    // of each picture, in page order
 };
 
 PageExport::PageExport(PictureFormat format, QString path,

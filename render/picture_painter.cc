@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <cassert>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -74,26 +75,37 @@ namespace {
   return out;
 }
 
-// Fills whole-pixel rectangles. On an 8-bit grey or 32-bit image painted
-// without a transform the pixels are written directly: the raster engine
-// hands a long rectangle (a rule down a whole leaf) to its worker threads,
-// whose hand-overs cost more than the fill.
-void fillPixels(QPainter* painter, const std::vector<QRect>& rects,
-                const QColor& colour) {
+// The largest glyphs, in pixels, that Qt's raster engine draws from its
+// cache of glyph images (QT_MAX_CACHED_GLYPH_SIZE); it fills the outline
+// of every larger one anew.
+constexpr double kLargestCachedGlyph = 64;
+
+// The image a painter draws on directly (an image of one byte a pixel or
+// of 32 bits, without a transform), or null.
+QImage* directImage(QPainter* painter) {
   QPaintDevice* device = painter->device();
   auto* image = device != nullptr && device->devType() == QInternal::Image
                     ? static_cast<QImage*>(device)
                     : nullptr;
-  const bool direct = image != nullptr && painter->transform().isIdentity() &&
-                      (image->format() == QImage::Format_Grayscale8 ||
-                       image->format() == QImage::Format_RGB32);
-  if (!direct) {
-    for (const QRect& r : rects) painter->fillRect(r, colour);
-    return;
-  }
-  QRect bounds = image->rect();
+  if (image == nullptr || !painter->transform().isIdentity()) return nullptr;
+  return image->format() == QImage::Format_Grayscale8 ||
+                 image->format() == QImage::Format_RGB32
+             ? image
+             : nullptr;
+}
+
+// A byte a share cover / 255 of the way from it to ink, as the raster
+// engine lays a fill over it.
+[[nodiscard]] uchar toward(int byte, int ink, int cover) {
+  const int change = (std::abs(ink - byte) * cover + 127) / 255;
+  return static_cast<uchar>(ink < byte ? byte - change : byte + change);
+}
+
+// The pixels of image a painter may draw: those whose centres its clip
+// holds, as the raster engine clips.
+QRect drawable(QPainter* painter, const QImage& image) {
+  QRect bounds = image.rect();
   if (painter->hasClipping()) {
-    // The pixels whose centres the clip holds, as the raster engine clips.
     const QRectF clip = painter->clipBoundingRect();
     bounds &=
         QRect(QPoint(static_cast<int>(std::ceil(clip.left() - 0.5)),
@@ -101,6 +113,21 @@ void fillPixels(QPainter* painter, const std::vector<QRect>& rects,
               QPoint(static_cast<int>(std::ceil(clip.right() - 0.5)) - 1,
                      static_cast<int>(std::ceil(clip.bottom() - 0.5)) - 1));
   }
+  return bounds;
+}
+
+// Fills whole-pixel rectangles. On an 8-bit grey or 32-bit image painted
+// without a transform the pixels are written directly: the raster engine
+// hands a long rectangle (a rule down a whole leaf) to its worker threads,
+// whose hand-overs cost more than the fill.
+void fillPixels(QPainter* painter, const std::vector<QRect>& rects,
+                const QColor& colour) {
+  QImage* image = directImage(painter);
+  if (image == nullptr) {
+    for (const QRect& r : rects) painter->fillRect(r, colour);
+    return;
+  }
+  const QRect bounds = drawable(painter, *image);
   const bool grey = image->format() == QImage::Format_Grayscale8;
   const auto value = static_cast<uchar>(qGray(colour.rgb()));
   const QRgb rgb = colour.rgb() | 0xFF000000u;
@@ -129,6 +156,10 @@ PicturePainter::PicturePainter(const GlyphLookup& lookup,
     colours_[role] = roleColour(options, static_cast<ColourRole>(role));
 }
 
+void PicturePainter::setColour(const QColor& colour) {
+  for (QColor& c : colours_) c = colour;
+}
+
 const QColor& PicturePainter::colourOf(ColourRole role) const {
   return colours_[static_cast<std::size_t>(role)];
 }
@@ -143,6 +174,75 @@ const QRawFont& PicturePainter::sizedFont(uint16_t font, double pixelSize) {
   sized.setPixelSize(pixelSize);
   sizedFonts_.push_back(SizedFont{font, pixelSize, std::move(sized)});
   return sizedFonts_.back().raw;
+}
+
+const PicturePainter::Cover& PicturePainter::cover(uint16_t font,
+                                                   uint32_t glyph,
+                                                   double pixelSize) {
+  const auto size64 = static_cast<uint64_t>(std::llround(pixelSize * 64));
+  const uint64_t key =
+      (uint64_t{font} << 48) ^ (uint64_t{glyph} << 24) ^ size64;
+  auto it = covers_.find(key);
+  if (it != covers_.end()) return it->second;
+  // A few thousand glyphs of a leaf's size are some tens of megabytes.
+  if (covers_.size() >= 4096) covers_.clear();
+  const QPainterPath path = sizedFont(font, pixelSize).pathForGlyph(glyph);
+  const QRectF box = path.boundingRect();
+  Cover c;
+  if (!path.isEmpty()) {
+    c.offset = QPoint(static_cast<int>(std::floor(box.left())) - 1,
+                      static_cast<int>(std::floor(box.top())) - 1);
+    c.image =
+        QImage(static_cast<int>(std::ceil(box.right())) - c.offset.x() + 1,
+               static_cast<int>(std::ceil(box.bottom())) - c.offset.y() + 1,
+               QImage::Format_Grayscale8);
+    c.image.fill(0);
+    QPainter painter(&c.image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillPath(path.translated(-c.offset), QColor(255, 255, 255));
+  }
+  return covers_.emplace(key, std::move(c)).first->second;
+}
+
+void PicturePainter::blendGlyphs(QImage* image, QRect bounds,
+                                 const std::vector<PictureGlyph>& glyphs,
+                                 std::size_t first, std::size_t end,
+                                 const QColor& colour, QPointF origin,
+                                 double scale) {
+  const bool grey = image->format() == QImage::Format_Grayscale8;
+  const int ink = qGray(colour.rgb());
+  const int red = colour.red(), green = colour.green(), blue = colour.blue();
+  for (std::size_t i = first; i < end; ++i) {
+    const PictureGlyph& g = glyphs[i];
+    // The origin on the nearest whole pixel: half a pixel at most, a
+    // two-hundredth of a glyph of this size; covers of quarter pixels would
+    // be met a sixteenth as often.
+    const QPointF at = origin + QPointF(g.x, g.y) * scale;
+    const QPoint whole(static_cast<int>(std::lround(at.x())),
+                       static_cast<int>(std::lround(at.y())));
+    const Cover& c = cover(g.font, g.glyph, g.size * scale);
+    if (c.image.isNull()) continue;
+    const QPoint corner = whole + c.offset;
+    const QRect area = QRect(corner, c.image.size()) & bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const uchar* from =
+          c.image.constScanLine(y - corner.y()) + (area.left() - corner.x());
+      uchar* line = image->scanLine(y);
+      for (int x = 0; x < area.width(); ++x) {
+        const int cover = from[x];
+        if (cover == 0) continue;
+        if (grey) {
+          uchar& to = line[area.left() + x];
+          to = toward(to, ink, cover);
+        } else {
+          QRgb& to = reinterpret_cast<QRgb*>(line)[area.left() + x];
+          to = qRgb(toward(qRed(to), red, cover),
+                    toward(qGreen(to), green, cover),
+                    toward(qBlue(to), blue, cover));
+        }
+      }
+    }
+  }
 }
 
 const QPainterPath& PicturePainter::outline(uint16_t font, uint32_t glyph) {
@@ -199,7 +299,7 @@ void PicturePainter::paintPaths(QPainter* painter, const PicturePaths& paths,
 }
 
 void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
-                           QPointF origin, double scale) {
+                           QPointF origin, double scale, Roles roles) {
   assert(painter != nullptr);
   painter->save();
   if (!picture.clip.isEmpty()) {
@@ -212,8 +312,10 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
       painter->setClipRect(clip, Qt::IntersectClip);
     }
   }
-  for (const PictureLayer& layer : picture.layers())
-    paintPaths(painter, *layer.paths, colourOf(layer.role), origin, scale);
+  for (const PictureLayer& layer : picture.layers()) {
+    if ((roles & roleBit(layer.role)) != 0)
+      paintPaths(painter, *layer.paths, colourOf(layer.role), origin, scale);
+  }
 
   painter->setRenderHint(QPainter::Antialiasing, true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);
@@ -226,6 +328,10 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
            glyphs[end].role == head.role && glyphs[end].size == head.size &&
            glyphs[end].xScale == head.xScale) {
       ++end;
+    }
+    if ((roles & roleBit(head.role)) == 0) {
+      first = end;
+      continue;
     }
     const QColor& colour = colourOf(head.role);
     const double pixelSize = head.size * scale;
@@ -241,6 +347,11 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
         painter->drawPath(clipped(
             QTransform(unit * g.xScale, 0, 0, unit, at.x(), at.y()).map(path)));
       }
+    } else if (QImage* image = pixelSize > kLargestCachedGlyph
+                                   ? directImage(painter)
+                                   : nullptr) {
+      blendGlyphs(image, drawable(painter, *image), glyphs, first, end, colour,
+                  origin, scale);
     } else {
       QList<quint32> indexes;
       QList<QPointF> positions;

@@ -10,6 +10,7 @@ packages=(
   qt6-svg-dev           # SVG pages (render/)
   qt6-translations-l10n # Qt's own dialogs and menus in Chinese
   zlib1g-dev            # the streams of PDF pages
+  libdeflate-dev        # ...and of PNG pictures
   fonts-noto-cjk        # a CJK font whose box-drawing symbols are full width
   fonts-babelstone-han fonts-hanazono
                         # the rare ideographs GBK cannot hold, in pictures
