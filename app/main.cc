@@ -1,11 +1,14 @@
-// calvane: the desktop program. Of command-line arguments it knows only
-// --version and --help; the settings files live beside the executable, or
-// in the user's folder once installed (settings/install_layout.h).
+// calvane: the desktop program. Of command-line arguments it knows
+// --version, --help and a text or book file to open into the source box
+// (`calvane FILE`, as a file manager's "Open with" gives it; of several, the
+// first); the settings files live beside the executable, or in the user's
+// folder once installed (settings/install_layout.h).
 #include <unistd.h>
 
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QString>
@@ -32,9 +35,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--help" || arg == "-h") {
       std::printf(
-          "用法：calvane [--version] [--help]\n"
-          "把横排的中文文本排成带边框的竖排页面的桌面程序。\n"
-          "命令行转换请用 calvane-convert。\n");
+          "用法：calvane [--version] [--help] [文件]\n"
+          "把横排的中文文本排成带边框的竖排页面、古籍刻本书页的桌面程序。\n"
+          "文件：打开到上面的文本框的文本文件；以设置块开头的书稿，\n"
+          "设置也一并读入。命令行转换请用 calvane-convert。\n");
       return 0;
     }
   }
@@ -62,6 +66,16 @@ int main(int argc, char** argv) {
   // The settings live beside the executable (in the user's folder once
   // installed); the web view is the real embedded browser.
   calvane::MainWindowOptions options;
+  // Qt has taken its own options out of the arguments by now.
+  for (const QString& arg : QCoreApplication::arguments().mid(1)) {
+    if (arg.startsWith(u'-') && arg != QStringLiteral("-")) {
+      std::fprintf(stderr, "calvane：未知的选项“%s”，请用 --help 查看用法\n",
+                   qPrintable(arg));
+      return 2;
+    }
+    if (options.startFile.isEmpty())
+      options.startFile = QFileInfo(arg).absoluteFilePath();
+  }
   options.programFolder = calvane::programDirectory();
   options.makeWebView = [](QWidget* window) {
     return calvane::createWebView(window);

@@ -201,13 +201,19 @@ class LeafPictures {
   // carried: the queue; all: every character at hand instead (carried is
   // then not read).
   LeafPictures(PageShape shape, const RenderOptions& options,
-               GlyphLookup& glyphs, CarriedCharacters* carried,
+               TraditionalMode traditional, GlyphLookup& glyphs,
+               CarriedCharacters* carried,
                const std::vector<char32_t>* all = nullptr)
       : options_(options),
+        book_(options.book),
         glyphs_(glyphs),
         queued_(carried),
         all_(all),
-        geometry_(geometryOnPaper(shape, options)) {}
+        geometry_(geometryOnPaper(shape, options)) {
+    // The title in the centre column turns traditional with the body, as
+    // the chapters' names do.
+    book_.title.text = toTraditional(book_.title.text.view(), traditional);
+  }
 
   // The room of a leaf for comments, which its layout needs.
   [[nodiscard]] const CommentRoom& room() const { return geometry_.room; }
@@ -270,7 +276,7 @@ class LeafPictures {
   }
 
   void compose(const BookLeaf& leaf, int part) {
-    composeBookPage(leaf, geometry_, options_.book, leafPart(part), &page_);
+    composeBookPage(leaf, geometry_, book_, leafPart(part), &page_);
     std::size_t chapterNext = 0;  // of the chapter name's, shown
     PagePicture& p = picture_;
     p.clear();
@@ -357,6 +363,7 @@ class LeafPictures {
   };
 
   const RenderOptions& options_;
+  BookOptions book_;  // options_.book, its title as the body is turned
   GlyphLookup& glyphs_;
   NumberedCarried queued_;
   const std::vector<char32_t>* all_;
@@ -374,7 +381,7 @@ class LeafPictures {
 class BookStyleStream : public SourceStream, private LeafSink {
  public:
   BookStyleStream(const StyleRequest& r, PictureSink& sink)
-      : leaves_(r.shape, *r.options, *r.glyphs, r.carried),
+      : leaves_(r.shape, *r.options, r.traditional, *r.glyphs, r.carried),
         sink_(sink),
         stream_(r.shape, r.traditional, *this, markMode(r.options->punctuation),
                 leaves_.room(), r.firstLine) {}
@@ -479,7 +486,8 @@ class BookPictures : public StylePictures, private LeafSink {
 
   bool draw(int64_t first, int64_t n, GlyphLookup& glyphs, PictureSink& sink,
             const std::atomic<bool>& cancel) override {
-    LeafPictures pictures(request_->shape, request_->options, glyphs, nullptr,
+    LeafPictures pictures(request_->shape, request_->options,
+                          request_->traditional, glyphs, nullptr,
                           &source_.carried);
     Run run;
     run.cancel = &cancel;

@@ -1,5 +1,6 @@
 #include "render/page_export.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,10 +228,17 @@ class PageExport::PdfOutput : public Output {
   std::unique_ptr<PdfWriter> writer_;
 };
 
-// One PNG or SVG file per page. The pictures are gathered in one unnamed
-// file beside the target (nothing to leave behind, however the process
-// ends) and copied into their own files at the end, once the page count
-// gives the names, each put in place as a ReplacingFile.
+// One PNG or SVG file per page. Each picture is written to an unnamed file
+// of its own in the target's folder as it is drawn, so that a full disk or
+// any other failure shows while drawing, before anything is replaced; once
+// the last is complete (and the page count gives the names) every target
+// is checked and the files are linked into place one after another, which
+// takes a few milliseconds. A failure or a signal while drawing, nearly all
+// of the time, leaves the old series whole and nothing else; one while
+// linking may leave some files new and some old, each whole. Where the
+// folder's file system has no unnamed files that can be linked, the
+// pictures are gathered in one unnamed file and copied into their own
+// files at the end, each put in place as a ReplacingFile.
 class PageExport::SeriesOutput : public Output {
  public:
   SeriesOutput(PictureFormat format, const QString& path,
@@ -238,6 +246,8 @@ class PageExport::SeriesOutput : public Output {
                bool onePageKeepsName)
       : format_(format),
         path_(path),
+        folder_(
+            QFile::encodeName(QFileInfo(path).absolutePath()).toStdString()),
         onePageKeepsName_(onePageKeepsName),
         options_(options),
         painter_(glyphs, options,
@@ -249,14 +259,29 @@ class PageExport::SeriesOutput : public Output {
   ~SeriesOutput() override { cancel(); }
 
   bool add(const PagePicture& picture, int64_t pageNumber) override {
-    if (gathered_ < 0) {
+    int fd = -1;
+    if (!gathering_) {
       int e = 0;
-      gathered_ = openUnnamedFile(
-          QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString(), &e);
-      if (gathered_ < 0) return failed(path_, systemError(e));
+      fd = openPageFile(&e);
+      if (fd < 0 && e != EOPNOTSUPP) {
+        return failed(path_, e == EMFILE ? tooManyFiles() : systemError(e));
+      }
+      if (fd >= 0) {
+        files_.push_back(fd);
+      } else {
+        gathering_ = true;
+      }
+    }
+    if (gathering_) {
+      if (gathered_ < 0) {
+        int e = 0;
+        gathered_ = openUnnamedFile(folder_, &e);
+        if (gathered_ < 0) return failed(path_, systemError(e));
+      }
+      fd = gathered_;
     }
     const PagePlacement placement = placePicture(picture, format_, options_);
-    FdDevice out(gathered_);
+    FdDevice out(fd);
     bool written = false;
     if (format_ == PictureFormat::kPng) {
       // Encoded in memory (a PNG is small), so that the encoder never meets
@@ -292,9 +317,10 @@ class PageExport::SeriesOutput : public Output {
         names.push_back(seriesFileName(path_, format_, i, count));
     }
     // Every target is checked before the first is replaced.
+    std::vector<std::string> targets;
     for (const QString& name : names) {
       int e = 0;
-      const std::string target =
+      std::string target =
           followLinks(QFile::encodeName(name).toStdString(), &e);
       struct stat st {};
       if (e == 0 && ::stat(target.c_str(), &st) == 0) {
@@ -307,18 +333,43 @@ class PageExport::SeriesOutput : public Output {
         }
       }
       if (e != 0) return failed(name, systemError(e));
+      targets.push_back(std::move(target));
     }
-    off_t offset = 0;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-      ReplacingFile file(QFile::encodeName(names[i]).toStdString());
-      int e = file.open();
-      if (e == 0)
-        e = copyOut(offset, sizes_[static_cast<std::size_t>(i)], file.fd());
-      // Not flushed one by one: for hundreds of small pictures the flushes
-      // would take longer than the drawing.
-      if (e == 0) e = file.commit(ReplacingFile::Flush::kLeaveToTheSystem);
-      if (e != 0) return failed(names[i], systemError(e));
-      offset += sizes_[static_cast<std::size_t>(i)];
+    if (gathering_) return copyOutAll(names, files);
+    // A name whose link leads into another folder gets a copy of its
+    // picture made there first, before anything is replaced.
+    std::vector<std::unique_ptr<ReplacingFile>> elsewhere(names.size());
+    struct stat here {};
+    if (::stat(folder_.c_str(), &here) != 0)
+      return failed(path_, systemError(errno));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      struct stat there {};
+      const QString folder =
+          QFileInfo(QFile::decodeName(targets[i].c_str())).absolutePath();
+      if (::stat(QFile::encodeName(folder).constData(), &there) == 0 &&
+          there.st_dev == here.st_dev && there.st_ino == here.st_ino)
+        continue;
+      elsewhere[i] = std::make_unique<ReplacingFile>(
+          QFile::encodeName(names[static_cast<qsizetype>(i)]).toStdString());
+      int e = elsewhere[i]->open();
+      if (e == 0) e = copyOut(files_[i], 0, sizes_[i], elsewhere[i]->fd());
+      if (e != 0)
+        return failed(names[static_cast<qsizetype>(i)], systemError(e));
+    }
+    // Not flushed one by one: for hundreds of small pictures the flushes
+    // would take longer than the drawing.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      int e = 0;
+      if (elsewhere[i]) {
+        e = elsewhere[i]->commit(ReplacingFile::Flush::kLeaveToTheSystem);
+      } else if (::fchmod(files_[i], static_cast<mode_t>(
+                                         modeForReplacing(targets[i]))) != 0) {
+        e = errno;
+      } else {
+        e = linkIntoPlace(files_[i], targets[i]);
+      }
+      if (e != 0)
+        return failed(names[static_cast<qsizetype>(i)], systemError(e));
     }
     cancel();
     *files = names;
@@ -326,6 +377,8 @@ class PageExport::SeriesOutput : public Output {
   }
 
   void cancel() override {
+    for (const int fd : files_) ::close(fd);
+    files_.clear();
     if (gathered_ >= 0) ::close(gathered_);
     gathered_ = -1;
     sizes_.clear();
@@ -338,11 +391,57 @@ class PageExport::SeriesOutput : public Output {
     return false;
   }
 
-  // size bytes of the gathered pictures from offset on, to fd; 0 or the
-  // errno value.
-  int copyOut(off_t offset, int64_t size, int fd) {
+  // A new unnamed file for a page; -1 with *error set (EOPNOTSUPP: the
+  // folder has none that can be linked). The limit of open files is raised
+  // as far as the system lets when a long series reaches it.
+  int openPageFile(int* error) {
+    int fd = openLinkableFile(folder_, error);
+    if (fd < 0 && *error == EMFILE && raiseOpenFileLimit())
+      fd = openLinkableFile(folder_, error);
+    return fd;
+  }
+
+  static bool raiseOpenFileLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 ||
+        limit.rlim_cur >= limit.rlim_max)
+      return false;
+    limit.rlim_cur = limit.rlim_max;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+  }
+
+  [[nodiscard]] static QString tooManyFiles() {
+    struct rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    return QStringLiteral(
+               "这一组图片太多：每页图片在写完前都要占一个打开的文件，"
+               "系统只允许%1个，请分批导出或改用 PDF")
+        .arg(static_cast<qulonglong>(limit.rlim_cur));
+  }
+
+  // The gathered pictures copied into their own files, one after another.
+  bool copyOutAll(const QStringList& names, QStringList* files) {
+    off_t offset = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const auto size = sizes_[static_cast<std::size_t>(i)];
+      ReplacingFile file(QFile::encodeName(names[i]).toStdString());
+      int e = file.open();
+      if (e == 0) e = copyOut(gathered_, offset, size, file.fd());
+      // Not flushed one by one, as above.
+      if (e == 0) e = file.commit(ReplacingFile::Flush::kLeaveToTheSystem);
+      if (e != 0) return failed(names[i], systemError(e));
+      offset += size;
+    }
+    cancel();
+    *files = names;
+    return true;
+  }
+
+  // size bytes of the file from from offset on, to fd; 0 or the errno
+  // value.
+  static int copyOut(int from, off_t offset, int64_t size, int fd) {
     while (size > 0) {
-      const ssize_t n = ::copy_file_range(gathered_, &offset, fd, nullptr,
+      const ssize_t n = ::copy_file_range(from, &offset, fd, nullptr,
                                           static_cast<std::size_t>(size), 0);
       if (n > 0) {
         size -= n;
@@ -357,7 +456,7 @@ class PageExport::SeriesOutput : public Output {
       char block[1 << 16];
       while (size > 0) {
         const ssize_t r = ::pread(
-            gathered_, block,
+            from, block,
             static_cast<std::size_t>(std::min<int64_t>(size, sizeof block)),
             offset);
         if (r < 0 && errno == EINTR) continue;
@@ -439,9 +538,12 @@ class PageExport::SeriesOutput : public Output {
 
   PictureFormat format_;
   QString path_;
+  std::string folder_;  // where the pictures are written, encoded
   bool onePageKeepsName_;
   RenderOptions options_;
   PicturePainter painter_;
+  std::vector<int> files_;      // each picture's unnamed file, in page order
+  bool gathering_ = false;      // no such files here: gathered_ instead
   int gathered_ = -1;           // the pictures so far, one after another
   std::vector<int64_t> sizes_;  // of each picture, in page order
 };

@@ -4,12 +4,15 @@
 // Nothing the user has is touched before the export is complete: a PDF goes
 // to an unnamed temporary file that replaces the target only at finish()
 // (text/replacing_file.h, which also says how links, devices and pipes are
-// written); the pictures of a series are gathered in one unnamed file and
-// copied into their own files at finish(), once the page count (and so the
-// width of the numbers) is known and every target has been checked. A
-// failure, cancel() or the end of the process, however it comes, leaves
-// nothing behind and existing files as they were. Only pictures are held
-// in memory, one page at a time.
+// written); each picture of a series goes to an unnamed file of its own as
+// it is drawn (so that a full disk shows then), and at finish(), once the
+// page count (and so the width of the numbers) is known and every target
+// has been checked, they are linked into place, a few milliseconds for the
+// whole series. A failure, cancel() or the end of the process before then,
+// however it comes, leaves nothing behind and existing files as they were;
+// a SIGKILL while linking may leave some pictures of the series new and
+// some old, each whole, and one complete file under a hidden name
+// (linkIntoPlace). Only pictures are held in memory, one page at a time.
 //
 // Series are named after the given path: "pages.png" becomes
 // "pages-001.png", "pages-002.png", ..., with at least three digits and more

@@ -30,13 +30,14 @@
 //    section at the end of the file; new lines end like the file's first
 //    line (CR LF in a new file, as the files have always been written).
 //  - A write that changes nothing leaves the file alone.
-//  - A file an editor saved as UTF-8 (ini_file.h, isUtf8Ini) is read as
-//    UTF-8: every read sees it as the GBK text it stands for. The next write
-//    or deletion rewrites the whole file in GBK, without the byte-order
-//    mark, so a file never holds two encodings. Characters GBK cannot hold
-//    become "〓" in that rewrite; the UTF-8 file is then first kept whole
-//    beside it as "<name>.utf8", and when that copy cannot be made the
-//    change is not made either.
+//  - A file an editor saved as UTF-8 (ini_file.h, isUtf8Ini), or as UTF-16
+//    with its byte-order mark, is read as such: every read sees it as the
+//    GBK text it stands for. The next write or deletion rewrites the whole
+//    file in GBK, without the byte-order mark, so a file never holds two
+//    encodings. Characters GBK cannot hold become "〓" in that rewrite; the
+//    file is then first kept whole beside it as "<name>.utf8" or
+//    "<name>.utf16", and when that copy cannot be made the change is not
+//    made either.
 //  - The listing leaves out the names no read can reach (empty once trimmed
 //    or holding NUL) instead of ending at them, so a damaged section line
 //    does not hide every border after it.
@@ -50,6 +51,7 @@
 #include "settings/ini_file.h"
 #include "settings/locked_file.h"
 #include "text/gbk_codec.h"
+#include "text/text_file.h"
 
 namespace calvane {
 namespace {
@@ -64,49 +66,65 @@ std::string_view skipLeadingBlanks(std::string_view s) {
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf8CopySuffix = ".utf8";
 
 std::string fileName(std::string_view path) { return gbkToUtf8(path); }
 
-// A file that isUtf8Ini as the GBK text the store works on.
-EncodeResult utf8IniAsGbk(std::string_view bytes) {
-  if (bytes.starts_with(kByteOrderMark)) {
-    bytes.remove_prefix(kByteOrderMark.size());
+// A file an editor saved in Unicode, as the GBK text the store works on,
+// and the name its copy gets beside the rewrite.
+struct UnicodeIni {
+  EncodeResult gbk;
+  std::string_view copySuffix;
+};
+
+// Nothing for a GBK file.
+std::optional<UnicodeIni> unicodeIni(std::string_view bytes) {
+  if (isUtf8Ini(bytes)) {
+    if (bytes.starts_with(kByteOrderMark))
+      bytes.remove_prefix(kByteOrderMark.size());
+    return UnicodeIni{utf8ToGbk(bytes), ".utf8"};
   }
-  return utf8ToGbk(bytes);
+  // Decoded only with its mark: GBK is never taken for UTF-16.
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    const std::optional<DecodedText> text = decodeTextFile(bytes);
+    if (text && (text->encoding == TextEncoding::kUtf16LE ||
+                 text->encoding == TextEncoding::kUtf16BE)) {
+      return UnicodeIni{utf8ToGbk(text->utf8), ".utf16"};
+    }
+  }
+  return std::nullopt;
 }
 
 // The file's contents as GBK; nothing when it cannot be read.
 std::optional<std::string> readAsGbk(std::string_view path) {
   std::optional<std::string> bytes = readWholeFile(fileName(path));
-  if (bytes && isUtf8Ini(*bytes)) {
-    return std::move(utf8IniAsGbk(*bytes).text).release();
-  }
+  if (!bytes) return bytes;
+  if (std::optional<UnicodeIni> unicode = unicodeIni(*bytes))
+    return std::move(unicode->gbk.text).release();
   return bytes;
 }
 
-// Runs change on the file's contents as GBK. A UTF-8 file is handed over
-// converted, so the result replaces it whole in GBK; when the conversion
-// loses characters, the UTF-8 file is first copied beside it.
+// Runs change on the file's contents as GBK. A file saved in Unicode is
+// handed over converted, so the result replaces it whole in GBK; when the
+// conversion loses characters, the file is first copied beside it.
 EditOutcome editAsGbk(std::string_view path, bool create,
                       const FileEdit& change) {
   const std::string name = fileName(path);
   return editFileLocked(
       name, create,
       [&](std::string_view contents) -> std::optional<std::string> {
-        if (!isUtf8Ini(contents)) return change(contents);
-        const EncodeResult converted = utf8IniAsGbk(contents);
+        const std::optional<UnicodeIni> unicode = unicodeIni(contents);
+        if (!unicode) return change(contents);
         const auto copy = [&](std::string_view) {
           return std::optional<std::string>(contents);
         };
-        if (converted.replaced > 0 &&
-            editFileLocked(name + std::string(kUtf8CopySuffix),
+        if (unicode->gbk.replaced > 0 &&
+            editFileLocked(name + std::string(unicode->copySuffix),
                            /*create=*/true, copy) != EditOutcome::kDone) {
           return std::nullopt;
         }
         // Even a write of a value the file holds already gives a whole GBK
-        // file: the result differs from the UTF-8 bytes.
-        return change(converted.text);
+        // file: the result differs from the file's bytes.
+        return change(unicode->gbk.text);
       });
 }
 

@@ -57,6 +57,12 @@ class CarriedCharacters {
   // Takes the first n characters (all there are, when fewer), unread.
   void skip(std::size_t n) { head_ += std::min(n, size()); }
 
+  // The character n places after the first (from 0), left in the queue;
+  // kMissingCharacter past the last.
+  [[nodiscard]] char32_t at(std::size_t n) const {
+    return n < size() ? chars_[head_ + n] : kMissingCharacter;
+  }
+
   [[nodiscard]] bool empty() const { return head_ == chars_.size(); }
   [[nodiscard]] std::size_t size() const { return chars_.size() - head_; }
   void clear() {

@@ -120,6 +120,54 @@ int openUnnamedFile(const std::string& folder, int* error) {
   return fd;
 }
 
+int openLinkableFile(const std::string& folder, int* error) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *error = errno == EISDIR || errno == EINVAL ? EOPNOTSUPP : errno;
+    return -1;
+  }
+  // It is linked into place through /proc; without /proc it cannot be.
+  if (::access(("/proc/self/fd/" + std::to_string(fd)).c_str(), F_OK) != 0) {
+    ::close(fd);
+    *error = EOPNOTSUPP;
+    return -1;
+  }
+  return fd;
+}
+
+int linkIntoPlace(int fd, const std::string& target) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(),
+               AT_SYMLINK_FOLLOW) == 0) {
+    return 0;
+  }
+  if (errno != EEXIST) return errno;
+  int error = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = temporaryName(target);
+    const int slot = hold(name);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
+                 AT_SYMLINK_FOLLOW) == 0) {
+      error = ::rename(name.c_str(), target.c_str()) == 0 ? 0 : errno;
+      if (error != 0) ::unlink(name.c_str());
+      release(slot);
+      return error;
+    }
+    error = errno;
+    release(slot);
+    if (error != EEXIST) break;
+  }
+  return error;
+}
+
+unsigned modeForReplacing(const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 ReplacingFile::~ReplacingFile() { discard(); }
 
 void ReplacingFile::discard() {
@@ -149,23 +197,11 @@ int ReplacingFile::open() {
     }
     // Replacing would get past a write-protected file; refuse as open would.
     if (::access(target_.c_str(), W_OK) != 0) return errno;
-    mode_ = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_ = 0666 & ~mask;
   }
-  fd_ =
-      ::open(folderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd_ >= 0) {
-    // It is linked into place through /proc; without /proc it cannot be.
-    if (::access(("/proc/self/fd/" + std::to_string(fd_)).c_str(), F_OK) == 0)
-      return 0;
-    ::close(fd_);
-    fd_ = -1;
-  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    return errno;
-  }
+  mode_ = modeForReplacing(target_);
+  fd_ = openLinkableFile(folderOf(target_), &error);
+  if (fd_ >= 0) return 0;
+  if (error != EOPNOTSUPP) return error;
   // No unnamed files here: a named one, held for the signal handlers
   // before it exists, so that no moment passes with it unheld.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -194,33 +230,9 @@ int ReplacingFile::commit(Flush flush) {
       (flush == Flush::kToDisk && ::fsync(fd_) != 0))
     error = errno;
   if (error == 0 && named_.empty()) {
-    // The unnamed file takes the target's name if nothing has it, else a
-    // temporary name that is at once renamed over the target.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(),
-                 AT_SYMLINK_FOLLOW) == 0) {
-      discard();
-      return 0;
-    }
-    if (errno != EEXIST) {
-      error = errno;
-    } else {
-      std::string name;
-      for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName(target_);
-        slot_ = hold(name);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
-                     AT_SYMLINK_FOLLOW) == 0) {
-          named_ = name;
-          break;
-        }
-        error = errno;
-        release(slot_);
-        slot_ = -1;
-        if (error != EEXIST) break;
-      }
-      if (!named_.empty()) error = 0;
-    }
+    error = linkIntoPlace(fd_, target_);
+    discard();
+    return error;
   }
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;

@@ -11,10 +11,11 @@
 // file in the place of /dev/null or of a pipe another program reads.
 //
 // The new content is written to an unnamed file (O_TMPFILE) in the target's
-// folder and linked into place at commit(): a process killed by any signal,
-// SIGKILL included, leaves nothing behind. Where the file system has no
-// unnamed files it is a hidden named file beside the target, which
-// removeTemporaryFilesOnSignals() removes on SIGINT, SIGTERM and SIGHUP.
+// folder and linked into place at commit() (linkIntoPlace): a process
+// killed by any signal before then, SIGKILL included, leaves nothing
+// behind. Where the file system has no unnamed files it is a hidden named
+// file beside the target, which removeTemporaryFilesOnSignals() removes on
+// SIGINT, SIGTERM and SIGHUP.
 //
 // Errors are errno values. Not thread-safe; the signal handlers are.
 #ifndef CALVANE_TEXT_REPLACING_FILE_H_
@@ -65,6 +66,28 @@ class ReplacingFile {
 // The path after its symbolic links (the last component's, as often as they
 // go on; a missing target ends it), or "" with *error set to ELOOP.
 [[nodiscard]] std::string followLinks(const std::string& path, int* error);
+
+// A new file without a name in folder, open for reading and writing, that
+// linkIntoPlace can name once it is complete (O_TMPFILE, linked through
+// /proc): closed unnamed, however the process ends, nothing is left of it.
+// -1 with *error set; EOPNOTSUPP where the folder's file system has no
+// such files or /proc is not there.
+[[nodiscard]] int openLinkableFile(const std::string& folder, int* error);
+
+// Gives the file fd (of openLinkableFile, made in target's folder) the name
+// target, a path whose links are followed already: linked there at once
+// when the name is free; else linked beside it under a hidden temporary
+// name (".name.calvane-" and random letters) that at once replaces target,
+// so that target is always the old file or the new one, whole. The hidden
+// name is removed on SIGINT, SIGTERM and SIGHUP
+// (removeTemporaryFilesOnSignals); a SIGKILL in the moment between the two
+// steps leaves it, complete. The file keeps its permissions. 0 or the
+// errno value.
+[[nodiscard]] int linkIntoPlace(int fd, const std::string& target);
+
+// The permissions a file written at target gets: those of the file there,
+// or what a new file would get (0666 less the umask).
+[[nodiscard]] unsigned modeForReplacing(const std::string& target);
 
 // A new file without a name in folder, open for reading and writing, for
 // data that must not outlive the process (it is gone when closed, or when

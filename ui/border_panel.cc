@@ -228,6 +228,8 @@ void BorderPanel::openBorderPanel() {
   move(openPlace_);
   raise();
   show();
+  // The keys go to the panel now: Esc closes it rather than the window.
+  symbolBoxes_[0]->setFocus(Qt::ShortcutFocusReason);
 }
 
 void BorderPanel::closeBorderPanel() {

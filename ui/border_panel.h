@@ -60,8 +60,8 @@ class BorderPanel : public QFrame {
 
  public slots:
   // Lists the custom border file's sections in the name box (none
-  // selected), moves the panel to its open place (396, 202 unless set) and
-  // shows it.
+  // selected), moves the panel to its open place (396, 202 unless set),
+  // shows it and puts the keyboard focus in its first symbol box.
   void openBorderPanel();
   // Empties the symbol boxes, the preview and the name, then hides the
   // panel; the name box keeps its entries.

@@ -17,14 +17,18 @@ DraftKeeper::DraftKeeper(const WindowSettings& settings, QPlainTextEdit* source,
           &DraftKeeper::noteEdited);
 }
 
-void DraftKeeper::restore() {
+QString DraftKeeper::restore() {
   keeping_ = true;
   const WindowSettings::DraftText draft = settings_.readDraft();
+  QString problem;
   switch (draft.state) {
     case Draft::State::kRead:
       if (!draft.text.isEmpty()) {
+        const std::optional<QString> body =
+            body_ ? body_(draft.text, QString(), &problem)
+                  : std::optional<QString>(draft.text);
         const QSignalBlocker quiet(source_);  // no edit of the user's
-        source_->setPlainText(draft.text);
+        source_->setPlainText(body.value_or(draft.text));
       }
       break;
     case Draft::State::kUnreadable:
@@ -35,6 +39,7 @@ void DraftKeeper::restore() {
     case Draft::State::kMissing:
       break;
   }
+  return problem;
 }
 
 void DraftKeeper::noteEdited() {
@@ -45,7 +50,8 @@ void DraftKeeper::noteEdited() {
 
 void DraftKeeper::save() {
   if (!keeping_ || !writable_) return;
-  (void)settings_.writeDraft(source_->toPlainText());
+  (void)settings_.writeDraft((head_ ? head_() : QString()) +
+                             source_->toPlainText());
 }
 
 void DraftKeeper::saveAndStop() {

@@ -7,6 +7,10 @@
 // A draft that cannot be read is left as it is: until the user changes the
 // text, nothing is written over it.
 //
+// The draft of a book keeps the book's settings too: a settings block in
+// front of the text (ui/book_file.h), read back into the window when the
+// draft is restored.
+//
 // A QObject child of the window; GUI thread only. The settings and the
 // source box are the window's and outlive it.
 #ifndef CALVANE_UI_DRAFT_KEEPER_H_
@@ -14,7 +18,9 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
+#include "ui/text_file_actions.h"
 #include "ui/window_settings.h"
 
 class QPlainTextEdit;
@@ -30,9 +36,19 @@ class DraftKeeper : public QObject {
   DraftKeeper(const WindowSettings& settings, QPlainTextEdit* source,
               int intervalMs, QObject* parent);
 
+  // What is kept in front of the text (a settings block; empty: nothing),
+  // and how a draft's text is read back: see TextFileActions::BodyOf.
+  // Either may be empty.
+  void setBlock(std::function<QString()> head, TextFileActions::BodyOf body) {
+    head_ = std::move(head);
+    body_ = std::move(body);
+  }
+
   // Puts the draft in place of the sample when there is one to show, and
   // starts keeping the text. Runs at start-up; nothing is saved before.
-  void restore();
+  // Returns the refusal of the draft's settings block, whose text then
+  // stays whole in the box; empty when there is none.
+  QString restore();
   // Saves the text now, if it may be written; no later save follows.
   void saveAndStop();
 
@@ -42,6 +58,8 @@ class DraftKeeper : public QObject {
 
   const WindowSettings& settings_;
   QPlainTextEdit* source_;
+  std::function<QString()> head_;
+  TextFileActions::BodyOf body_;
   QTimer timer_;
   bool keeping_ = false;  // after restore
   bool writable_ = true;  // false while an unreadable draft is left be

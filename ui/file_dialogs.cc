@@ -18,6 +18,7 @@ const char* const kSaveName = "竖排.txt";
 const char* const kUtf8Filter = "UTF-8 文本文件 (*.txt)";
 const char* const kGb18030Filter = "GB18030 文本文件 (*.txt)";
 const char* const kGbkFilter = "GBK 文本文件 (*.txt)";
+const char* const kSaveBookTitle = "保存书稿（设置和文本）";
 
 }  // namespace
 
@@ -55,6 +56,14 @@ FileDialogs standardFileDialogs() {
     return SaveTarget{path, chosen == utf8      ? PagesEncoding::kUtf8
                             : chosen == gb18030 ? PagesEncoding::kGb18030
                                                 : PagesEncoding::kGbk};
+  };
+  dialogs.whereToSaveBook = [folder](QWidget* parent, const QString& name) {
+    const ScopedChineseQtTexts chinese;
+    const QString path = QFileDialog::getSaveFileName(
+        parent, QString::fromUtf8(kSaveBookTitle), QDir(*folder).filePath(name),
+        QString::fromUtf8(kOpenFilters));
+    if (!path.isEmpty()) *folder = QFileInfo(path).absolutePath();
+    return path;
   };
   return dialogs;
 }

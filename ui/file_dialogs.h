@@ -1,9 +1,9 @@
-// The two file dialogs of the main window: the text file to open into the
-// source box (Ctrl+O) and the file to save the pages in, with its encoding
-// (Ctrl+S). The window asks through these functions, so tests can answer
-// without a dialog; standardFileDialogs() gives Qt's dialogs, which start in
-// the folder last used (the documents folder at first) and speak Chinese
-// whatever the system's language.
+// The file dialogs of the main window: the text file to open into the
+// source box (Ctrl+O), the file to save the pages in, with its encoding
+// (Ctrl+S), and the book file to save (Ctrl+Shift+B). The window asks through
+// these functions, so tests can answer without a dialog; standardFileDialogs()
+// gives Qt's dialogs, which start in the folder last used (the documents folder
+// at first) and speak Chinese whatever the system's language.
 //
 // GUI thread only.
 #ifndef CALVANE_UI_FILE_DIALOGS_H_
@@ -29,6 +29,9 @@ struct FileDialogs {
   std::function<QString(QWidget* parent)> askOpenPath;
   // Where to save the pages and in which encoding; nothing when cancelled.
   std::function<std::optional<SaveTarget>(QWidget* parent)> askSaveTarget;
+  // Where to save the book (its settings and its text, UTF-8), suggested
+  // as name; empty when cancelled.
+  std::function<QString(QWidget* parent, const QString& name)> whereToSaveBook;
 };
 
 [[nodiscard]] FileDialogs standardFileDialogs();

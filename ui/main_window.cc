@@ -13,8 +13,12 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <cassert>
@@ -25,13 +29,20 @@
 
 #include "convert/conversion.h"
 #include "render/qt_text.h"
+#include "render/read_render_options.h"
+#include "settings/settings_files.h"
 #include "text/numbers.h"
+#include "ui/book_file.h"
 #include "ui/border_panel.h"
 #include "ui/draft_keeper.h"
+#include "ui/export_settings.h"
+#include "ui/look_settings.h"
 #include "ui/number_box.h"
 #include "ui/offline_page.h"
+#include "ui/option_panel.h"
 #include "ui/page_actions.h"
 #include "ui/page_font.h"
+#include "ui/page_preview.h"
 #include "ui/publisher.h"
 #include "ui/result_pane.h"
 #include "ui/settings_row.h"
@@ -60,6 +71,9 @@ constexpr int kExposeRetryMs = 20;
 
 // How long after a change of a setting the pages are converted again.
 constexpr int kFollowAfterMs = 400;
+// How long after the last change of the source text the window looks at
+// it again: a pause in typing.
+constexpr int kFollowSourceAfterMs = 300;
 
 }  // namespace
 
@@ -150,10 +164,68 @@ void MainWindow::buildControls() {
 
   resultPane_ = new ResultPane(this, layout_, {528, 161, 104, 24},
                                options_.beforeConversionBlock);
+  resultPane_->setDress([this](ShownPages& shown) { dressShownPages(shown); });
   textFiles_ = new TextFileActions(
       this, options_.fileDialogs, sourceBox_, [this](bool* converting) {
         return resultPane_->completedPages(converting);
       });
+
+  // The page style, right of the tabs, and each style's look beside the
+  // preview.
+  auto* styleLabel = new QLabel(toQString(texts::kStyleLabel), this);
+  styleLabel->setObjectName("styleLabel");
+  layout_.put(styleLabel, {640, 163, 34, 20}, Band::kStatusRow);
+  styleList_ = new QComboBox(this);
+  styleList_->setObjectName("styleList");
+  styleList_->setToolTip(toQString(texts::kStyleTip));
+  layout_.put(styleList_, {674, 162, 72, 22}, Band::kStatusRow);
+  styleLabel->setBuddy(styleList_);
+  lookPanels_ = new QStackedWidget(this);
+  lookPanels_->setObjectName("lookPanels");
+  for (const PageStyleClass& style : pageStyles()) {
+    styleList_->addItem(QString::fromUtf8(style.label));
+    auto* panel = new OptionPanel(style, lookPanels_);
+    panels_.push_back(panel);
+    lookPanels_->addWidget(panel);
+  }
+  resultPane_->putBesidePreview(lookPanels_);
+
+  FileDialogs dialogs = options_.fileDialogs;
+  if (!dialogs.whereToSaveBook)
+    dialogs.whereToSaveBook = standardFileDialogs().whereToSaveBook;
+  bookFile_ =
+      new BookFile(this, sourceBox_,
+                   {[this] { return bookSettings(); },
+                    [this](const Options& o) { return applyBookSettings(o); },
+                    dialogs.whereToSaveBook});
+  const TextFileActions::BodyOf bodyOf =
+      [this](const QString& text, const QString& folder, QString* problem) {
+        return bookFile_->readBlock(text, folder, problem);
+      };
+  textFiles_->setBodyOf(bodyOf);
+  draft_->setBlock(
+      [this] {
+        // A book's draft keeps its settings; the text pages' keep theirs in
+        // the settings file alone.
+        return isTextPagesStyle(chosenStyle()) ? QString() : bookFile_->block();
+      },
+      bodyOf);
+  for (OptionPanel* panel : panels_) {
+    auto* buttons = new QWidget(panel);
+    auto* down = new QVBoxLayout(buttons);
+    down->setContentsMargins(0, 0, 0, 0);
+    QPushButton* open =
+        window_look::makeButton(buttons, "openBookButton",
+                                texts::kOpenBookCaption, texts::kOpenBookTip);
+    QPushButton* save =
+        window_look::makeButton(buttons, "saveBookButton",
+                                texts::kSaveBookCaption, texts::kSaveBookTip);
+    down->addWidget(open);
+    down->addWidget(save);
+    connect(open, &QPushButton::clicked, this, &MainWindow::openTextFile);
+    connect(save, &QPushButton::clicked, bookFile_, &BookFile::save);
+    panel->addFooter(buttons);
+  }
 
   // The panel is placed by itself (and by the user, who drags it).
   borderPanel_ = new BorderPanel(settingsRow_->borderList(), this);
@@ -175,6 +247,7 @@ void MainWindow::buildControls() {
   setTabOrder(customBorderButton_, exportButton_);
   setTabOrder(exportButton_, copyPictureButton_);
   setTabOrder(copyPictureButton_, resultPane_->resultBox());
+  setTabOrder(resultPane_->resultBox(), styleList_);
 }
 
 void MainWindow::connectControls() {
@@ -199,6 +272,27 @@ void MainWindow::connectControls() {
   };
   connect(pictures, &PageActions::status, this, say);
   connect(textFiles_, &TextFileActions::status, this, say);
+  connect(bookFile_, &BookFile::status, this, say);
+
+  // The style and its look: the preview follows each change at once.
+  connect(styleList_, &QComboBox::currentIndexChanged, this,
+          &MainWindow::chooseStyle);
+  PagePreview* preview = resultPane_->preview();
+  for (OptionPanel* panel : panels_) {
+    connect(panel, &OptionPanel::changed, preview, &PagePreview::refresh);
+  }
+  connect(preview, &PagePreview::messageClicked, this,
+          &MainWindow::selectPlaceOf);
+  // The source text: a moment after the last key, never at each.
+  sourceTimer_.setSingleShot(true);
+  sourceTimer_.setInterval(kFollowSourceAfterMs);
+  connect(&sourceTimer_, &QTimer::timeout, this, &MainWindow::followSource);
+  const auto sourceChanged = [this] {
+    sourceTimer_.start();
+    if (lookPanel()->drawn().shape) resultPane_->preview()->expectChange();
+  };
+  connect(sourceBox_, &QPlainTextEdit::textChanged, this, sourceChanged);
+  connect(settingsRow_, &SettingsRow::changed, this, sourceChanged);
   connect(resultPane_, &ResultPane::progressed, this, [this](int percent) {
     statusLine_->say(toQString(texts::kConvertingStatus) +
                      QString::number(percent) + u'%');
@@ -240,6 +334,8 @@ void MainWindow::addShortcuts() {
   shortcut(PageActions::kCopyPictureKeys, pictures, &PageActions::copyPicture);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_B), this,
            &MainWindow::openBorderPanel);
+  shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), bookFile_,
+           &BookFile::save);
   // Between the text and the preview, either way (there are two tabs).
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), resultPane_,
            &ResultPane::switchView);
@@ -407,8 +503,26 @@ void MainWindow::startUp() {
   startedUp_ = true;
   settings_.writeBuiltInBorders();
   // The status line says what was reset once the start-up conversion ends.
-  startUpNote_ = settingsRow_->restore(settings_);
-  draft_->restore();
+  QStringList notes;
+  notes << settingsRow_->restore(settings_);
+  for (OptionPanel* panel : panels_) {
+    StoredLook stored = readLook(mainSettingsPath(), panel->style());
+    (void)panel->setLook(stored.look);
+    notes << stored.note;
+  }
+  const PageStyleClass& chosen = readChosenStyle(mainSettingsPath());
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    if (panels_[i]->style().name == chosen.name)
+      styleList_->setCurrentIndex(static_cast<int>(i));
+  }
+  notes << draft_->restore();
+  if (!options_.startFile.isEmpty()) {
+    // Opened after the draft, so Ctrl+Z brings the draft back.
+    textFiles_->load(options_.startFile);
+    notes << statusLine_->wholeText();
+  }
+  notes.removeAll(QString());
+  startUpNote_ = notes.join(u'\uFF1B');
   showStartPage();
   convertText();
 }
@@ -427,6 +541,9 @@ void MainWindow::shutDown() {
   shutDown_ = true;
   WindowSettings::Saved saved{};
   settingsRow_->saveInto(saved);
+  for (const OptionPanel* panel : panels_)
+    writeLook(mainSettingsPath(), panel->style(), panel->look());
+  writeChosenStyle(mainSettingsPath(), chosenStyle());
   saved.placement = {normalGeometry(), isMaximized()};
   saved.web = webPanel_->share();
   settings_.save(saved);
@@ -437,6 +554,103 @@ bool MainWindow::isConverting() const { return resultPane_->isConverting(); }
 
 TraditionalMode MainWindow::traditionalMode() const {
   return settingsRow_->traditionalMode();
+}
+
+const PageStyleClass& MainWindow::chosenStyle() const {
+  return lookPanel()->style();
+}
+
+OptionPanel* MainWindow::lookPanel() const {
+  return panels_[static_cast<std::size_t>(
+      std::max(0, lookPanels_->currentIndex()))];
+}
+
+void MainWindow::chooseStyle(int index) {
+  if (index < 0) return;
+  lookPanels_->setCurrentIndex(index);
+  // A style that lays the text out itself is seen in the preview only.
+  if (lookPanel()->drawn().shape) resultPane_->showPreview();
+  followSource();
+}
+
+void MainWindow::dressShownPages(ShownPages& shown) const {
+  const OptionPanel* panel = lookPanel();
+  shown.options = withExportSettings(panel->drawn().options, panel->look(),
+                                     readExportSettings(mainSettingsPath()));
+  if (!panel->drawn().shape) return;
+  shown.source = sourceBox_->toPlainText();
+  shown.shape = *panel->drawn().shape;
+  shown.mode = settingsRow_->traditionalMode();
+  shown.traditional = shown.mode != TraditionalMode::kOff;
+}
+
+Options MainWindow::bookSettings() const {
+  Options o = lookPanel()->look();
+  const bool textPages = isTextPagesStyle(chosenStyle());
+  if (!textPages) o.style = std::string(chosenStyle().name);
+  settingsRow_->writeInto(o, textPages);
+  return o;
+}
+
+std::optional<std::string> MainWindow::applyBookSettings(const Options& o) {
+  const std::string_view name = styleName(o);
+  std::size_t index = 0;
+  while (index < panels_.size() && panels_[index]->style().name != name)
+    ++index;
+  if (index == panels_.size()) {
+    // The pictures' reading of the options names the styles there are.
+    const auto read = readRenderOptions(o);
+    if (const auto* why = std::get_if<std::string>(&read)) return *why;
+    return std::string("未知的页面式样");
+  }
+  const bool textPages = isTextPagesStyle(panels_[index]->style());
+  if (textPages && settingsRow_->lacksBorderOf(o))
+    return "没有名为" + quoted(*o.border) + "的边框";
+  if (std::optional<std::string> why = panels_[index]->setLook(o)) return why;
+  settingsRow_->readFrom(o, textPages);
+  styleList_->setCurrentIndex(static_cast<int>(index));
+  return std::nullopt;
+}
+
+void MainWindow::followSource() {
+  sourceTimer_.stop();
+  PagePreview* preview = resultPane_->preview();
+  const bool laysOutSource = lookPanel()->drawn().shape.has_value();
+  const QString problem = bookFile_->takeBlock();
+  if (!problem.isEmpty()) statusLine_->say(problem);
+  preview->setRefusal(laysOutSource ? problem : QString());
+  // The text pages are the source text's as it was converted.
+  const bool stale = !laysOutSource && !resultPane_->isConverting() &&
+                     sourceBox_->toPlainText() != resultPane_->shownSource();
+  preview->setNote(stale ? toQString(texts::kStalePagesNote) : QString());
+  if (laysOutSource) preview->refresh();
+}
+
+void MainWindow::selectPlaceOf(const QString& message) {
+  const std::optional<TextPlace> place = placeInText(message);
+  if (!place) return;
+  const QTextBlock line =
+      sourceBox_->document()->findBlockByNumber(place->line - 1);
+  if (!line.isValid()) return;
+  QTextCursor cursor(line);
+  if (place->character <= 0) {
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  } else {
+    // Characters as the refusal counts them: a surrogate pair is one.
+    const QString text = line.text();
+    qsizetype at = 0;
+    for (int n = 1; n < place->character && at < text.size(); ++n)
+      at += text[at].isHighSurrogate() ? 2 : 1;
+    if (at >= text.size()) return;
+    cursor.setPosition(line.position() + static_cast<int>(at));
+    cursor.setPosition(
+        line.position() +
+            static_cast<int>(at + (text[at].isHighSurrogate() ? 2 : 1)),
+        QTextCursor::KeepAnchor);
+  }
+  sourceBox_->setTextCursor(cursor);
+  sourceBox_->ensureCursorVisible();
+  sourceBox_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::copyResult() { resultPane_->copyPages(); }
@@ -530,6 +744,7 @@ void MainWindow::showFinished(const QString& sourceText, int64_t replaced,
     statusLine_->say(toQString(texts::kIdleStatus));
   }
   startUpNote_.clear();
+  followSource();  // the note of pages that no longer match, if any
   const double seconds = static_cast<double>(milliseconds) / 1000.0;
   setWindowTitle(toQString(numberToText(seconds)) + toQString(texts::kSeconds));
 }

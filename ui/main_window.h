@@ -5,8 +5,11 @@
 //   the source box   (SourceBox), kept as a draft by DraftKeeper
 //   StatusLine       what the window says, left of the status row's buttons
 //   ResultPane       the pages: result box, preview, tabs, the conversion
+//   the style list   the page style (格子, 刻本), right of the tabs
+//   OptionPanel      each style's look, beside the preview (one per style)
 //   PageActions      export, copy as picture, print (the pane's pages)
 //   TextFileActions  open a text (Ctrl+O), save the pages (Ctrl+S)
+//   BookFile         a book file's settings block; 保存书稿 (Ctrl+Shift+B)
 //   BorderPanel      the custom border editor, hidden until asked for
 //   WebPanel         the web view at the bottom, under a bar that folds it away
 //
@@ -17,7 +20,13 @@
 //
 // The controls hold all working state between events; what is kept from
 // one run to the next (page shape, border, option, the window's place and
-// size, the source text as a draft) goes through WindowSettings. The window
+// size, the source text as a draft) goes through WindowSettings, the page
+// style and each style's look through look_settings.h.
+//
+// The preview draws what an export writes: in the text pages' style (格子)
+// the result box, and a note says when it no longer matches the source
+// text; in a style that lays the text out itself (刻本) the source box as
+// it stands, a moment after each edit, in the look its panel shows. The window
 // runs startUp once, at the first turn of the event loop after it has been
 // created (or when startUp is called earlier), and shutDown once, when it is
 // closed (close box, system menu, Esc) or, failing that, destroyed. The
@@ -51,26 +60,36 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversion.h"
+#include "convert/options/option_table.h"
 #include "convert/traditional/traditional_mode.h"
+#include "render/page_style.h"
 #include "text/gbk_text.h"
 #include "ui/file_dialogs.h"
 #include "ui/growing_layout.h"
+#include "ui/page_actions.h"
 #include "ui/web_pages.h"
 #include "ui/window_settings.h"
 
 class QCloseEvent;
+class QComboBox;
 class QKeyEvent;
 class QPushButton;
+class QStackedWidget;
 class QResizeEvent;
 class QShowEvent;
 
 namespace calvane {
 
+class BookFile;
 class BorderPanel;
 class DraftKeeper;
+class OptionPanel;
 class ResultPane;
 class SettingsRow;
 class SourceBox;
@@ -99,6 +118,9 @@ struct MainWindowOptions {
   int draftIntervalMs = 3000;
   // The open and save dialogs; a missing one is Qt's standard dialog.
   FileDialogs fileDialogs;
+  // A text or book file to open into the source box once the window has
+  // started (`calvane FILE`); empty: none.
+  QString startFile;
 };
 
 class MainWindow : public QWidget {
@@ -127,6 +149,9 @@ class MainWindow : public QWidget {
   // How the traditional option stands: kOff unless its check box is ticked,
   // else the way chosen in the list beside it.
   [[nodiscard]] TraditionalMode traditionalMode() const;
+
+  // The page style chosen in the style list.
+  [[nodiscard]] const PageStyleClass& chosenStyle() const;
 
  public slots:
   // Reads the inputs from the controls, checks them, converts the source
@@ -200,6 +225,22 @@ class MainWindow : public QWidget {
   // placeholder, otherwise a page drawn at random from the page list.
   void showStartPage();
   void reportSiteNotOpened(const QUrl& site);
+  // The chosen style's panel; its look draws the pages.
+  [[nodiscard]] OptionPanel* lookPanel() const;
+  void chooseStyle(int index);
+  // Completes the pane's shown pages with the chosen style's look and, for
+  // a style that lays the text out itself, the source box's text.
+  void dressShownPages(ShownPages& shown) const;
+  // The window's settings as a book file's block holds them, and the
+  // block's settings put into the window (or why not, changing nothing).
+  [[nodiscard]] Options bookSettings() const;
+  std::optional<std::string> applyBookSettings(const Options& o);
+  // A moment after the source text changed: reads a settings block it
+  // opens with, says whether the text pages still match it, and lets a
+  // preview of the source text follow it.
+  void followSource();
+  // Selects in the source box the place a refusal names.
+  void selectPlaceOf(const QString& message);
   // Shows a refusal's message and moves the focus to control.
   void refuse(std::string_view message, QWidget* control);
 
@@ -219,6 +260,10 @@ class MainWindow : public QWidget {
   QPushButton* copyPictureButton_ = nullptr;
   ResultPane* resultPane_ = nullptr;
   TextFileActions* textFiles_ = nullptr;
+  BookFile* bookFile_ = nullptr;
+  QComboBox* styleList_ = nullptr;
+  QStackedWidget* lookPanels_ = nullptr;
+  std::vector<OptionPanel*> panels_;  // in the order of pageStyles()
   BorderPanel* borderPanel_ = nullptr;
   WebPanel* webPanel_ = nullptr;
 
@@ -240,6 +285,8 @@ class MainWindow : public QWidget {
 
   // Runs out a moment after a setting changed (followSettings).
   QTimer followTimer_;
+  // Runs out a moment after the source text changed (followSource).
+  QTimer sourceTimer_;
   // SettingsRow::key of the last conversion started.
   QString convertedKey_;
 };

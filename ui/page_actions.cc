@@ -163,16 +163,15 @@ std::shared_ptr<const PictureRequest> pictureRequest(
 }
 
 QString refusalToDraw(const PictureDriver& driver) {
-  // Nothing converted yet, or the result box emptied: no pages, whatever
-  // the style draws from.
-  if (driver.request().shownText.trimmed().isEmpty())
-    return toQString(PageActions::kNoPages);
   const PictureRefusal refusal = driver.refusal();
   switch (refusal.kind) {
     case PictureRefusal::Kind::kNone:
       return QString();
     case PictureRefusal::Kind::kNoPages:
-      return toQString(PageActions::kNoPages);
+      // No text to type into the result box from, or nothing converted.
+      return toQString(driver.request().source.trimmed().isEmpty()
+                           ? PageActions::kNoSource
+                           : PageActions::kNoPages);
     case PictureRefusal::Kind::kOther:
       break;
   }
@@ -252,10 +251,11 @@ void PageActions::extendContextMenu(QPlainTextEdit* box) {
 bool PageActions::isBusy() const { return job_ != nullptr; }
 
 std::shared_ptr<PictureDriver> PageActions::driverFor(
-    const RenderOptions& options, bool* traditional) {
+    const std::optional<RenderOptions>& options, bool* traditional) {
   const ShownPages shown = source_();
   if (traditional != nullptr) *traditional = shown.traditional;
-  auto driver = std::make_shared<PictureDriver>(pictureRequest(shown, options));
+  auto driver = std::make_shared<PictureDriver>(
+      pictureRequest(shown, options.value_or(shown.options)));
   if (refused(*driver)) return nullptr;
   return driver;
 }
@@ -269,12 +269,10 @@ bool PageActions::refusedWhileBusy() {
 void PageActions::exportPages() {
   if (refusedWhileBusy()) return;
   // Nothing to draw is said before the file is asked for.
-  if (source_().text.trimmed().isEmpty()) {
-    showMessage(PageActions::kNoPages);
-    return;
-  }
+  if (!driverFor()) return;
   const GbkText& mainPath = mainSettingsPath();
-  ExportSettings settings = readExportSettings(mainPath);
+  ExportSettings settings =
+      withPaperOf(readExportSettings(mainPath), source_().options);
   const QString suggested =
       settings.lastFile.isEmpty()
           ? QDir::home().filePath(toQString(kSuggestedName))
@@ -283,24 +281,22 @@ void PageActions::exportPages() {
   if (path.isEmpty()) return;
   const PictureFormat format =
       formatOfFileName(path).value_or(PictureFormat::kPdf);
-  ExportDialog dialog(format, settings.options, source_().traditional, window_);
-  dialog.setPictureWidth(settings.pictureWidth);
+  ExportDialog dialog(format, settings, window_);
   if (dialog.exec() != QDialog::Accepted) return;
-  settings.options = dialog.options();
-  settings.pictureWidth = dialog.pictureWidth();
+  settings = dialog.settings(settings);
   settings.lastFile = path;
   writeExportSettings(mainPath, settings);
   bool traditional = false;
+  const RenderOptions options = onChosenPaper(source_().options, settings);
   const std::shared_ptr<PictureDriver> driver =
-      driverFor(settings.options, &traditional);
+      driverFor(options, &traditional);
   if (!driver) return;
 
   auto job = std::make_shared<Job>();
   job->label = kExporting;
   job->cancelledStatus = QStringLiteral("已取消导出，没有写入任何文件");
   job->failedStatus = QStringLiteral("导出失败：");
-  job->work = [driver, format, path, options = settings.options,
-               traditional](Job& j) {
+  job->work = [driver, format, path, options, traditional](Job& j) {
     PageExport out(format, path, options, traditional);
     out.setOnePageKeepsName(true);  // a picture of one page: the name given
     // Counted first, from the layout alone, so that the progress can say
@@ -327,8 +323,7 @@ void PageActions::exportPages() {
 
 void PageActions::printPages() {
   if (refusedWhileBusy()) return;
-  const RenderOptions options = readExportSettings(mainSettingsPath()).options;
-  const std::shared_ptr<PictureDriver> driver = driverFor(options);
+  const std::shared_ptr<PictureDriver> driver = driverFor();
   if (!driver) return;
   // The print dialog offers a range of the pages: they are counted first,
   // from the layout alone.
@@ -488,9 +483,9 @@ void PageActions::jobDone() {
 
 void PageActions::copyPicture() {
   const ExportSettings settings = readExportSettings(mainSettingsPath());
-  const RenderOptions& options = settings.options;
-  const std::shared_ptr<PictureDriver> driver = driverFor(options);
+  const std::shared_ptr<PictureDriver> driver = driverFor();
   if (!driver) return;
+  const RenderOptions& options = driver->request().options;
   const std::atomic<bool> never{false};
   const int64_t count = driver->count(never).value_or(0);
   if (count > kMaxPicturePages) {

@@ -6,11 +6,11 @@
 // (Qt's print dialog, the same pictures on the printer's pages, also on the
 // worker thread).
 //
-// The pages are drawn by the picture driver (render/picture_driver.h) in
-// the page style the export options name, from what the window shows
-// (PagesSource): the text pages as the result box holds them, edits
-// included, and the source text they were made from. The export
-// options are remembered in section "导出" of the main settings file. A
+// The pages are drawn by the picture driver (render/picture_driver.h) as
+// the preview shows them (PagesSource): the text pages as the result box
+// holds them, edits included, or the source box's text, in the look of the
+// style's panel. What belongs to the file (paper, resolution) is
+// remembered in section "导出" of the main settings file. A
 // cancelled or failed export leaves no partial file. Refusals (no pages,
 // too many pages to copy) are shown with showMessage and change nothing.
 //
@@ -32,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,10 +51,11 @@ class QWidget;
 
 namespace calvane {
 
-// The pages the window shows and how the conversion that made them laid
-// them out. The grid style draws the text as the result box holds it; the
-// styles that lay the text out themselves (the book style) draw from the
-// source of the conversion, with its shape and traditional way.
+// The pages the window shows, how they are laid out and the look they are
+// drawn in. The grid style draws the text as the result box holds it, laid
+// out as the conversion that made it; the styles that lay the text out
+// themselves (the book style) draw the source box's text as it stands, in
+// their own shape and the traditional way the window names.
 struct ShownPages {
   QString text;  // as the result box holds it
   GridShape grid;
@@ -61,11 +63,14 @@ struct ShownPages {
   QString source;
   PageShape shape{10, 10};
   TraditionalMode mode = TraditionalMode::kOff;
+  // The style panel's look, on the export's paper.
+  RenderOptions options;
 
   bool operator==(const ShownPages&) const = default;
 };
 
-// What the picture driver is asked for: the shown pages in options' look.
+// What the picture driver is asked for: the shown pages in options' look
+// (shown's own, or the export's on the paper its dialog chose).
 [[nodiscard]] std::shared_ptr<const PictureRequest> pictureRequest(
     const ShownPages& shown, const RenderOptions& options);
 
@@ -89,6 +94,9 @@ class PageActions : public QObject {
   // What is said when the result box holds no pages to draw.
   static constexpr std::u8string_view kNoPages =
       u8"结果框中没有页面，请先转换！";
+  // What is said when there is no source text to lay out.
+  static constexpr std::u8string_view kNoSource =
+      u8"上面的文本框中没有文字，请先输入要排的文本！";
 
   using PagesSource = std::function<ShownPages()>;
   // REQUIRES: window and source not null.
@@ -133,11 +141,12 @@ class PageActions : public QObject {
 
  private:
   struct Job;
-  // The driver of the shown pages in options' look, or nothing (after
-  // showing the refusal) when they cannot be drawn; *traditional says
-  // whether they are of traditional characters.
-  std::shared_ptr<PictureDriver> driverFor(const RenderOptions& options,
-                                           bool* traditional = nullptr);
+  // The driver of the shown pages in their look (or in options'), or
+  // nothing (after showing the refusal) when they cannot be drawn;
+  // *traditional says whether they are of traditional characters.
+  std::shared_ptr<PictureDriver> driverFor(
+      const std::optional<RenderOptions>& options = std::nullopt,
+      bool* traditional = nullptr);
   // Refuses, with a word, a second job while one runs.
   bool refusedWhileBusy();
   void run(std::shared_ptr<Job> job);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,11 +16,10 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "render/qt_text.h"
-#include "settings/settings_files.h"
-#include "ui/export_settings.h"
 
 namespace calvane {
 namespace {
@@ -51,6 +51,18 @@ int viewStep(const QScrollBar* bar) {
 }
 
 }  // namespace
+
+std::optional<TextPlace> placeInText(const QString& message) {
+  static const QRegularExpression kPlace(
+      QStringLiteral("^第(\\d+)行(?:第(\\d+)字)?"));
+  const QRegularExpressionMatch match = kPlace.match(message);
+  if (!match.hasMatch()) return std::nullopt;
+  TextPlace place;
+  place.line = match.captured(1).toInt();
+  place.character = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
+  if (place.line < 1) return std::nullopt;
+  return place;
+}
 
 PagePreview::PagePreview(PageActions::PagesSource source, QWidget* parent)
     : QWidget(parent), source_(std::move(source)) {
@@ -86,10 +98,18 @@ PagePreview::PagePreview(PageActions::PagesSource source, QWidget* parent)
   area_->setWidget(picture_);
   area_->setWidgetResizable(false);
   area_->viewport()->installEventFilter(this);
+  picture_->installEventFilter(this);
+
+  noteLabel_ = new QLabel(this);
+  noteLabel_->setObjectName("previewNote");
+  noteLabel_->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+  noteLabel_->hide();
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(4, 2, 4, 2);
-  top->addWidget(placeLabel_, 1);
+  top->addWidget(placeLabel_);
+  top->addWidget(noteLabel_);
+  top->addStretch(1);
   top->addWidget(zoomList_);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -123,16 +143,65 @@ PagePreview::PagePreview(PageActions::PagesSource source, QWidget* parent)
 PagePreview::~PagePreview() = default;
 
 void PagePreview::refreshSoon() {
-  if (isVisible()) refreshTimer_.start();
+  if (!isVisible()) return;
+  refreshTimer_.start();
+  if (!std::exchange(changePending_, true)) showPlace();
+}
+
+void PagePreview::expectChange() {
+  if (isVisible() && !std::exchange(changePending_, true)) showPlace();
+}
+
+void PagePreview::setNote(const QString& note) {
+  noteLabel_->setText(note);
+  noteLabel_->setVisible(!note.isEmpty());
+}
+
+void PagePreview::setRefusal(const QString& refusal) {
+  if (refusal == refusal_) return;
+  refusal_ = refusal;
+  // Whatever the pages, they are drawn again after it.
+  redraw_ = true;
+  if (refusal_.isEmpty()) {
+    refresh();
+    return;
+  }
+  // The pages asked for are no longer wanted.
+  ++document_;
+  pageCount_ = 0;
+  changePending_ = drawing_ = false;
+  showMessage(refusal_);
+  showPlace();
+}
+
+void PagePreview::showMessage(const QString& message) {
+  shownPage_ = -1;
+  picture_->setPixmap(QPixmap());
+  picture_->setPalette(QPalette());  // the window's own
+  picture_->setAlignment(Qt::AlignCenter);
+  picture_->setText(message);
+  // A message that names a place of the text takes the user there.
+  picture_->setCursor(placeInText(message) ? Qt::PointingHandCursor
+                                           : Qt::ArrowCursor);
+  picture_->resize(area_->viewport()->size());
 }
 
 void PagePreview::refresh() {
   if (!isVisible()) return;  // showing it refreshes it
+  const bool pending = std::exchange(changePending_, false);
+  if (!refusal_.isEmpty()) {  // the refusal stands for any page
+    if (pending) showPlace();
+    return;
+  }
   ShownPages shown = source_();
-  const RenderOptions options = readExportSettings(mainSettingsPath()).options;
-  if (document_ != 0 && shown == shown_ && options == options_) return;
+  if (document_ != 0 && !redraw_ && shown == shown_) {
+    if (pending) showPlace();
+    return;
+  }
+  redraw_ = false;
+  drawing_ = true;
   shown_ = std::move(shown);
-  options_ = options;
+  options_ = shown_.options;
   ++document_;
   pageCount_ = -1;
   requestPage();
@@ -279,13 +348,11 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
   page_ = page;
   shownPage_ = image.isNull() ? -1 : page;
   shownScale_ = scale;
+  drawing_ = false;
   if (image.isNull()) {
-    picture_->setPixmap(QPixmap());
-    picture_->setPalette(QPalette());  // the window's own
-    picture_->setAlignment(Qt::AlignCenter);
-    picture_->setText(message);
-    picture_->resize(area_->viewport()->size());
+    showMessage(message);
   } else {
+    picture_->unsetCursor();
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(devicePixelRatioF());
     picture_->setText(QString());
@@ -324,15 +391,19 @@ void PagePreview::takeRendered(quint64 document, int page, const QImage& image,
 }
 
 void PagePreview::showPlace() {
+  // While the pages follow a change, the page shown is the last one drawn.
+  const QString catchingUp =
+      changePending_ || drawing_ ? QStringLiteral("　正在更新……") : QString();
   if (pageCount_ == 0) {
-    placeLabel_->setText(QStringLiteral("没有页面"));
+    placeLabel_->setText(QStringLiteral("没有页面") + catchingUp);
     return;
   }
   const QString unknown = QStringLiteral("…");
   const QString count = pageCount_ < 0 ? unknown : QString::number(pageCount_);
   const QString page =
       page_ >= kPastAnyEnd ? unknown : QString::number(page_ + 1);
-  placeLabel_->setText(QStringLiteral("第 %1 / %2 页").arg(page, count));
+  placeLabel_->setText(QStringLiteral("第 %1 / %2 页").arg(page, count) +
+                       catchingUp);
 }
 
 void PagePreview::keyPressEvent(QKeyEvent* event) {
@@ -398,6 +469,11 @@ bool PagePreview::eventFilter(QObject* watched, QEvent* event) {
   if (watched == area_->viewport() && event->type() == QEvent::Resize &&
       picture_->pixmap().isNull()) {
     picture_->resize(static_cast<QResizeEvent*>(event)->size());
+  }
+  if (watched == picture_ && event->type() == QEvent::MouseButtonRelease &&
+      picture_->pixmap().isNull() && !picture_->text().isEmpty()) {
+    emit messageClicked(picture_->text());
+    return true;
   }
   if (watched == area_->viewport() && event->type() == QEvent::Wheel) {
     auto* wheel = static_cast<QWheelEvent*>(event);

@@ -12,10 +12,18 @@
 // other new size keeps the top right of the view on the same point of the
 // page.
 //
-// refresh() reads the pages and the export settings again and, when they
-// changed, shows the same page number of the new pages (the last one when
-// there are fewer); it runs when the preview is shown. Only the page on screen
-// is ever painted, so a preview of many pages opens as fast as one of few.
+// refresh() reads the pages and their look again (ShownPages, with its
+// options) and, when they changed, shows the same page number of the new
+// pages (the last one when there are fewer); it runs when the preview is
+// shown. Until the new page is drawn the last one stays, and the place says
+// the preview is catching up ("正在更新……"). Only the page on screen is
+// ever painted, so a preview of many pages opens as fast as one of few.
+//
+// Where the pages cannot be drawn, the reason stands in place of the page;
+// a click on a reason that names a place of the text ("第2行第3字…")
+// asks for that place (messageClicked). A note above the page says what
+// the window wants the reader to know of the pages (that the text pages
+// no longer match the source text).
 //
 // A Qt widget: GUI thread only.
 #ifndef CALVANE_UI_PAGE_PREVIEW_H_
@@ -26,6 +34,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "render/render_options.h"
 #include "ui/page_actions.h"
@@ -36,6 +45,17 @@ class QLabel;
 class QScrollArea;
 
 namespace calvane {
+
+// A place of the source text that a message names: its line and its
+// character within the line (both from 1; character 0: the whole line).
+struct TextPlace {
+  int line = 1;
+  int character = 0;
+};
+
+// The place a refusal names at its start ("第2行第3字的“【”…",
+// "第3行：…"), or nothing.
+[[nodiscard]] std::optional<TextPlace> placeInText(const QString& message);
 
 class PagePreview : public QWidget {
   Q_OBJECT
@@ -59,6 +79,9 @@ class PagePreview : public QWidget {
   // refresh() after a short pause (the result box changes by many small
   // edits).
   void refreshSoon();
+  // Says the preview is catching up until the next refresh (the window
+  // refreshes it itself a moment after the last change).
+  void expectChange();
   // The start of page (from 0); clamped to the pages there are.
   void showPage(int page) { turnTo(page, Landing::kStart); }
   // Page Down and Page Up: a view on or back in reading order, or a page
@@ -67,10 +90,17 @@ class PagePreview : public QWidget {
   void readBack();
   // factor: 1 is the page's true size on this screen (kFactor only).
   void setZoom(PreviewZoom zoom, double factor = 1);
+  // The note above the page; empty: none.
+  void setNote(const QString& note);
+  // Shows refusal in place of any page, until it is set empty again, when
+  // the pages are drawn again.
+  void setRefusal(const QString& refusal);
 
  signals:
   // The page (from 0) is on screen, or the reason there is none.
   void pageShown(int page);
+  // The reason shown in place of the page was clicked.
+  void messageClicked(const QString& message);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -90,10 +120,12 @@ class PagePreview : public QWidget {
   void requestPage();
   void takeRendered(quint64 document, int page, const QImage& image,
                     double scale, int pageCount, const QString& message);
+  void showMessage(const QString& message);
   void showPlace();
 
   PageActions::PagesSource source_;
   QLabel* placeLabel_;
+  QLabel* noteLabel_ = nullptr;
   QComboBox* zoomList_;
   QScrollArea* area_;
   QLabel* picture_;
@@ -110,6 +142,14 @@ class PagePreview : public QWidget {
   QPointF anchorView_;
   QPointF anchorPage_;  // in points of the page
   int pageCount_ = -1;
+  QString refusal_;
+  // The next refresh draws the pages again even if they are unchanged.
+  bool redraw_ = false;
+  // A change is on its way (the window refreshes a moment after it), and
+  // the page of the latest document is being drawn: either way the page
+  // shown is not yet the latest.
+  bool changePending_ = false;
+  bool drawing_ = false;
   PreviewZoom zoom_ = PreviewZoom::kWholePage;
   double factor_ = 1;
   double shownScale_ = 0;  // device pixels to the point of the page shown

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
@@ -46,10 +47,19 @@ ResultPane::ResultPane(QWidget* window, GrowingLayout& layout, QRect tabsPlace,
   const auto shown = [this] { return shownPages(); };
   pageActions_ = new PageActions(window, shown);
   pageActions_->extendContextMenu(resultBox_);
-  // The same pages as pictures, over the result box when its tab is chosen.
-  preview_ = new PagePreview(shown, window);
-  layout.put(preview_, kStartPlace, Band::kResult, GrowingLayout::Grow::kBoth);
-  preview_->hide();
+  // The same pages as pictures, over the result box when its tab is chosen,
+  // with room for a panel on its right.
+  previewRoom_ = new QWidget(window);
+  previewRoom_->setObjectName("previewRoom");
+  previewRoom_->setAutoFillBackground(true);
+  preview_ = new PagePreview(shown, previewRoom_);
+  auto* across = new QHBoxLayout(previewRoom_);
+  across->setContentsMargins(0, 0, 0, 0);
+  across->setSpacing(2);
+  across->addWidget(preview_, 1);
+  layout.put(previewRoom_, kStartPlace, Band::kResult,
+             GrowingLayout::Grow::kBoth);
+  previewRoom_->hide();
 
   tabs_ = new QTabBar(window);
   tabs_->setObjectName("resultTabs");
@@ -60,7 +70,7 @@ ResultPane::ResultPane(QWidget* window, GrowingLayout& layout, QRect tabsPlace,
   tabs_->setDrawBase(false);
   layout.put(tabs_, tabsPlace, Band::kStatusRow);
   connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) {
-    preview_->setVisible(tab == kPreviewTab);
+    previewRoom_->setVisible(tab == kPreviewTab);
     (tab == kPreviewTab ? static_cast<QWidget*>(preview_) : resultBox_)
         ->setFocus();
   });
@@ -117,13 +127,27 @@ QString ResultPane::completedPages(bool* converting) const {
 
 ShownPages ResultPane::shownPages() const {
   bool converting = false;
-  return ShownPages{completedPages(&converting),
-                    shownGrid_,
-                    shownMode_ != TraditionalMode::kOff,
-                    shownSource_,
-                    shownShape_,
-                    shownMode_};
+  ShownPages shown{completedPages(&converting),
+                   shownGrid_,
+                   shownMode_ != TraditionalMode::kOff,
+                   shownSource_,
+                   shownShape_,
+                   shownMode_,
+                   RenderOptions()};
+  if (dress_) dress_(shown);
+  return shown;
 }
+
+void ResultPane::putBesidePreview(QWidget* panel) {
+  panel->setParent(previewRoom_);
+  previewRoom_->layout()->addWidget(panel);
+}
+
+bool ResultPane::previewShown() const {
+  return tabs_->currentIndex() == kPreviewTab;
+}
+
+void ResultPane::showPreview() { tabs_->setCurrentIndex(kPreviewTab); }
 
 void ResultPane::copyPages() {
   bool converting = false;

@@ -84,6 +84,22 @@ class ResultPane : public QObject {
   [[nodiscard]] QTabBar* tabs() const { return tabs_; }
   [[nodiscard]] PageActions* pageActions() const { return pageActions_; }
 
+  // How the window completes the shown pages: the look they are drawn in
+  // and, for a style that lays the text out itself, the source text, its
+  // shape and traditional way (ShownPages). Called by shownPages; empty:
+  // the pages as the conversion made them, in the default look.
+  using Dress = std::function<void(ShownPages& shown)>;
+  void setDress(Dress dress) { dress_ = std::move(dress); }
+  // Puts panel beside the preview, on its right; it shows with the
+  // preview.
+  void putBesidePreview(QWidget* panel);
+  // Whether the preview's tab is chosen.
+  [[nodiscard]] bool previewShown() const;
+  // Chooses the preview's tab.
+  void showPreview();
+  // The source text of the conversion whose pages the box shows.
+  [[nodiscard]] const QString& shownSource() const { return shownSource_; }
+
   // Starts job, superseding a running conversion.
   // REQUIRES: job's shape and page text checked (checkPageTextSize).
   void convert(Job job);
@@ -123,6 +139,9 @@ class ResultPane : public QObject {
   QPlainTextEdit* resultBox_;
   PageActions* pageActions_;
   PagePreview* preview_;
+  // The preview and what stands beside it, over the result box.
+  QWidget* previewRoom_;
+  Dress dress_;
   QTabBar* tabs_;
   std::unique_ptr<ConversionRunner> runner_;
 

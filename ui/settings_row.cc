@@ -235,4 +235,34 @@ void SettingsRow::saveInto(WindowSettings::Saved& saved) const {
   saved.kinsoku = kinsokuCheck_->isChecked();
 }
 
+void SettingsRow::writeInto(Options& o, bool textPages) const {
+  o.traditional = traditionalMode();
+  if (!textPages) return;
+  o.columns = columnsBox_->text().trimmed().toStdString();
+  o.chars = charsBox_->text().trimmed().toStdString();
+  const std::string border = borderList_->currentText().toStdString();
+  if (border != kDefaultBorder) o.border = border;
+  o.kinsoku = kinsokuCheck_->isChecked();
+}
+
+bool SettingsRow::lacksBorderOf(const Options& o) const {
+  return o.border &&
+         borderList_->findText(QString::fromStdString(*o.border)) < 0;
+}
+
+void SettingsRow::readFrom(const Options& o, bool textPages) {
+  traditionalCheck_->setChecked(o.traditional != TraditionalMode::kOff);
+  if (o.traditional != TraditionalMode::kOff) {
+    traditionalModeList_->setCurrentIndex(
+        traditionalModeList_->findData(static_cast<int>(o.traditional)));
+  }
+  if (!textPages) return;
+  const auto [columns, chars] = pageShapeTexts(o);
+  columnsBox_->setText(QString::fromStdString(columns));
+  charsBox_->setText(QString::fromStdString(chars));
+  borderList_->setCurrentIndex(borderList_->findText(
+      QString::fromStdString(o.border.value_or(std::string(kDefaultBorder)))));
+  kinsokuCheck_->setChecked(o.kinsoku);
+}
+
 }  // namespace calvane

@@ -17,6 +17,7 @@
 
 #include "convert/break_rules.h"
 #include "convert/conversion.h"
+#include "convert/options/option_table.h"
 #include "convert/page_shape.h"
 #include "convert/pages/border_set.h"
 #include "convert/traditional/traditional_mode.h"
@@ -76,6 +77,18 @@ class SettingsRow : public QObject {
   QString restore(const WindowSettings& settings);
   // What shut-down keeps of the row.
   void saveInto(WindowSettings::Saved& saved) const;
+
+  // The row's settings in o, as a book file's settings block holds them:
+  // the traditional way and, when textPages, the page shape, the border
+  // (when not the default one) and 避头尾.
+  void writeInto(Options& o, bool textPages) const;
+  // Whether o names a border the list does not hold (a book file's
+  // settings for the text pages).
+  [[nodiscard]] bool lacksBorderOf(const Options& o) const;
+  // Sets the row from o as writeInto wrote it: the traditional way and,
+  // when textPages, the page shape, border and 避头尾 o gives.
+  // REQUIRES: !lacksBorderOf(o) when textPages.
+  void readFrom(const Options& o, bool textPages);
 
  signals:
   // A control that makes the pages was changed (by the user or by code).

@@ -62,14 +62,24 @@ void TextFileActions::load(const QString& path) {
     return;
   }
   const auto& opened = std::get<OpenedText>(read);
+  QString problem;
+  const std::optional<QString> body =
+      bodyOf_ ? bodyOf_(opened.text, QFileInfo(path).absolutePath(), &problem)
+              : std::optional<QString>(opened.text);
   // Through the cursor, so Ctrl+Z brings back what was there.
   QTextCursor all(source_->document());
   all.select(QTextCursor::Document);
-  all.insertText(opened.text);
+  all.insertText(body.value_or(opened.text));
   source_->moveCursor(QTextCursor::Start);
-  emit status(toQString(texts::kOpened) + quoted(path) + u'\uFF08' +
-                  encodingName(opened.encoding) + u'\uFF09',
-              shownPath(path));
+  const QString said = toQString(texts::kOpened) + quoted(path) + u'\uFF08' +
+                       encodingName(opened.encoding) + u'\uFF09';
+  if (!body) {
+    // The whole text stays, to be mended where the refusal points.
+    emit status(said + u'\uFF1A' + problem, shownPath(path));
+    showMessage(toU8String(problem));
+  } else {
+    emit status(said, shownPath(path));
+  }
   focusControl(source_);
 }
 

@@ -1,5 +1,6 @@
 // TextFileActions: the window's text files. Open (Ctrl+O) or drop a
-// horizontal text into the source box; save the vertical pages (Ctrl+S) in
+// horizontal text into the source box (a book file's settings into the
+// window: ui/book_file.h); save the vertical pages (Ctrl+S) in
 // the encoding the save dialog offers. What was opened or saved, and where,
 // goes to the status line; a file that cannot be read, is no text or
 // cannot be written gets a message and changes nothing.
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "ui/file_dialogs.h"
 
@@ -28,10 +30,20 @@ class TextFileActions : public QObject {
   // while a conversion runs.
   using Pages = std::function<QString(bool* converting)>;
 
+  // What of an opened text goes into the source box: the text after its
+  // settings block, whose settings it has put into the window, or nothing
+  // (the whole text goes in) when the block is refused, *problem saying
+  // why. folder is the file's own.
+  using BodyOf = std::function<std::optional<QString>(
+      const QString& text, const QString& folder, QString* problem)>;
+
   // dialogs: a missing one is Qt's standard dialog.
   // REQUIRES: window, source and pages not null.
   TextFileActions(QWidget* window, FileDialogs dialogs, QPlainTextEdit* source,
                   Pages pages);
+
+  // Called by load; may be empty: the whole text goes in.
+  void setBodyOf(BodyOf bodyOf) { bodyOf_ = std::move(bodyOf); }
 
  public slots:
   // Asks for a text file and loads it.
@@ -51,6 +63,7 @@ class TextFileActions : public QObject {
   FileDialogs dialogs_;
   QPlainTextEdit* source_;
   Pages pages_;
+  BodyOf bodyOf_;
 };
 
 }  // namespace calvane

@@ -53,6 +53,21 @@ inline constexpr std::u8string_view kTextTabTip =
 inline constexpr std::u8string_view kPreviewTabTip =
     u8"导出、打印出来的书页（Ctrl+Tab 切换到文本）";
 
+// The page style and the book file.
+inline constexpr std::u8string_view kStyleLabel = u8"式样";
+inline constexpr std::u8string_view kStyleTip =
+    u8"格子：竖排文本原样画成书页；刻本：排成古籍刻本的叶（版框、界栏、"
+    u8"版心），设置在预览旁边";
+inline constexpr std::u8string_view kOpenBookCaption = u8"打开文本或书稿…";
+inline constexpr std::u8string_view kOpenBookTip =
+    u8"打开文本文件；以设置块开头的书稿，设置读入这里（Ctrl+O）";
+inline constexpr std::u8string_view kSaveBookCaption = u8"保存书稿…";
+inline constexpr std::u8string_view kSaveBookTip =
+    u8"把这些设置写成设置块，放在上面的文本前面，存为一个 UTF-8 文本文件；"
+    u8"calvane-convert 读它排出同样的书页（Ctrl+Shift+B）";
+inline constexpr std::u8string_view kStalePagesNote =
+    u8"结果框里的页面不是按上面的文本排的，请按“点击转换”";
+
 // The status line.
 inline constexpr std::u8string_view kIdleStatus =
     u8"请在上面输入要转换的文本↑↑";

@@ -26,7 +26,6 @@
 #include "settings/settings_files.h"
 #include "tests/ui/ui_test_util.h"
 #include "text/gbk_codec.h"
-#include "ui/export_settings.h"
 #include "ui/main_window.h"
 #include "ui/page_preview.h"
 
@@ -189,11 +188,7 @@ void BM_ConversionEndToPreview(benchmark::State& state) {
   QTemporaryDir dir;
   const std::unique_ptr<MainWindow> window = benchWindow(dir, 10, 10, state);
   if (!window) return;
-  if (state.range(0) == 1) {
-    ExportSettings settings = readExportSettings(mainSettingsPath());
-    settings.options.style = "book";
-    writeExportSettings(mainSettingsPath(), settings);
-  }
+  if (state.range(0) == 1) testing::chooseStyle(window.get(), "book");
   auto* source = window->findChild<QPlainTextEdit*>("sourceBox");
   auto* convert = window->findChild<QPushButton*>("convertButton");
   auto* preview = window->findChild<PagePreview*>("pagePreview");

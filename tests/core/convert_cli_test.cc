@@ -1429,7 +1429,8 @@ TEST_F(ConvertCliTest, OneRuleForOutputNamesInEveryFormat) {
 }
 
 // A converter ended by a signal in the middle of its output leaves the old
-// file as it was and nothing beside it, SIGKILL included.
+// file, or the old series of pictures, as it was and nothing beside it,
+// SIGKILL included.
 TEST_F(ConvertCliTest, KilledMidwayLeavesOnlyTheOldFile) {
   const bool pictures = fs::exists(
       fs::path(CALVANE_CONVERT_BINARY).parent_path() / "calvane-render-pages");
@@ -1443,23 +1444,23 @@ TEST_F(ConvertCliTest, KilledMidwayLeavesOnlyTheOldFile) {
   const std::vector<std::string> tall = {"--columns", "1", "--chars", "40"};
   const struct {
     const char* name;
-    const char* target;
+    std::vector<std::string> targets;  // the old files
     std::vector<std::string> args;
     const std::string& input;  // written before the signal
   } cases[] = {
-      {"text", "pages.txt", {}, poem},
-      {"pdf", "pages.pdf", tall, lines},
-      {"png", "pages-001.png", tall, lines},
+      {"text", {"pages.txt"}, {}, poem},
+      {"pdf", {"pages.pdf"}, tall, lines},
+      {"png", {"pages-001.png", "pages-002.png", "pages-003.png"}, tall, lines},
   };
   std::signal(SIGPIPE, SIG_IGN);
   for (const auto& c : cases) {
     if (std::string_view(c.name) != "text" && !pictures) continue;
     for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
       SCOPED_TRACE(std::string(c.name) + " " + strsignal(signal));
-      const fs::path target = work() / c.target;
-      writeFile(target, "earlier pages");
+      for (const std::string& target : c.targets)
+        writeFile(work() / target, "earlier " + target);
       std::vector<std::string> args = c.args;
-      args.insert(args.end(), {"-o", (work() / c.target).string()});
+      args.insert(args.end(), {"-o", (work() / c.targets[0]).string()});
       if (std::string_view(c.name) == "png") {
         args.back() = (work() / "pages.png").string();
         args.insert(args.end(), {"--dpi", "36"});
@@ -1491,10 +1492,144 @@ TEST_F(ConvertCliTest, KilledMidwayLeavesOnlyTheOldFile) {
             ::close(fds[1]);
           });
       EXPECT_EQ(r.exitCode, 128 + signal) << r.err;
-      EXPECT_EQ(readFile(target), "earlier pages");
-      EXPECT_EQ(listFolder(work()), std::vector<std::string>{c.target});
-      fs::remove(target);
+      for (const std::string& target : c.targets)
+        EXPECT_EQ(readFile(work() / target), "earlier " + target);
+      EXPECT_EQ(listFolder(work()), c.targets);
+      for (const std::string& target : c.targets) fs::remove(work() / target);
     }
+  }
+}
+
+// Killed in the moment between linking a complete file beside the old one
+// and renaming it over it, the converter leaves the old file and the new
+// one, whole, under its hidden name; in a series the files before are new
+// and those after old, each whole.
+TEST_F(ConvertCliTest, KilledBetweenLinkAndRenameLeavesWholeFiles) {
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages")) {
+    GTEST_SKIP() << "built without the render layer";
+  }
+  if (std::system("strace -o /dev/null true 2>/dev/null") != 0)
+    GTEST_SKIP() << "strace cannot run here";
+  const struct {
+    const char* output;
+    std::vector<std::string> old;  // the files there before
+    int killedAt;                  // which rename
+    std::vector<std::string> renewed;
+    std::string_view tail;  // of a complete file
+  } cases[] = {
+      {"pages.pdf", {"pages.pdf"}, 1, {}, "%%EOF\n"},
+      {"pages.png",
+       {"pages-001.png", "pages-002.png", "pages-003.png"},
+       2,
+       {"pages-001.png"},
+       std::string_view("IEND\xAE\x42\x60\x82", 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    for (const std::string& name : c.old) writeFile(work() / name, "old");
+    const std::string saved = program_;
+    program_ = "/usr/bin/strace";
+    const CliResult r =
+        run({"-f", "-o", "/dev/null", "-e",
+             "inject=rename:signal=SIGKILL:when=" + std::to_string(c.killedAt),
+             saved, "--columns", "1", "--chars", "4", "--dpi", "72", "-o",
+             (work() / c.output).string()},
+            "甲\n乙\n丙\n");
+    program_ = saved;
+    EXPECT_EQ(r.exitCode, 128 + SIGKILL) << r.err;
+    std::vector<std::string> hidden;
+    for (const std::string& name : listFolder(work())) {
+      const std::string content = readFile(work() / name);
+      if (name.starts_with(".")) {
+        hidden.push_back(name);
+        EXPECT_TRUE(content.ends_with(c.tail)) << name;
+      } else if (std::find(c.renewed.begin(), c.renewed.end(), name) !=
+                 c.renewed.end()) {
+        EXPECT_TRUE(content.ends_with(c.tail)) << name;
+      } else {
+        EXPECT_EQ(content, "old") << name;
+      }
+      fs::remove(work() / name);
+    }
+    ASSERT_EQ(hidden.size(), 1u);
+    EXPECT_TRUE(hidden[0].starts_with(
+        "." + c.old[static_cast<std::size_t>(c.killedAt - 1)] + ".calvane-"))
+        << hidden[0];
+  }
+}
+
+// A series that does not fit on the disk fails while it is drawn and leaves
+// the old series whole and nothing else; one that just fits replaces it
+// (its pictures are never copied, which would take their room twice). On a
+// small file system of its own, in a mount namespace.
+TEST_F(ConvertCliTest, SeriesOnAFullDiskIsAllOrNothing) {
+  const fs::path convert = CALVANE_CONVERT_BINARY;
+  if (!fs::exists(convert.parent_path() / "calvane-render-pages"))
+    GTEST_SKIP() << "built without the render layer";
+  if (std::system("unshare -rm true 2>/dev/null") != 0)
+    GTEST_SKIP() << "no mount namespace can be made here";
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "春江潮水连海平\n";
+  writeFile(work() / "poem.txt", text);
+  const std::vector<std::string> args = {
+      convert.string(), "--columns", "1", "--chars", "8", "--dpi", "600", "-o"};
+  // How much the new series takes, in the 4 KiB pages of a tmpfs.
+  fs::create_directory(work() / "measure");
+  std::vector<std::string> measure(args.begin() + 1, args.end());
+  measure.insert(measure.end(), {(work() / "measure" / "p.png").string(),
+                                 (work() / "poem.txt").string()});
+  ASSERT_EQ(run(measure).exitCode, 0);
+  std::uintmax_t pages = 0;
+  int count = 0;
+  for (const auto& e : fs::directory_iterator(work() / "measure")) {
+    pages += (e.file_size() + 4095) / 4096;
+    ++count;
+  }
+  ASSERT_EQ(count, 12);
+  for (const double room : {0.5, 1.1}) {
+    SCOPED_TRACE(room);
+    const fs::path disk = work() / "disk";
+    const fs::path after = work() / "after";
+    fs::remove_all(after);
+    fs::create_directory(disk);
+    // The old series, then the new one over it; what the disk holds then
+    // is copied out before the namespace and its file system go.
+    const auto size = static_cast<std::uintmax_t>(
+        (static_cast<double>(pages) * room + count) * 4096);
+    const std::string script =
+        "mount -t tmpfs -o size=" + std::to_string(size) +
+        " none \"$1\" && cd \"$1\" || exit 99\n"
+        "after=$2\n"
+        "for i in 01 02 03 04 05 06 07 08 09 10 11 12; do "
+        "echo old > p-0$i.png; done\n"
+        "shift 2\n"
+        "\"$@\" p.png \"$0\"\n"
+        "status=$?\n"
+        "cp -a . \"$after\" && exit $status\n";
+    const std::string saved = program_;
+    program_ = "/usr/bin/unshare";
+    std::vector<std::string> all = {"-rm",
+                                    "sh",
+                                    "-c",
+                                    script,
+                                    (work() / "poem.txt").string(),
+                                    disk.string(),
+                                    after.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    const CliResult r = run(all);
+    program_ = saved;
+    const std::vector<std::string> names = listFolder(after);
+    ASSERT_EQ(names.size(), 12u) << r.err;
+    for (const std::string& name : names) {
+      const std::string content = readFile(after / name);
+      // Compared whole, but not printed: a picture is long.
+      EXPECT_TRUE(content ==
+                  (room < 1 ? "old\n" : readFile(work() / "measure" / name)))
+          << name << (content.starts_with("old") ? " is old" : " is new");
+    }
+    EXPECT_EQ(r.exitCode, room < 1 ? 1 : 0) << r.err;
+    if (room < 1) EXPECT_NE(r.err.find("p.png"), std::string::npos) << r.err;
   }
 }
 

@@ -116,19 +116,39 @@ TEST_F(IniStoreTest, FindValueTellsAnEmptyValueFromAMissingOne) {
   EXPECT_EQ(findValue(path(), g("行列"), "  "), std::nullopt);
 }
 
-// A settings file an editor saved as UTF-8, with and without a byte-order
-// mark: read as UTF-8, and the next change writes the whole file in GBK.
-TEST_F(IniStoreTest, Utf8FilesAreReadAsUtf8AndRewrittenWholeInGbk) {
-  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
-    SCOPED_TRACE(mark.empty() ? "no mark" : "mark");
-    writeFile(file(), mark + "; 注释\n[行列]\n行=5\n[甲]\n自定义=━ ┃\n");
+// text (UTF-8) as an editor saves it: UTF-8 with or without its mark, or
+// UTF-16 with its mark in either byte order.
+struct Saved {
+  const char* what;
+  std::string (*encode)(std::string_view text);
+};
+const Saved kSaved[] = {
+    {"UTF-8", [](std::string_view t) { return std::string(t); }},
+    {"UTF-8 with its mark",
+     [](std::string_view t) { return "\xEF\xBB\xBF" + std::string(t); }},
+    {"UTF-16LE",
+     [](std::string_view t) {
+       return "\xFF\xFE" + testing::iconvText("UTF-16LE", "UTF-8", t);
+     }},
+    {"UTF-16BE",
+     [](std::string_view t) {
+       return "\xFE\xFF" + testing::iconvText("UTF-16BE", "UTF-8", t);
+     }},
+};
+
+// A settings file an editor saved in Unicode is read as such, and the next
+// change writes the whole file in GBK.
+TEST_F(IniStoreTest, UnicodeFilesAreReadAsSuchAndRewrittenWholeInGbk) {
+  for (const Saved& saved : kSaved) {
+    SCOPED_TRACE(saved.what);
+    writeFile(file(), saved.encode("; 注释\n[行列]\n行=5\n[甲]\n自定义=━ ┃\n"));
     EXPECT_EQ(readValue(path(), g("行列"), g("行")), GbkText("5"));
     EXPECT_EQ(readValue(path(), g("甲"), g("自定义")), gbk("━ ┃"));
     EXPECT_EQ(joinedUtf8(listSections(path())), "行列|甲");
     ASSERT_TRUE(writeValue(path(), g("行列"), g("字"), "9"));
     EXPECT_EQ(readFile(file()),
               g("; 注释\n[行列]\n行=5\n字=9\n[甲]\n自定义=━ ┃\n"));
-    EXPECT_FALSE(fs::exists(file("settings.ini.utf8")));
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"settings.ini"});
   }
   // A write that changes no value, and a deletion, rewrite it as well.
   writeFile(file(), "[行列]\r\n行=5\r\n[甲]\r\n");
@@ -139,12 +159,19 @@ TEST_F(IniStoreTest, Utf8FilesAreReadAsUtf8AndRewrittenWholeInGbk) {
   EXPECT_EQ(readFile(file()), g("[行列]\n行=5\n"));
 }
 
-TEST_F(IniStoreTest, Utf8FileWithCharactersGbkLacksIsKeptBesideTheRewrite) {
-  const std::string original = "; 😀\n[行列]\n行=5\n";
-  writeFile(file(), original);
-  ASSERT_TRUE(writeValue(path(), g("行列"), g("字"), "9"));
-  EXPECT_EQ(readFile(file()), g("; 〓\n[行列]\n行=5\n字=9\n"));
-  EXPECT_EQ(readFile(file("settings.ini.utf8")), original);
+TEST_F(IniStoreTest, UnicodeFileWithCharactersGbkLacksIsKeptBesideTheRewrite) {
+  for (const Saved& saved : kSaved) {
+    SCOPED_TRACE(saved.what);
+    const std::string original = saved.encode("; 😀\n[行列]\n行=5\n");
+    writeFile(file(), original);
+    ASSERT_TRUE(writeValue(path(), g("行列"), g("字"), "9"));
+    EXPECT_EQ(readFile(file()), g("; 〓\n[行列]\n行=5\n字=9\n"));
+    const std::string copy = std::string_view(saved.what).starts_with("UTF-8")
+                                 ? "settings.ini.utf8"
+                                 : "settings.ini.utf16";
+    EXPECT_EQ(readFile(file(copy)), original);
+    fs::remove(file(copy));
+  }
 }
 
 TEST_F(IniStoreTest, GbkFilesAndAsciiFilesAreNotTakenForUtf8) {

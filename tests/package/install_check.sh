@@ -46,7 +46,7 @@ while IFS= read -r -d '' file; do
       ! ldd "$file" | grep 'not found' || fail "$rel misses libraries" ;;
     /usr/share/applications/*.desktop)
       desktop-file-validate "$file" || fail "$rel does not validate"
-      grep -qx 'Exec=calvane' "$file" || fail "$rel does not start calvane" ;;
+      grep -qx 'Exec=calvane %F' "$file" || fail "$rel does not start calvane" ;;
     /usr/share/metainfo/*.metainfo.xml)
       appstreamcli validate --no-net --pedantic "$file" ||
         fail "$rel does not validate"

@@ -27,7 +27,8 @@ namespace {
 // otherwise.
 QString exportBook(const QString& source, PageShape shape,
                    RenderOptions options, PictureFormat format,
-                   const QString& path) {
+                   const QString& path,
+                   TraditionalMode traditional = TraditionalMode::kOff) {
   options.style = "book";
   PageExport out(format, path, options, false);
   QString crlf = source;
@@ -35,7 +36,7 @@ QString exportBook(const QString& source, PageShape shape,
   CarriedCharacters carried;
   const GbkText text = utf8ToGbk(crlf.toStdString(), carried).text;
   const BorderSet border = *parseBorderSet(builtInBorders().front().text);
-  auto stream = out.sourceStream(shape, border, TraditionalMode::kOff,
+  auto stream = out.sourceStream(shape, border, traditional,
                                  ColumnBreaks::kAnywhere, &carried);
   // In blocks, as the command line feeds it.
   for (std::size_t i = 0; i < text.size(); i += 4096) {
@@ -210,6 +211,25 @@ class BookStyleTest : public QObject {
     QVERIFY(titles[2].startsWith(u"为政@"));
     QCOMPARE(titles[0].section(u'@', 1), titles[2].section(u'@', 1));
     QVERIFY(titles[1].section(u'@', 1) != titles[0].section(u'@', 1));
+  }
+
+  // With the traditional option the centre column's title turns with the
+  // body and the chapter's name, by words as well.
+  void titleFollowsTheTraditionalWay() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.pdf");
+    RenderOptions options;
+    options.book.title = carriedText("论语集注");
+    QCOMPARE(
+        exportBook(QStringLiteral("# 学而\n子曰：学而时习之"), PageShape{2, 21},
+                   options, PictureFormat::kPdf, path, TraditionalMode::kWords),
+        QString());
+    const std::vector<std::vector<Glyph>> pages = glyphsOf(path);
+    QCOMPARE(pages.size(), std::size_t{1});
+    std::vector<Glyph> text, centre;
+    split(pages[0], &text, &centre);
+    QCOMPARE(columnsOf(centre).front(), QStringLiteral("論語集註學而一"));
+    QCOMPARE(columnsOf(text).back(), QStringLiteral("子曰：學而時習之"));
   }
 
   // Characters GBK cannot hold stay in their places in a chapter's heading

@@ -1,5 +1,6 @@
 // A border designed in the editor panel of the real main window, stored, and
 // then used by a conversion in that window.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -188,9 +189,11 @@ void BorderPanelWindowTest::escClosesThePanelNotTheWindow() {
     QVERIFY(panel->isVisible());
   };
 
-  // Nothing typed: closed at once.
+  // Nothing typed: Esc right after Ctrl+B, where the keys go, closes the
+  // panel at once: Ctrl+B put the focus in its first box.
   openWithCtrlB();
-  QTest::keyClick(topLeft, Qt::Key_Escape);
+  QCOMPARE(QApplication::focusWidget(), topLeft);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QVERIFY(panel->isHidden());
   QVERIFY(window_->isVisible());
   QVERIFY(questions_.isEmpty());

@@ -433,9 +433,13 @@ void MainWindowTest::windowFrameAndControls() {
       {"exportButton", "QPushButton", {396, 161, 64, 24}},
       {"copyPictureButton", "QPushButton", {460, 161, 64, 24}},
       {"resultBox", "QPlainTextEdit", {16, 185, 788, 218}},
-      // Over the result box, shown when its tab is chosen.
-      {"pagePreview", "calvane::PagePreview", {16, 185, 788, 218}},
+      // Over the result box, shown when its tab is chosen: the preview and
+      // the style's panel beside it.
+      {"previewRoom", "QWidget", {16, 185, 788, 218}},
       {"resultTabs", "QTabBar", {528, 161, 104, 24}},
+      // The page style, right of the tabs.
+      {"styleLabel", "QLabel", {640, 163, 34, 20}},
+      {"styleList", "QComboBox", {674, 162, 72, 22}},
       {"borderPanel", "calvane::BorderPanel", {396, 218, 348, 144}},
       {"webView", "QWidget", {8, 404, 808, 232}},
       // Over the web view's top edge: the bar that shares the room.

@@ -10,10 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFile>
-#include <QFontComboBox>
-#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,17 +73,22 @@ int pdfPages(const QString& path) {
                               .count(QRegularExpression("/Type\\s*/Page[^s]")));
 }
 
-// The PDF's text in the order of its content, blanks left out; nothing
-// where pdftotext cannot be run.
-std::optional<QString> pdfText(const QString& path) {
-  if (kUnderThreadSanitizer ||
-      QStandardPaths::findExecutable("pdftotext").isEmpty())
+// What a poppler tool says of the PDF at path; nothing where it cannot be
+// run.
+std::optional<QString> pdfTool(const char* tool, QStringList arguments) {
+  if (kUnderThreadSanitizer || QStandardPaths::findExecutable(tool).isEmpty())
     return std::nullopt;
   QProcess p;
-  p.start("pdftotext", {"-raw", path, "-"});
+  p.start(tool, arguments);
   if (!p.waitForFinished()) return QString();
-  return QString::fromUtf8(p.readAllStandardOutput())
-      .remove(QRegularExpression("\\s"));
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The PDF's text in the order of its content, blanks left out.
+std::optional<QString> pdfText(const QString& path) {
+  std::optional<QString> text = pdfTool("pdftotext", {"-raw", path, "-"});
+  if (text) text->remove(QRegularExpression("\\s"));
+  return text;
 }
 
 class PageActionsTest : public QObject {
@@ -128,17 +131,18 @@ class PageActionsTest : public QObject {
     PageActions::setPrinterSetup(savedSetup_);
   }
 
-  // The pages as the result box shows them, an edit included, in the
-  // options chosen; the options are remembered for the next export.
+  // The pages as the result box shows them, an edit included, in the look
+  // the style's panel shows and on the paper chosen in the dialog, which is
+  // remembered for the next export.
   void exportWritesWhatTheBoxShows() {
     result()->setPlainText(result()->toPlainText().replace(u("一"), u("壹")));
+    testing::setLook(window_.get(), "font-size", u("20"));
+    testing::setLook(window_.get(), "punctuation", u("centre"));
+    testing::setLook(window_.get(), "frame-colour", u("#c00000"));
     chosen_ = out_->filePath("pages.pdf");
     onExportDialog([](ExportDialog* d) {
-      child<QDoubleSpinBox>(d, "fontSizeBox")->setValue(20);
       child<QComboBox>(d, "paperBox")->setCurrentIndex(2);  // A5
       child<QCheckBox>(d, "landscapeCheck")->setChecked(true);
-      child<QComboBox>(d, "punctuationBox")->setCurrentIndex(1);
-      d->setColour("frameColourButton", QColor("#c00000"));
       QVERIFY(!child<QSpinBox>(d, "dpiBox")->isEnabled());  // PNG only
       child<QPushButton>(d, "acceptButton")->click();
     });
@@ -146,20 +150,18 @@ class PageActionsTest : public QObject {
     QCOMPARE(messages_, QStringList());
     QCOMPARE(pdfPages(chosen_), 2);
     if (const auto text = pdfText(chosen_)) QCOMPARE(*text, u("壹二三四五六"));
+    if (const auto info = pdfTool("pdfinfo", {chosen_}))
+      QVERIFY2(info->contains(u("595 x 420 pts (A5)")), qPrintable(*info));
     QCOMPARE(status(), u("已导出2页到“pages.pdf”"));
-    QCOMPARE(stored("字号"), u("20"));
     QCOMPARE(stored("纸张"), u("A5"));
     QCOMPARE(stored("横向"), u("真"));
-    QCOMPARE(stored("标点"), u("centre"));
-    QCOMPARE(stored("边框颜色"), u("#c00000"));
     QCOMPARE(stored("文件"), chosen_);
 
-    // The next export starts from the last file and the stored options.
+    // The next export starts from the last file and the stored paper.
     chosen_ = out_->filePath("pages.png");
     onExportDialog([](ExportDialog* d) {
-      QCOMPARE(child<QDoubleSpinBox>(d, "fontSizeBox")->value(), 20.0);
-      QCOMPARE(d->options().frameColour, QColor("#c00000"));
-      QCOMPARE(d->options().punctuation, Punctuation::kCentre);
+      QCOMPARE(child<QComboBox>(d, "paperBox")->currentIndex(), 2);
+      QVERIFY(child<QCheckBox>(d, "landscapeCheck")->isChecked());
       QVERIFY(child<QSpinBox>(d, "dpiBox")->isEnabled());
       child<QSpinBox>(d, "dpiBox")->setValue(72);
       child<QPushButton>(d, "acceptButton")->click();
@@ -172,6 +174,13 @@ class PageActionsTest : public QObject {
     QVERIFY(child<QLabel>(window_.get(), "statusLabel")
                 ->toolTip()
                 .endsWith(QDir::toNativeSeparators(out_->path())));
+
+    // The look is the grid's own, kept where the export options always
+    // were.
+    window_->close();
+    QCOMPARE(stored("字号"), u("20"));
+    QCOMPARE(stored("标点"), u("centre"));
+    QCOMPARE(stored("边框颜色"), u("#c00000"));
   }
 
   // A picture of one page is written under the name given, with the
@@ -242,25 +251,25 @@ class PageActionsTest : public QObject {
              u("一𤩪三€五六"));
   }
 
-  // The book style chosen in the dialog, its options remembered in their
-  // own section; export, copy as picture and print all draw its leaves,
-  // laid out from the source text.
+  // The book style chosen in the window, its look remembered in its own
+  // section; export, copy as picture and print all draw its leaves, laid
+  // out from the source box's text in the book's own shape, whatever the
+  // result box holds.
   void bookStyleEverywhere() {
     convert(u("# 卷一\n子曰学而时习之"));
+    result()->clear();
+    testing::chooseStyle(window_.get(), "book");
+    testing::setLook(window_.get(), "title", u("论语"));
+    testing::setLook(window_.get(), "frame", u("sides"));
+    testing::setLook(window_.get(), "no-rules", u("true"));
+    testing::setLook(window_.get(), "leaf", u("half"));
     chosen_ = out_->filePath("book.pdf");
     onExportDialog([](ExportDialog* d) {
-      QVERIFY(!child<QGroupBox>(d, "bookGroup")->isEnabled());
-      child<QComboBox>(d, "styleBox")->setCurrentIndex(1);
-      QVERIFY(child<QGroupBox>(d, "bookGroup")->isEnabled());
-      child<QLineEdit>(d, "titleEdit")->setText(u("论语"));
-      child<QComboBox>(d, "frameBox")->setCurrentIndex(2);  // 左右双边
-      child<QCheckBox>(d, "rulesCheck")->setChecked(false);
-      child<QComboBox>(d, "leafBox")->setCurrentIndex(1);  // half-leaves
       child<QPushButton>(d, "acceptButton")->click();
     });
     QVERIFY(exportAndWait());
     QCOMPARE(messages_, QStringList());
-    // A leaf of two half-leaves of two columns: the heading and the text.
+    // One leaf of two half-leaves: the heading and the text in the first.
     QCOMPARE(pdfPages(chosen_), 2);
     if (const auto text = pdfText(chosen_)) {
       QVERIFY2(text->contains(u("卷一")) && text->contains(u("子曰学")),
@@ -269,11 +278,6 @@ class PageActionsTest : public QObject {
     QFile pdf(chosen_);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.readAll().contains("/Title <FEFF8BBA8BED>"));  // 论语
-    QCOMPARE(stored("式样"), u("book"));
-    QCOMPARE(stored("书名", "刻本"), u("论语"));
-    QCOMPARE(stored("版框", "刻本"), u("sides"));
-    QCOMPARE(stored("界栏", "刻本"), u("假"));
-    QCOMPARE(stored("分页", "刻本"), u("half"));
 
     QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
     QCOMPARE(messages_, QStringList());
@@ -287,47 +291,49 @@ class PageActionsTest : public QObject {
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(offeredPages_, 2);
     QCOMPARE(pdfPages(out_->filePath("printed.pdf")), 2);
+
+    window_->close();
+    QCOMPARE(stored("式样"), u("book"));
+    QCOMPARE(stored("书名", "刻本"), u("论语"));
+    QCOMPARE(stored("版框", "刻本"), u("sides"));
+    QCOMPARE(stored("不画界栏", "刻本"), u("真"));
+    QCOMPARE(stored("分页", "刻本"), u("half"));
   }
 
-  // 句读 and 白文 are offered for the book style alone; the notes' size and
-  // colours and the marks' colour are remembered with the book's options;
-  // a source whose notes do not pair up is refused before anything is
-  // drawn, by export, copy as picture and print alike.
+  // 句读 and 白文 are offered for the book style alone; a source whose
+  // notes do not pair up is refused before anything is drawn, by export,
+  // copy as picture and print alike, named by its place in the source box.
   void notesAndReadingMarks() {
-    convert(u("子曰：学而时习之【时习，复习也】。\n有朋【朋"));
+    const auto offered = [this](const char* word) {
+      return child<QComboBox>(child<QStackedWidget>(window_.get(), "lookPanels")
+                                  ->currentWidget(),
+                              "option_punctuation")
+                 ->findData(u(word)) >= 0;
+    };
+    QVERIFY(!offered("judou") && !offered("none") && offered("centre"));
+    testing::chooseStyle(window_.get(), "book");
+    QVERIFY(offered("judou") && offered("none"));
+    testing::setLook(window_.get(), "punctuation", u("judou"));
+    testing::setLook(window_.get(), "note-size", u("0.6"));
+    testing::setLook(window_.get(), "judou-colour", u("#c00000"));
+
+    child<QPlainTextEdit>(window_.get(), "sourceBox")
+        ->setPlainText(u("子曰：学而时习之【时习，复习也】。\n有朋【朋"));
     chosen_ = out_->filePath("notes.pdf");
-    onExportDialog([](ExportDialog* d) {
-      auto* punctuation = child<QComboBox>(d, "punctuationBox");
-      punctuation->setCurrentIndex(2);                           // 句读
-      QCOMPARE(d->options().punctuation, Punctuation::kCorner);  // grid
-      child<QComboBox>(d, "styleBox")->setCurrentIndex(1);
-      punctuation->setCurrentIndex(2);
-      QCOMPARE(d->options().punctuation, Punctuation::kJudou);
-      child<QDoubleSpinBox>(d, "noteSizeBox")->setValue(0.6);
-      d->setColour("judouColourButton", QColor("#c00000"));
-      QVERIFY(!d->options().noteColour);  // as the text
-      child<QPushButton>(d, "acceptButton")->click();
-    });
     QTest::mouseClick(button("exportButton"), Qt::LeftButton);
     QTRY_COMPARE(
         messages_,
         QStringList{u("第2行第3字的“【”没有对应的“】”，请补上或删去！")});
     QVERIFY(!QFile::exists(chosen_));
-    QCOMPARE(stored("标点"), u("judou"));
-    QCOMPARE(stored("夹注字号", "刻本"), u("0.6"));
-    QCOMPARE(stored("句读颜色", "刻本"), u("#c00000"));
-    QCOMPARE(stored("夹注颜色", "刻本"), QString());
     QTest::mouseClick(button("copyPictureButton"), Qt::LeftButton);
     pageActions()->printPages();
     QCOMPARE(messages_.size(), 3);
     QVERIFY(!QFile::exists(out_->filePath("printed.pdf")));
 
     messages_.clear();
-    convert(u("子曰：学而时习之【时习，复习也】。"));
+    child<QPlainTextEdit>(window_.get(), "sourceBox")
+        ->setPlainText(u("子曰：学而时习之【时习，复习也】。"));
     onExportDialog([](ExportDialog* d) {
-      QCOMPARE(d->options().punctuation, Punctuation::kJudou);
-      QCOMPARE(d->options().judouColour, QColor("#c00000"));
-      QCOMPARE(d->options().book.noteSize, 0.6);
       child<QPushButton>(d, "acceptButton")->click();
     });
     QVERIFY(exportAndWait());
@@ -336,6 +342,11 @@ class PageActionsTest : public QObject {
       QVERIFY2(text->contains(u("子曰学而时习之时习复习也")),
                qPrintable(*text));
     }
+    window_->close();
+    QCOMPARE(stored("标点", "刻本"), u("judou"));
+    QCOMPARE(stored("夹注字号", "刻本"), u("0.6"));
+    QCOMPARE(stored("句读颜色", "刻本"), u("#c00000"));
+    QCOMPARE(stored("夹注颜色", "刻本"), QString());
   }
 
   // Pages of traditional characters are drawn in the TC face unless the
@@ -345,14 +356,11 @@ class PageActionsTest : public QObject {
     convert(u("汉字"));
     chosen_ = out_->filePath("t.pdf");
     onExportDialog([](ExportDialog* d) {
-      QCOMPARE(child<QFontComboBox>(d, "fontBox")->currentFont().family(),
-               u("Noto Serif CJK TC"));
-      QVERIFY(d->options().fontFamily.isEmpty());
-      d->reject();
+      child<QPushButton>(d, "acceptButton")->click();
     });
-    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
-    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(!QFile::exists(chosen_));
+    QVERIFY(exportAndWait());
+    if (const auto fonts = pdfTool("pdffonts", {chosen_}))
+      QVERIFY2(fonts->contains(u("NotoSerifCJKTC")), qPrintable(*fonts));
   }
 
   // The result box's menu offers the pictures with the keys that do the
@@ -384,8 +392,8 @@ class PageActionsTest : public QObject {
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
+    testing::chooseStyle(window_.get(), "book");
     onExportDialog([](ExportDialog* d) {
-      child<QComboBox>(d, "styleBox")->setCurrentIndex(1);
       child<QPushButton>(d, "acceptButton")->click();
     });
     QVERIFY(!exportAndWait());
@@ -525,8 +533,8 @@ class PageActionsTest : public QObject {
   // dialog is taken again next time, and the text pages keep their own.
   void printTurnsTheSheetForWholeLeaves() {
     convert(u("# 卷一\n子曰学而时习之"));
-    store("式样", "book");
-    store("书名", "论语", "刻本");
+    testing::chooseStyle(window_.get(), "book");
+    testing::setLook(window_.get(), "title", u("论语"));
     QList<QPageLayout::Orientation> offered;
     QStringList names;
     std::optional<QPageLayout::Orientation> turnTo;
@@ -544,15 +552,15 @@ class PageActionsTest : public QObject {
       QVERIFY(finished.wait(30000));
     };
     print();
-    store("分页", "half", "刻本");
+    testing::setLook(window_.get(), "leaf", u("half"));
     print();
     // Turned upright once for whole leaves: upright again next time.
-    store("分页", "whole", "刻本");
+    testing::setLook(window_.get(), "leaf", u("whole"));
     turnTo = QPageLayout::Portrait;
     print();
     turnTo.reset();
     print();
-    store("式样", "grid");
+    testing::chooseStyle(window_.get(), "grid");
     print();
     QCOMPARE(offered, (QList<QPageLayout::Orientation>{
                           QPageLayout::Landscape, QPageLayout::Portrait,
@@ -665,13 +673,6 @@ class PageActionsTest : public QObject {
     return toQString(readValue(
         fromQString(QDir(dir_->path()).filePath(u("Calvane配置.ini"))).text,
         fromQString(u(section)).text, fromQString(u(key)).text));
-  }
-
-  void store(const char* key, const char* value, const char* section = "导出") {
-    writeValue(
-        fromQString(QDir(dir_->path()).filePath(u("Calvane配置.ini"))).text,
-        fromQString(u(section)).text, fromQString(u(key)).text,
-        fromQString(u(value)).text);
   }
 
   QPlainTextEdit* result() {

@@ -207,7 +207,7 @@ class PagePreviewTest : public QObject {
       const char* message;
     } cases[] = {
         {"grid", "一二三", true, "结果框中没有页面，请先转换！"},
-        {"book", "一二三", true, "结果框中没有页面，请先转换！"},
+        {"book", "", false, "上面的文本框中没有文字，请先输入要排的文本！"},
         {"book", "一二\n三【四", false,
          "第2行第2字的“【”没有对应的“】”，请补上或删去！"},
     };
@@ -247,7 +247,8 @@ class PagePreviewTest : public QObject {
     QTRY_COMPARE(place(), u("第 5 / 5 页"));
     QStringList counted;
     connect(&preview()->renderThread(), &PageRenderThread::counted, this,
-            [&] { counted << place(); });
+            // The place, whether or not the new leaf is drawn yet.
+            [&] { counted << place().section(u'\u3000', 0, 0); });
     convert(characters(24));
     QTRY_COMPARE(place(), u("第 2 / 2 页"));
     QCOMPARE(counted, QStringList{u("第 2 / 2 页")});
@@ -365,8 +366,8 @@ class PagePreviewTest : public QObject {
     const double ratio = preview()->devicePixelRatioF();
     for (const int style : {0, 1}) {
       chosen_ = out_->filePath(style == 0 ? "grid.png" : "book.png");
-      onExportDialog([style, ratio, this](ExportDialog* d) {
-        child<QComboBox>(d, "styleBox")->setCurrentIndex(style);
+      setStyle(style == 0 ? "grid" : "book");
+      onExportDialog([ratio, this](ExportDialog* d) {
         child<QSpinBox>(d, "dpiBox")
             ->setValue(std::lround(preview()->logicalDpiX() * ratio));
         child<QPushButton>(d, "acceptButton")->click();
@@ -413,14 +414,23 @@ class PagePreviewTest : public QObject {
     QTRY_VERIFY(!window_->isConverting());
   }
 
+  // The style chosen in the window; the book's half-leaves as small as
+  // the text pages': two columns of three characters.
   void setStyle(const char* style) {
-    const auto& path = mainSettingsPath();
-    ExportSettings settings = readExportSettings(path);
-    settings.options.style = style;
-    writeExportSettings(path, settings);
+    testing::chooseStyle(window_.get(), style);
+    if (std::string_view(style) != "book") return;
+    testing::setLook(window_.get(), "columns", u("2"));
+    testing::setLook(window_.get(), "chars", u("3"));
   }
 
+  // The preview's tab chosen (the book's style chooses it itself) and its
+  // page shown.
   void openPreview() {
+    if (preview()->isVisible()) {
+      QTRY_VERIFY_WITH_TIMEOUT(!picture()->pixmap().isNull(), 10000);
+      QCoreApplication::processEvents();  // the page's pageShown, queued
+      return;
+    }
     QSignalSpy shown(preview(), &PagePreview::pageShown);
     child<QTabBar>(window_.get(), "resultTabs")->setCurrentIndex(1);
     QVERIFY(preview()->isVisible());

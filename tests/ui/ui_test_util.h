@@ -3,11 +3,15 @@
 #define CALVANE_TESTS_UI_UI_TEST_UTIL_H_
 
 #include <QApplication>
+#include <QByteArray>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QObject>
+#include <QStackedWidget>
 #include <QString>
 #include <QTest>
 #include <QTimer>
@@ -16,7 +20,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
+#include "render/page_style.h"
 #include "render/qt_text.h"
 #include "ui/export_dialog.h"
 #include "ui/main_window.h"
@@ -127,6 +133,50 @@ inline void type(QWidget* w, const QString& s) {
     QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, s.mid(i, n),
                         Qt::NoModifier);
     i += n;
+  }
+}
+
+// Chooses the page style named name ("grid", "book") in window's style
+// list, which lists pageStyles() in their order.
+inline void chooseStyle(QWidget* window, std::string_view name) {
+  int index = 0;
+  while (index < static_cast<int>(pageStyles().size()) &&
+         pageStyles()[static_cast<std::size_t>(index)].name != name)
+    ++index;
+  if (index == static_cast<int>(pageStyles().size()))
+    qFatal("no page style %.*s", static_cast<int>(name.size()), name.data());
+  child<QComboBox>(window, "styleList")->setCurrentIndex(index);
+}
+
+// Sets row name of the chosen style's panel to value as a user would: a
+// field's text replaced by the value typed at once, a list's entry of that word
+// (or label) chosen, a family typed into the font's list, a check box ticked
+// for "true". An empty value empties the field or chooses the list's default.
+inline void setLook(QWidget* window, const char* name, const QString& value) {
+  QWidget* panel = child<QStackedWidget>(window, "lookPanels")->currentWidget();
+  QWidget* control =
+      child<QWidget>(panel, (QByteArray("option_") + name).constData());
+  if (auto* check = qobject_cast<QCheckBox*>(control)) {
+    check->setChecked(value == QLatin1String("true"));
+  } else if (auto* list = qobject_cast<QComboBox*>(control);
+             list != nullptr && !list->isEditable()) {
+    int entry = value.isEmpty() ? 0 : list->findData(value);
+    if (entry < 0) entry = list->findText(value);
+    if (entry < 0) qFatal("no entry %s in %s", qPrintable(value), name);
+    list->setCurrentIndex(entry);
+    emit list->activated(entry);
+  } else if (list != nullptr) {
+    list->setEditText(value);
+  } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+    field->setFocus(Qt::MouseFocusReason);
+    field->selectAll();
+    // At once, as an input method commits a word: one edit.
+    if (value.isEmpty()) {
+      QTest::keyClick(field, Qt::Key_Backspace);
+    } else {
+      QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, value,
+                          Qt::NoModifier);
+    }
   }
 }
 
