@@ -14,7 +14,7 @@
 //    first stand-in counted where the heading's first one stands in the
 //    text, so that the characters drawn for it are its own.
 // With brackets left unpaired (one input in eight) the stream must refuse
-// the text as NoteScanner does.
+// the text as MarkupScanner does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@
 
 #include "convert/book/book_layout.h"
 #include "convert/book/book_stream.h"
-#include "convert/book/note_scanner.h"
+#include "convert/book/markup_scanner.h"
 #include "convert/cell_tables.h"
 #include "fuzz/fuzz_util.h"
 #include "text/carried_characters.h"
@@ -243,12 +243,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     stream.feed(std::string_view(gbk).substr(at, block));
   const bool finished = stream.finish();
 
-  const std::optional<calvane::NoteProblem> problem =
-      calvane::findNoteProblem(gbk);
+  const std::optional<calvane::MarkupProblem> problem =
+      calvane::findMarkupProblem(gbk);
   check(!finished == problem.has_value(),
         "refused exactly when the notes do not pair up");
   if (problem) {
-    check(stream.refusal() == calvane::noteProblemMessage(*problem),
+    check(stream.refusal() == calvane::markupProblemMessage(*problem),
           "refused with the scanner's message");
     return 0;
   }
