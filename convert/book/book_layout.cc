@@ -741,7 +741,7 @@ void BookLayout::handOut() {
           codes_[index],
           heading_[index] ? LeafCell::Kind::kHeading : LeafCell::Kind::kBody,
           static_cast<LeafCell::Judou>(judou_[index]), marks_[index],
-          codes_[index] == kStandInCode ? standIn_[index] : 0});
+          standIn_[index]});
     }
     if (const uint16_t mark = hanging_[static_cast<std::size_t>(column)]) {
       leaf_.cells.push_back(LeafCell{static_cast<int16_t>(column),

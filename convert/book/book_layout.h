@@ -115,7 +115,8 @@ struct LeafCell {
   Judou judou = Judou::kNone;
   uint8_t marks = 0;
   // A stand-in's (text/carried_characters.h) place among the text's
-  // stand-ins, from 0 in the order of the text (modulo 2^32).
+  // stand-ins, from 0 in the order of the text (modulo 2^32); any number
+  // for a cell that is no stand-in.
   uint32_t standIn = 0;
 };
 
@@ -338,7 +339,8 @@ class BookLayout {
   std::vector<uint8_t> marks_;
   std::vector<uint16_t> hanging_;
   std::vector<int8_t> raise_;
-  // Of a stand-in's cell, which of the text's it is.
+  // Of a stand-in's cell, which of the text's it is (what other cells hold
+  // is no matter: it is read for a stand-in only).
   std::vector<uint32_t> standIn_;
   BookLeaf leaf_;
   int32_t column_ = 0;

@@ -345,8 +345,10 @@ std::optional<MarkupProblem> findMarkupProblem(std::string_view text) {
     if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
       scanner.lineBreak();
       i += 2;
-    } else if (p[i] >= 0x80 && i + 1 < n) {
-      (void)scanner.character(p[i], p[i + 1]);
+    } else if (p[i] >= 0x80) {
+      // A lead byte that ends the text is no character, as the stream has
+      // it.
+      if (i + 1 < n) (void)scanner.character(p[i], p[i + 1]);
       i += 2;
     } else {
       (void)scanner.character(p[i], 0);

@@ -601,6 +601,9 @@ TEST(BookLayoutTest, MarkupThatCannotStandIsRefused) {
                            "〗〖〖注〗", "〖专：〖圈：甲〗〖批：乙〗〗"}) {
     EXPECT_FALSE(findMarkupProblem(gbk(fine))) << fine;
   }
+  // A lead byte that ends the text is no character: the key before it is
+  // not closed, to the check as to the stream.
+  EXPECT_TRUE(findMarkupProblem(gbk("〖尾").bytes() + "\xA6"));
   // A book file's lines are counted after its settings block.
   Collector out;
   BookStream stream({1, 1}, TraditionalMode::kOff, out, MarkMode::kCells, {},
