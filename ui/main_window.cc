@@ -138,8 +138,9 @@ void MainWindow::buildControls() {
   // with "\n" between the lines.
   sourceBox_->setPlainText(toQString(texts::kSampleText));
   // Made only now: the sample is no edit of the user's.
-  draft_ =
-      new DraftKeeper(settings_, sourceBox_, options_.draftIntervalMs, this);
+  sourceText_ = std::make_unique<BoxText>(sourceBox_);
+  draft_ = new DraftKeeper(settings_, sourceBox_, sourceText_.get(),
+                           options_.draftIntervalMs, this);
 
   statusLine_ = new StatusLine(this);
   layout_.put(statusLine_, {18, 158, 788, 24}, Band::kStatusRow, Grow::kWidth);
@@ -578,7 +579,7 @@ void MainWindow::dressShownPages(ShownPages& shown) const {
   shown.options = withExportSettings(panel->drawn().options, panel->look(),
                                      readExportSettings(mainSettingsPath()));
   if (!panel->drawn().shape) return;
-  shown.source = sourceBox_->toPlainText();
+  shown.source = sourceText_->text();
   shown.shape = *panel->drawn().shape;
   shown.mode = settingsRow_->traditionalMode();
   shown.traditional = shown.mode != TraditionalMode::kOff;
@@ -621,7 +622,7 @@ void MainWindow::followSource() {
   preview->setRefusal(laysOutSource ? problem : QString());
   // The text pages are the source text's as it was converted.
   const bool stale = !laysOutSource && !resultPane_->isConverting() &&
-                     sourceBox_->toPlainText() != resultPane_->shownSource();
+                     sourceText_->text() != resultPane_->shownSource();
   preview->setNote(stale ? toQString(texts::kStalePagesNote) : QString());
   if (laysOutSource) preview->refresh();
 }
@@ -716,7 +717,7 @@ void MainWindow::runConversion(bool quiet) {
   }
   job.shape = std::get<PageShape>(shape);
   job.border = std::move(std::get<BorderSet>(border));
-  job.sourceText = sourceBox_->toPlainText();
+  job.sourceText = sourceText_->text();
   QtToGbk source = fromQStringCarrying(job.sourceText, job.carried);
   job.source = std::move(source.text);
   job.replaced = source.replaced;

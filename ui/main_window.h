@@ -60,6 +60,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,7 @@
 #include "convert/traditional/traditional_mode.h"
 #include "render/page_style.h"
 #include "text/gbk_text.h"
+#include "ui/box_text.h"
 #include "ui/file_dialogs.h"
 #include "ui/growing_layout.h"
 #include "ui/page_actions.h"
@@ -251,6 +253,7 @@ class MainWindow : public QWidget {
 
   SettingsRow* settingsRow_ = nullptr;
   SourceBox* sourceBox_ = nullptr;
+  std::unique_ptr<BoxText> sourceText_;  // the source box's, gathered once
   DraftKeeper* draft_ = nullptr;
   StatusLine* statusLine_ = nullptr;
   QPushButton* convertButton_ = nullptr;
