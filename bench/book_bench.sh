@@ -8,7 +8,11 @@
 # repeated and cut to 1,000,000 characters, with a line "# 卷N" before every
 # 300 of its lines and a line "## N" before every 30. Then the same text
 # with every third line's second half an interlinear note ("【...】") and
-# the marks set as reading marks (--punctuation judou).
+# the marks set as reading marks (--punctuation judou). Then the text with
+# every kind of markup on about a tenth of its characters (names, titles,
+# circles, dots, side and head comments, notes, raised columns, new
+# half-leaves; as bench/book_layout_bench.cc makes it) against the same
+# text with the markup taken out, both with reading marks.
 #
 # Usage: bench/book_bench.sh [build folder]   (default: build)
 # Needs hyperfine, GNU time, python3 and fortunes-zh.
@@ -46,6 +50,39 @@ for i, line in enumerate(out):
         line = line[:half] + "【" + line[half:].replace("【", "").replace("】", "") + "】"
     noted.append(line)
 open(folder + "/noted.txt", "w", encoding="utf-8").write("\n".join(noted) + "\n")
+# One line in six or so with a markup, a few of them kinds that add characters
+# (comments): in all about a tenth of the characters stand in markup.
+marked, unmarked = [], []
+for n, line in enumerate(out):
+    third = len(line) // 3
+    if line.startswith("#") or third < 2:
+        marked.append(line)
+        unmarked.append(line)
+        continue
+    a, b, c = line[:third], line[third:2 * third], line[2 * third:]
+    if n % 25 == 1:
+        marked.append(f"〖专：{a[:2]}〗{a[2:]}{b}〖批：{a}〗{c}")
+        unmarked.append(a + b + c)
+    elif n % 25 == 7:
+        marked.append(f"〖圈：{a}〗{b}{c}〖眉：{a}〗")
+        unmarked.append(a + b + c)
+    elif n % 25 == 13:
+        marked.append(f"〖点：{a}〗《{b}》{c}")
+        unmarked.append(a + b + c)
+    elif n % 25 == 19:
+        marked.append(f"{a}【{b}{c}】")
+        unmarked.append(f"{a}【{b}{c}】")
+    elif n % 64 == 0:
+        marked.append("〖抬〗" + line)
+        unmarked.append(line)
+    elif n % 256 == 2:
+        marked.append("〖换半叶〗" + line)
+        unmarked.append(line)
+    else:
+        marked.append(line)
+        unmarked.append(line)
+open(folder + "/marked.txt", "w", encoding="utf-8").write("\n".join(marked) + "\n")
+open(folder + "/unmarked.txt", "w", encoding="utf-8").write("\n".join(unmarked) + "\n")
 first = []
 size = 0
 for line in out:  # about 100 leaves
@@ -73,6 +110,18 @@ cat "$scratch/noted.md"
   "$convert" --style book --title 书 --punctuation judou -o "$scratch/noted.pdf" "$scratch/noted.txt"
 echo "leaves: $(grep -ao '/Type /Pages /Count [0-9]*' "$scratch/noted.pdf" | grep -o '[0-9]*$'),"\
      "size: $(stat -c %s "$scratch/noted.pdf") bytes"
+
+echo "== markup on a tenth of the characters against none, --punctuation judou (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
+hyperfine --warmup 1 --runs 5 --export-markdown "$scratch/marked.md" \
+  -n unmarked "$convert --style book --title 书 --punctuation judou -o $scratch/unmarked.pdf $scratch/unmarked.txt" \
+  -n marked "$convert --style book --title 书 --punctuation judou -o $scratch/marked.pdf $scratch/marked.txt" >/dev/null
+cat "$scratch/marked.md"
+for name in unmarked marked; do
+  /usr/bin/time -f "$name: peak memory %M KB, %e s wall, %U s user" \
+    "$convert" --style book --title 书 --punctuation judou -o "$scratch/$name.pdf" "$scratch/$name.txt"
+  echo "$name: leaves: $(grep -ao '/Type /Pages /Count [0-9]*' "$scratch/$name.pdf" | grep -o '[0-9]*$'),"\
+       "size: $(stat -c %s "$scratch/$name.pdf") bytes"
+done
 
 echo "== calvane-convert --style book --format png --dpi 150, about 100 leaves (load average: $(cut -d' ' -f1-3 /proc/loadavg))"
 mkdir -p "$scratch/png"

@@ -144,7 +144,8 @@ class TextTarget : public PageTarget {
   }
   std::unique_ptr<SourceStream> stream(PageShape shape, const BorderSet& border,
                                        TraditionalMode traditional,
-                                       ColumnBreaks breaks) override {
+                                       ColumnBreaks breaks,
+                                       int64_t /*firstLine*/) override {
     return std::make_unique<ConversionStream>(shape, border, traditional, sink_,
                                               breaks);
   }

@@ -63,8 +63,10 @@ class PictureTarget : public PageTarget {
   }
   std::unique_ptr<SourceStream> stream(PageShape shape, const BorderSet& border,
                                        TraditionalMode traditional,
-                                       ColumnBreaks breaks) override {
-    return out_.sourceStream(shape, border, traditional, breaks, &carried());
+                                       ColumnBreaks breaks,
+                                       int64_t firstLine) override {
+    return out_.sourceStream(shape, border, traditional, breaks, &carried(),
+                             firstLine);
   }
   std::optional<std::string> failure() const override {
     if (out_.error().isEmpty()) return std::nullopt;

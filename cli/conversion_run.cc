@@ -142,6 +142,7 @@ std::optional<int> openInput(Options* o, SourceReader& source) {
   merged.encoding = o->encoding;
   merged.format = o->format;
   merged.settingsBlock = text;
+  merged.settingsBlockLines = settings.lines;
   *o = std::move(merged);
   return std::nullopt;
 }
@@ -220,7 +221,8 @@ int runConversion(const Options& o, SourceReader& source, PageTarget& target) {
                                          : o.traditional;
   const std::unique_ptr<SourceStream> stream = target.stream(
       pageShape, borderSet, streamMode,
-      o.kinsoku ? ColumnBreaks::kAvoidMarks : ColumnBreaks::kAnywhere);
+      o.kinsoku ? ColumnBreaks::kAvoidMarks : ColumnBreaks::kAnywhere,
+      o.settingsBlockLines + 1);
   // The next block, from the read-ahead or read here; the first block went
   // to the read-ahead, and is converted here first without it.
   const auto next = [&]() -> ReadAhead::Block {

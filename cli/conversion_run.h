@@ -38,11 +38,14 @@ class PageTarget {
   // the output for pages of this shape and border. The message on failure.
   virtual std::optional<std::string> open(PageShape shape,
                                           const BorderSet& border) = 0;
-  // What takes the source text and makes the pages (after open()).
+  // What takes the source text and makes the pages (after open()); the
+  // text's first line is line firstLine of its file (after a settings
+  // block), as refusals name it.
   virtual std::unique_ptr<SourceStream> stream(PageShape shape,
                                                const BorderSet& border,
                                                TraditionalMode traditional,
-                                               ColumnBreaks breaks) = 0;
+                                               ColumnBreaks breaks,
+                                               int64_t firstLine) = 0;
   // The page shape when the options give none (nothing: the text pages'
   // own), and why a shape cannot be drawn (nothing: it can).
   [[nodiscard]] virtual std::optional<PageShape> defaultShape() const {

@@ -3,7 +3,10 @@
 // convert/book/book_page.h) and each leaf, or each half-leaf, drawn as one
 // picture.
 #include <QPainterPath>
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +15,7 @@
 #include "convert/book/book_layout.h"
 #include "convert/book/book_page.h"
 #include "convert/book/book_stream.h"
-#include "convert/book/note_scanner.h"
+#include "convert/book/markup_scanner.h"
 #include "convert/traditional/traditional_stream.h"
 #include "render/page_style.h"
 #include "render/qt_text.h"
@@ -28,6 +31,10 @@ namespace {
 constexpr double kHangSize = 0.6;
 constexpr double kHangRight = 0.2;
 constexpr double kHangDown = 0.3;
+
+// The margin of a leaf on paper of its own size: twice that above it, room
+// for a column raised by three rows, and for head comments.
+double fitMargin(const RenderOptions& options) { return options.fontSize * 2; }
 
 // Whole leaves go on A4 turned, half-leaves on A5 upright, unless the
 // paper is given.
@@ -80,16 +87,115 @@ QPainterPath markPath(const BookMark& mark) {
   return path;
 }
 
+// A line beside characters: straight, or a wave of one cubic curve a half
+// period (its control points 4/3 of the amplitude out, which puts its crest
+// at the amplitude), the half periods stretched a little so that the wave
+// ends where the line does; few curves keep a long title's line small.
+BoxStroke lineStroke(const BookLine& line) {
+  QPainterPath path;
+  path.moveTo(line.x, line.top);
+  const double length = line.bottom - line.top;
+  if (line.wavelength <= 0 || length <= 0) {
+    path.lineTo(line.x, line.bottom);
+    return BoxStroke{path, line.width, false};
+  }
+  const int halves =
+      std::max(1, static_cast<int>(std::lround(2 * length / line.wavelength)));
+  const double half = length / halves;
+  for (int h = 0; h < halves; ++h) {
+    const double y = line.top + h * half;
+    const double out = (h % 2 == 0 ? 4.0 : -4.0) / 3 * line.amplitude;
+    path.cubicTo(line.x + out, y + half / 3, line.x + out, y + 2 * half / 3,
+                 line.x, y + half);
+  }
+  return BoxStroke{path, line.width, false};
+}
+
+// Which colour a character of the leaf is drawn in.
+ColourRole roleOf(BookChar::Role role) {
+  switch (role) {
+    case BookChar::Role::kNote:
+      return ColourRole::kNote;
+    case BookChar::Role::kSideNote:
+      return ColourRole::kSideNote;
+    case BookChar::Role::kHeadNote:
+      return ColourRole::kHeadNote;
+    case BookChar::Role::kBody:
+    case BookChar::Role::kCentre:
+      break;
+  }
+  return ColourRole::kText;
+}
+
+// Head comments stand in the paper's top margin, up to this far (in the
+// body's ems) from its edge.
+constexpr double kHeadEdge = 0.6;
+
+// The leaf's geometry with the top margin its paper leaves for head
+// comments (the same for every leaf of the book: the leaf, or the half,
+// placed on the paper of the export).
+BookGeometry geometryOnPaper(PageShape shape, const RenderOptions& options) {
+  const BookGeometry plain =
+      bookGeometry(shape, options.fontSize, options.book);
+  PagePicture picture;
+  picture.width = options.book.leaf == LeafOutput::kHalf
+                      ? plain.centre.x + plain.centre.width / 2
+                      : plain.width;
+  picture.height = plain.height;
+  picture.fitMargin = fitMargin(options);
+  const PagePlacement placed = placeBook(picture, PictureFormat::kPdf, options);
+  const double room =
+      placed.origin.y() / placed.scale - kHeadEdge * options.fontSize;
+  return bookGeometry(shape, options.fontSize, options.book,
+                      std::max(room, 0.0));
+}
+
+// The characters behind the text's stand-ins by their number, from 0 in
+// the order of the text (standInNumber), for a text that streams: taken
+// off the queue in order as far as a stand-in asked for, and kept until
+// those before a number are done with, since a comment is drawn after the
+// body of its leaf, or on a later leaf.
+class NumberedCarried {
+ public:
+  explicit NumberedCarried(CarriedCharacters* queue) : queue_(queue) {}
+
+  // Stand-in n's character; one done with is kMissingCharacter.
+  char32_t at(int64_t n) {
+    if (n < first_) return kMissingCharacter;
+    const auto i = static_cast<std::size_t>(n - first_);
+    while (kept_.size() <= i)
+      kept_.push_back(queue_ != nullptr ? queue_->pop() : kMissingCharacter);
+    return kept_[i];
+  }
+
+  // The stand-ins before number `before` are done with.
+  void forget(int64_t before) {
+    if (before <= first_) return;
+    const auto n = static_cast<uint64_t>(before - first_);
+    const auto dropped =
+        static_cast<std::size_t>(std::min<uint64_t>(n, kept_.size()));
+    kept_.erase(kept_.begin(),
+                kept_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    if (queue_ != nullptr) queue_->skip(static_cast<std::size_t>(n - dropped));
+    first_ = before;
+  }
+
+ private:
+  CarriedCharacters* queue_;
+  int64_t first_ = 0;
+  std::deque<char32_t> kept_;  // of stand-ins first_ on, taken off the queue
+};
+
 std::string_view refuseBookShape(PageShape shape) {
   return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
 }
 
 // A leaf as pictures: the whole leaf, or its halves, right half first.
 // Holds what every leaf of one book shares (the geometry, the glyphs of
-// the characters met so far) and the characters of the text's stand-ins:
-// taken off a queue in the order of the text as the leaves come (a text
-// that streams), or looked up by their numbers among all of them (a whole
-// text at hand, whose leaves may be drawn in any order).
+// the characters met so far) and the characters of the text's stand-ins by
+// their numbers: taken off a queue as the leaves come (a text that
+// streams), or looked up among all of them (a whole text at hand, whose
+// leaves may be drawn in any order).
 class LeafPictures {
  public:
   // carried: the queue; all: every character at hand instead (carried is
@@ -101,36 +207,21 @@ class LeafPictures {
       : options_(options),
         book_(options.book),
         glyphs_(glyphs),
-        carried_(carried),
+        queued_(carried),
         all_(all),
-        geometry_(bookGeometry(shape, options.fontSize, options.book)) {
+        geometry_(geometryOnPaper(shape, options)) {
     // The title in the centre column turns traditional with the body, as
     // the chapters' names do.
     book_.title.text = toTraditional(book_.title.text.view(), traditional);
   }
 
-  // How many of the text's stand-ins a leaf's cells hold: the characters it
-  // takes.
-  [[nodiscard]] static std::size_t standInsOf(const BookLeaf& leaf) {
-    std::size_t n = 0;
-    for (const LeafCell& cell : leaf.cells) n += cell.code == kStandInCode;
-    return n;
-  }
+  // The room of a leaf for comments, which its layout needs.
+  [[nodiscard]] const CommentRoom& room() const { return geometry_.room; }
 
-  // Takes the characters of the leaf's stand-ins, whose first is the
-  // text's stand-in number first (counted as the leaves come, when they
-  // come in order); keeps those of the chapter's name, which the centre
-  // column shows on every leaf of the chapter. Called once a leaf, before
-  // its pictures are drawn.
-  void beginLeaf(const BookLeaf& leaf, std::optional<int64_t> first = {}) {
-    leafFirst_ = first.value_or(leafFirst_ + static_cast<int64_t>(leafCount_));
-    leafCount_ = standInsOf(leaf);
-    leafChars_.clear();
-    if (all_ == nullptr) {
-      for (std::size_t i = 0; i < leafCount_; ++i)
-        leafChars_.push_back(carried_ != nullptr ? carried_->pop()
-                                                 : kMissingCharacter);
-    }
+  // Keeps the characters of the chapter's name, which the centre column
+  // shows on every leaf of the chapter. Called once a leaf, before its
+  // pictures are drawn.
+  void beginLeaf(const BookLeaf& leaf) {
     if (leaf.chapterStandIn != chapterFirst_ || all_ != nullptr) {
       chapterFirst_ = leaf.chapterStandIn;
       chapterChars_.clear();
@@ -141,6 +232,10 @@ class LeafPictures {
           chapterFirst_ + static_cast<int64_t>(chapterChars_.size())));
     }
   }
+
+  // The leaf is drawn: the stand-ins it is done with are (a text that
+  // streams keeps no more of them).
+  void endLeaf(const BookLeaf& leaf) { queued_.forget(leaf.nextStandIn); }
 
   // How many pictures a leaf makes.
   [[nodiscard]] int perLeaf() const {
@@ -159,22 +254,19 @@ class LeafPictures {
     return part == 0 ? LeafPart::kRight : LeafPart::kLeft;
   }
 
-  // The character of the text's stand-in number n (from 0), if it is at
-  // hand: among all, or on the leaf being drawn.
-  [[nodiscard]] char32_t carriedAt(int64_t n) const {
+  // The character of the text's stand-in number n (from 0): among all, or
+  // off the queue.
+  [[nodiscard]] char32_t carriedAt(int64_t n) {
     if (all_ != nullptr) {
       return n >= 0 && n < static_cast<int64_t>(all_->size())
                  ? (*all_)[static_cast<std::size_t>(n)]
                  : kMissingCharacter;
     }
-    const int64_t i = n - leafFirst_;
-    return i >= 0 && i < static_cast<int64_t>(leafChars_.size())
-               ? leafChars_[static_cast<std::size_t>(i)]
-               : kMissingCharacter;
+    return queued_.at(n);
   }
 
   // A heading's name in UTF-8, its stand-ins those of the text from first.
-  [[nodiscard]] QString headingName(const GbkText& name, int64_t first) const {
+  [[nodiscard]] QString headingName(const GbkText& name, int64_t first) {
     CarriedText text{name, {}};
     for (std::size_t i = standInsIn(name.view()); i > 0; --i) {
       text.carried.push_back(
@@ -185,16 +277,13 @@ class LeafPictures {
 
   void compose(const BookLeaf& leaf, int part) {
     composeBookPage(leaf, geometry_, book_, leafPart(part), &page_);
-    std::size_t bodyNext = 0;     // of the leaf's stand-ins, shown
     std::size_t chapterNext = 0;  // of the chapter name's, shown
-    // The body's stand-ins before this half-leaf, drawn in the other.
-    if (leafPart(part) == LeafPart::kLeft) bodyNext = rightHalfStandIns_;
     PagePicture& p = picture_;
     p.clear();
     p.width = page_.width;
     p.height = page_.height;
     p.fontSize = options_.fontSize;
-    p.fitMargin = options_.fontSize * 1.5;
+    p.fitMargin = fitMargin(options_);
     if (leafPart(part) != LeafPart::kWhole)
       p.clip = QRectF(page_.clip.x, page_.clip.y, page_.clip.width,
                       page_.clip.height);
@@ -212,9 +301,8 @@ class LeafPictures {
       char32_t character = 0;
       const GlyphPlace* found = nullptr;
       if (c.code == kStandInCode) {
-        // The body's in the leaf's reading order, the order of the text
-        // (the right half-leaf drawn first); the centre column's from the
-        // title's characters or the chapter name's.
+        // The body's and the comments' by their numbers; the centre
+        // column's from the title's characters or the chapter name's.
         if (c.carried != 0) {
           character = c.carried;
         } else if (c.role == BookChar::Role::kCentre) {
@@ -222,7 +310,7 @@ class LeafPictures {
                           ? chapterChars_[chapterNext++]
                           : kMissingCharacter;
         } else {
-          character = carriedAt(leafFirst_ + static_cast<int64_t>(bodyNext++));
+          character = carriedAt(standInNumber(leaf, c.standIn));
         }
         found = &glyphs_.place(character);
       } else {
@@ -245,23 +333,25 @@ class LeafPictures {
       if (place.missing) {
         // No face has it: an empty box, never nothing.
         const double side = size * 0.8;
-        addEmptyBox(QRectF(x - side / 2, y - side / 2, side, side), size * 0.05,
-                    &p.text.rects);
+        addEmptyBox(QRectF(x - side * c.xScale / 2, y - side / 2,
+                           side * c.xScale, side),
+                    size * 0.05, &p.text.rects);
         continue;
       }
-      p.glyphs.push_back({x + place.dx * size, y + place.dy * size, place.glyph,
-                          place.font,
-                          c.role == BookChar::Role::kNote ? ColourRole::kNote
-                                                          : ColourRole::kText,
-                          static_cast<float>(size), character});
+      p.glyphs.push_back({x + place.dx * size * c.xScale, y + place.dy * size,
+                          place.glyph, place.font, roleOf(c.role),
+                          static_cast<float>(size), character, c.xScale});
     }
     for (const BookMark& mark : page_.marks)
       p.marks.fills.push_back(markPath(mark));
+    for (const BookMark& mark : page_.emphasis)
+      p.markup.fills.push_back(markPath(mark));
+    for (const BookLine& line : page_.markLines)
+      p.markup.strokes.push_back(lineStroke(line));
     for (const BookBookmark& b : page_.bookmarks) {
       p.bookmarks.push_back(
           {b.level, headingName(b.title, b.firstStandIn), b.y});
     }
-    if (leafPart(part) == LeafPart::kRight) rightHalfStandIns_ = bodyNext;
   }
 
   [[nodiscard]] const PagePicture& picture() const { return picture_; }
@@ -275,15 +365,8 @@ class LeafPictures {
   const RenderOptions& options_;
   BookOptions book_;  // options_.book, its title as the body is turned
   GlyphLookup& glyphs_;
-  CarriedCharacters* carried_;
+  NumberedCarried queued_;
   const std::vector<char32_t>* all_;
-  // The characters of the leaf's stand-ins (taken off the queue), the
-  // first being the text's stand-in number leafFirst_; how many the right
-  // half-leaf showed.
-  std::vector<char32_t> leafChars_;
-  int64_t leafFirst_ = 0;
-  std::size_t leafCount_ = 0;
-  std::size_t rightHalfStandIns_ = 0;
   // The chapter name's, the first being the text's stand-in chapterFirst_.
   std::vector<char32_t> chapterChars_;
   int64_t chapterFirst_ = 0;
@@ -300,8 +383,8 @@ class BookStyleStream : public SourceStream, private LeafSink {
   BookStyleStream(const StyleRequest& r, PictureSink& sink)
       : leaves_(r.shape, *r.options, r.traditional, *r.glyphs, r.carried),
         sink_(sink),
-        stream_(r.shape, r.traditional, *this,
-                markMode(r.options->punctuation)) {}
+        stream_(r.shape, r.traditional, *this, markMode(r.options->punctuation),
+                leaves_.room(), r.firstLine) {}
 
   bool feed(std::string_view block) override { return stream_.feed(block); }
   bool finish() override { return stream_.finish(); }
@@ -313,6 +396,7 @@ class BookStyleStream : public SourceStream, private LeafSink {
     for (int part = 0; part < leaves_.perLeaf(); ++part) {
       if (!leaves_.draw(leaf, part, sink_)) return false;
     }
+    leaves_.endLeaf(leaf);
     return true;
   }
 
@@ -381,7 +465,8 @@ class BookPictures : public StylePictures, private LeafSink {
     Checkpoint start;
     start.stream =
         std::make_unique<BookStream>(r.shape, source_.streamMode, leafSink(),
-                                     markMode(r.options.punctuation));
+                                     markMode(r.options.punctuation),
+                                     geometryOnPaper(r.shape, r.options).room);
     checkpoints_.push_back(std::move(start));
   }
 
@@ -416,12 +501,10 @@ class BookPictures : public StylePictures, private LeafSink {
 
  private:
   // The layout's state after `leaves` leaves have gone out and `offset`
-  // bytes of the source have been read, and how many characters of the
-  // stand-ins those leaves took.
+  // bytes of the source have been read.
   struct Checkpoint {
     std::size_t offset = 0;
     int64_t leaves = 0;
-    std::size_t carried = 0;
     std::unique_ptr<BookStream> stream;
   };
 
@@ -433,9 +516,8 @@ class BookPictures : public StylePictures, private LeafSink {
     PictureSink* sink = nullptr;
     int64_t first = 0, end = 0;  // the pictures to draw
     int64_t leaves = 0;          // handed out so far
-    std::size_t carriedTaken = 0;
-    bool stopped = false;     // the sink said stop
-    bool reachedEnd = false;  // every picture asked for is drawn
+    bool stopped = false;        // the sink said stop
+    bool reachedEnd = false;     // every picture asked for is drawn
   };
 
   [[nodiscard]] int perLeaf() const {
@@ -455,7 +537,6 @@ class BookPictures : public StylePictures, private LeafSink {
     const Checkpoint& from = checkpoints_[at];
     if (leaves_ && run.pictures && from.leaves >= *leaves_) return true;
     run.leaves = from.leaves;
-    run.carriedTaken = from.carried;
     run_ = &run;
     BookStream stream(*from.stream, *this);
     const std::string_view text = source_.text;
@@ -476,7 +557,6 @@ class BookPictures : public StylePictures, private LeafSink {
         Checkpoint keep;
         keep.offset = offset;
         keep.leaves = run.leaves;
-        keep.carried = run.carriedTaken;
         keep.stream = std::make_unique<BookStream>(stream, leafSink());
         checkpoints_.push_back(std::move(keep));
       }
@@ -494,8 +574,6 @@ class BookPictures : public StylePictures, private LeafSink {
   bool takeLeaf(const BookLeaf& leaf) override {
     Run& run = *run_;
     const int64_t firstPicture = run.leaves++ * perLeaf();
-    const int64_t firstStandIn = run.carriedTaken;
-    run.carriedTaken += LeafPictures::standInsOf(leaf);
     // Counted, or passed over on the way to the first picture asked for.
     if (run.pictures == nullptr || firstPicture + perLeaf() <= run.first)
       return !*run.cancel;
@@ -503,12 +581,11 @@ class BookPictures : public StylePictures, private LeafSink {
       run.reachedEnd = true;
       return false;
     }
-    run.pictures->beginLeaf(leaf, firstStandIn);
+    run.pictures->beginLeaf(leaf);
     for (int part = 0; part < perLeaf(); ++part) {
       if (*run.cancel) return false;
       const int64_t picture = firstPicture + part;
-      // A half before or after those asked for is drawn for nothing, so
-      // that the other half takes the right characters of the stand-ins.
+      // A half before or after those asked for is drawn for nothing.
       PictureSink& into =
           picture >= run.first && picture < run.end ? *run.sink : discard_;
       if (!run.pictures->draw(leaf, part, into)) {
@@ -548,12 +625,13 @@ std::unique_ptr<StylePictures> makeBookPictures(
   return std::make_unique<BookPictures>(std::move(request));
 }
 
-// A source whose notes do not pair up, refused as the stream refuses it.
+// A source whose notes or markup do not pair up or stand where they
+// cannot, refused as the stream refuses it.
 PictureRefusal refuseBookRequest(const PictureRequest& request) {
-  if (const std::optional<NoteProblem> problem =
-          findNoteProblem(fromQStringWithCrLf(request.source).text.view())) {
+  if (const std::optional<MarkupProblem> problem =
+          findMarkupProblem(fromQStringWithCrLf(request.source).text.view())) {
     return {PictureRefusal::Kind::kOther,
-            gbkToUtf8(noteProblemMessage(*problem))};
+            gbkToUtf8(markupProblemMessage(*problem))};
   }
   return {};
 }

@@ -21,6 +21,7 @@
 #include "render/grey_png.h"
 #include "render/page_placement.h"
 #include "render/pdf_writer.h"
+#include "render/picture_driver.h"
 #include "render/picture_painter.h"
 #include "text/carried_text.h"
 #include "text/gbk_codec.h"
@@ -180,8 +181,7 @@ class PageExport::PdfOutput : public Output {
 
   bool add(const PagePicture& picture, int64_t) override {
     const PagePlacement placement =
-        pageStyleClass(options_.style)
-            .place(picture, PictureFormat::kPdf, options_);
+        placePicture(picture, PictureFormat::kPdf, options_);
     if (writer_->addPage(picture, placement)) return true;
     return failed(writer_->error());
   }
@@ -255,8 +255,7 @@ class PageExport::SeriesOutput : public Output {
           QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString(), &e);
       if (gathered_ < 0) return failed(path_, systemError(e));
     }
-    const PagePlacement placement =
-        pageStyleClass(options_.style).place(picture, format_, options_);
+    const PagePlacement placement = placePicture(picture, format_, options_);
     FdDevice out(gathered_);
     bool written = false;
     if (format_ == PictureFormat::kPng) {
@@ -378,10 +377,9 @@ class PageExport::SeriesOutput : public Output {
     const double width = std::ceil(placement.paper.width() * scale);
     const double height = std::ceil(placement.paper.height() * scale);
     bool grey = isGrey(options_.paperColour);
-    for (const ColourRole role : {ColourRole::kText, ColourRole::kFrame,
-                                  ColourRole::kNote, ColourRole::kJudou}) {
-      grey = grey && isGrey(roleColour(options_, role));
-    }
+    for (std::size_t role = 0; role < kColourRoles; ++role)
+      grey =
+          grey && isGrey(roleColour(options_, static_cast<ColourRole>(role)));
     // Checked in doubles: the sizes of a large page at a high resolution
     // do not fit an int.
     const bool tooLarge =
@@ -488,7 +486,7 @@ bool PageExport::open() {
 
 std::unique_ptr<SourceStream> PageExport::sourceStream(
     PageShape shape, const BorderSet& border, TraditionalMode traditional,
-    ColumnBreaks breaks, CarriedCharacters* carried) {
+    ColumnBreaks breaks, CarriedCharacters* carried, int64_t firstLine) {
   border_ = border;
   StyleRequest request;
   request.shape = shape;
@@ -498,7 +496,8 @@ std::unique_ptr<SourceStream> PageExport::sourceStream(
   request.carried = carried;
   request.options = &options_;
   request.glyphs = &glyphs();
-  return pageStyleClass(options_.style).makeStream(request, *this);
+  request.firstLine = firstLine;
+  return styleStream(request, *this);
 }
 
 bool PageExport::addPageText(std::string_view pageText, const GridShape& shape,

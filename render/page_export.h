@@ -85,12 +85,13 @@ class PageExport : public PictureSink {
 
   // The stream that lays out a source text in the options' style and adds
   // each picture to this export; it borrows the export, and carried, from
-  // which the characters of the text's stand-ins are taken in order.
+  // which the characters of the text's stand-ins are taken in order. The
+  // text's first line is line firstLine of its file, as refusals name it.
   // REQUIRES: shape's fields >= 1.
   [[nodiscard]] std::unique_ptr<SourceStream> sourceStream(
       PageShape shape, const BorderSet& border, TraditionalMode traditional,
       ColumnBreaks breaks = ColumnBreaks::kAnywhere,
-      CarriedCharacters* carried = nullptr);
+      CarriedCharacters* carried = nullptr, int64_t firstLine = 1);
 
   // The glyphs the pictures added must be drawn with.
   [[nodiscard]] GlyphLookup& glyphs();

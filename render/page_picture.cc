@@ -34,21 +34,28 @@ QColor roleColour(const RenderOptions& options, ColourRole role) {
       return options.noteColour.value_or(options.textColour);
     case ColourRole::kJudou:
       return options.judouColour.value_or(options.textColour);
+    case ColourRole::kSideNote:
+      return options.sideNoteColour.value_or(options.textColour);
+    case ColourRole::kHeadNote:
+      return options.headNoteColour.value_or(options.textColour);
+    case ColourRole::kMark:
+      return options.markColour.value_or(options.textColour);
   }
   return options.textColour;
 }
 
-std::array<PictureLayer, 3> PagePicture::layers() const {
+std::array<PictureLayer, 4> PagePicture::layers() const {
   return {{{&frame, ColourRole::kFrame},
            {&text, ColourRole::kText},
-           {&marks, ColourRole::kJudou}}};
+           {&marks, ColourRole::kJudou},
+           {&markup, ColourRole::kMark}}};
 }
 
 void PagePicture::clear() {
   width = height = fontSize = fitMargin = 0;
   clip = QRectF();
   glyphs.clear();
-  for (PicturePaths* paths : {&frame, &text, &marks}) {
+  for (PicturePaths* paths : {&frame, &text, &marks, &markup}) {
     paths->rects.clear();
     paths->strokes.clear();
     paths->fills.clear();

@@ -42,8 +42,18 @@
 namespace calvane {
 
 // Which of the options' colours a shape or glyph is drawn in: the text's,
-// the frame's, the book style's notes' and reading marks'.
-enum class ColourRole : uint8_t { kText, kFrame, kNote, kJudou };
+// the frame's, the book style's notes', reading marks', side and head
+// comments' and the marks of its markup (lines, circles, dots).
+enum class ColourRole : uint8_t {
+  kText,
+  kFrame,
+  kNote,
+  kJudou,
+  kSideNote,
+  kHeadNote,
+  kMark,
+};
+inline constexpr std::size_t kColourRoles = 7;
 
 // The colour options give role.
 [[nodiscard]] QColor roleColour(const RenderOptions& options, ColourRole role);
@@ -55,6 +65,7 @@ struct PictureGlyph {
   ColourRole role = ColourRole::kText;
   float size = 0;     // points, of its em square
   char32_t text = 0;  // the character it shows, for a PDF's text layer
+  float xScale = 1;   // narrower than its size (a condensed glyph)
 };
 
 struct PicturePaths {
@@ -87,11 +98,12 @@ struct PagePicture {
   PicturePaths frame;                // in the frame colour
   PicturePaths text;                 // in the text colour
   PicturePaths marks;                // in the reading marks' colour
+  PicturePaths markup;  // in the colour of the markup's lines and circles
   std::vector<PictureBookmark> bookmarks;
 
   // The shapes with their colour roles, in drawing order (frame, text,
-  // marks).
-  [[nodiscard]] std::array<PictureLayer, 3> layers() const;
+  // marks, markup).
+  [[nodiscard]] std::array<PictureLayer, 4> layers() const;
   // Empties the picture, keeping its storage.
   void clear();
 };

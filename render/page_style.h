@@ -3,10 +3,10 @@
 // the list of styles is in page_style.cc, and a new style is a new file and
 // one line there.
 //
-// Only the picture driver (render/picture_driver.h) and the export
-// (render/page_export.h) read a style's hooks; the window and the command
-// line name a style only by the name the user chose, and never ask which
-// style they have.
+// Only the picture driver (render/picture_driver.h) reads this table and a
+// style's hooks; everything else, the export and the window and the
+// command line, goes through the driver and names a style only by the name
+// the user chose, never asking which style it has.
 //
 // Thread-safe to read; each stream and each StylePictures is used by one
 // thread at a time.
@@ -60,6 +60,9 @@ struct StyleRequest {
   CarriedCharacters* carried = nullptr;
   const RenderOptions* options = nullptr;
   GlyphLookup* glyphs = nullptr;
+  // The number of the source text's first line in its file (after a book
+  // file's settings block), for the refusals that name a line.
+  int64_t firstLine = 1;
 };
 
 // What a window asks pictures of, whole and at hand: the text pages as it

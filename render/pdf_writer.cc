@@ -350,7 +350,12 @@ bool PdfWriter::addPage(const PagePicture& picture,
         currentColour = static_cast<int>(g.role);
         appendColour(&c, roleColour(options_, g.role), "rg");
       }
-      c.append("1 0 0 -1 ");
+      if (g.xScale == 1) {
+        c.append("1 0 0 -1 ");
+      } else {
+        appendNumber(&c, g.xScale);
+        c.append(" 0 0 -1 ");
+      }
       appendNumbers(&c, {g.x, g.y});
       c.append("Tm <");
       appendHex4(&c, subset.cid(g.glyph, g.text));

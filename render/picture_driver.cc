@@ -97,6 +97,29 @@ std::unique_ptr<GlyphLookup> PictureDriver::glyphsFor() const {
       o.punctuation);
 }
 
+std::vector<StyleName> styleNames() {
+  std::vector<StyleName> names;
+  for (const PageStyleClass& s : pageStyles())
+    names.push_back({s.name, s.label});
+  return names;
+}
+
+std::optional<std::string_view> styleLabel(std::string_view name) {
+  const PageStyleClass* style = findPageStyle(name);
+  if (style == nullptr) return std::nullopt;
+  return style->label;
+}
+
+std::unique_ptr<SourceStream> styleStream(const StyleRequest& request,
+                                          PictureSink& sink) {
+  return styleOf(*request.options).makeStream(request, sink);
+}
+
+PagePlacement placePicture(const PagePicture& picture, PictureFormat format,
+                           const RenderOptions& options) {
+  return styleOf(options).place(picture, format, options);
+}
+
 std::string refuseTextOutput(const RenderOptions& options) {
   const PageStyleClass& style = styleOf(options);
   if (style.drawsPageText) return {};

@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "render/glyph_lookup.h"
 #include "render/page_picture.h"
@@ -89,6 +91,26 @@ class PictureDriver {
   const PageStyleClass& style_;
   std::unique_ptr<StylePictures> pictures_;  // made on first use
 };
+
+// The styles' names and labels (UTF-8), in the order the window offers
+// them; the first is the text pages' own.
+struct StyleName {
+  std::string_view name;
+  std::string_view label;
+};
+[[nodiscard]] std::vector<StyleName> styleNames();
+// The label of the style named name, or nothing when no style has it.
+[[nodiscard]] std::optional<std::string_view> styleLabel(std::string_view name);
+
+// The stream of request's style for a source text that arrives in blocks,
+// each picture drawn into sink as it is complete (the export's, and so
+// calvane-render-pages').
+[[nodiscard]] std::unique_ptr<SourceStream> styleStream(
+    const StyleRequest& request, PictureSink& sink);
+// Where a picture lies on paper in format, in options' style.
+[[nodiscard]] PagePlacement placePicture(const PagePicture& picture,
+                                         PictureFormat format,
+                                         const RenderOptions& options);
 
 // Why options' style gives no text output (UTF-8: "刻本只能画成 PDF、…"),
 // empty when its pictures are of the text pages, which text output writes.

@@ -122,13 +122,10 @@ void fillPixels(QPainter* painter, const std::vector<QRect>& rects,
 PicturePainter::PicturePainter(const GlyphLookup& lookup,
                                const RenderOptions& options, Glyphs glyphs,
                                bool snapToPixels)
-    : lookup_(lookup),
-      colours_{roleColour(options, ColourRole::kText),
-               roleColour(options, ColourRole::kFrame),
-               roleColour(options, ColourRole::kNote),
-               roleColour(options, ColourRole::kJudou)},
-      glyphs_(glyphs),
-      snap_(snapToPixels) {}
+    : lookup_(lookup), glyphs_(glyphs), snap_(snapToPixels) {
+  for (std::size_t role = 0; role < kColourRoles; ++role)
+    colours_[role] = roleColour(options, static_cast<ColourRole>(role));
+}
 
 const QColor& PicturePainter::colourOf(ColourRole role) const {
   return colours_[static_cast<std::size_t>(role)];
@@ -224,7 +221,8 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
     const PictureGlyph& head = glyphs[first];
     std::size_t end = first + 1;
     while (end < glyphs.size() && glyphs[end].font == head.font &&
-           glyphs[end].role == head.role && glyphs[end].size == head.size) {
+           glyphs[end].role == head.role && glyphs[end].size == head.size &&
+           glyphs[end].xScale == head.xScale) {
       ++end;
     }
     const QColor& colour = colourOf(head.role);
@@ -238,24 +236,33 @@ void PicturePainter::paint(QPainter* painter, const PagePicture& picture,
         const QPainterPath& path = outline(g.font, g.glyph);
         if (path.isEmpty()) continue;
         const QPointF at = origin + QPointF(g.x, g.y) * scale;
-        painter->drawPath(
-            clipped(QTransform(unit, 0, 0, unit, at.x(), at.y()).map(path)));
+        painter->drawPath(clipped(
+            QTransform(unit * g.xScale, 0, 0, unit, at.x(), at.y()).map(path)));
       }
     } else {
       QList<quint32> indexes;
       QList<QPointF> positions;
       indexes.reserve(static_cast<qsizetype>(end - first));
       positions.reserve(static_cast<qsizetype>(end - first));
+      // A condensed run is drawn narrowed about x = 0, its places widened
+      // to match.
+      const double narrow = head.xScale;
       for (std::size_t i = first; i < end; ++i) {
         indexes.push_back(glyphs[i].glyph);
-        positions.push_back(origin + QPointF(glyphs[i].x, glyphs[i].y) * scale);
+        const QPointF at = origin + QPointF(glyphs[i].x, glyphs[i].y) * scale;
+        positions.push_back(QPointF(at.x() / narrow, at.y()));
       }
       QGlyphRun run;
       run.setRawFont(sizedFont(head.font, pixelSize));
       run.setGlyphIndexes(indexes);
       run.setPositions(positions);
       painter->setPen(colour);
+      if (narrow != 1) {
+        painter->save();
+        painter->setTransform(QTransform::fromScale(narrow, 1), true);
+      }
       painter->drawGlyphRun(QPointF(), run);
+      if (narrow != 1) painter->restore();
     }
     first = end;
   }

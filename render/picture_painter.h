@@ -52,7 +52,7 @@ class PicturePainter {
   [[nodiscard]] QPainterPath clipped(const QPainterPath& path) const;
 
   const GlyphLookup& lookup_;
-  QColor colours_[4];  // by ColourRole
+  QColor colours_[kColourRoles];  // by ColourRole
   Glyphs glyphs_;
   bool snap_;
   std::vector<SizedFont> sizedFonts_;  // the latest few

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "convert/book/book_options.h"
-#include "render/page_style.h"
+#include "render/picture_driver.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -15,8 +15,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 // "选项“--title”只用于刻本，请加上 --style book".
 std::string onlyFor(const std::string& what, std::string_view style) {
-  const PageStyleClass* s = findPageStyle(style);
-  const std::string label = s != nullptr ? s->label : std::string(style);
+  const std::string label(styleLabel(style).value_or(style));
   return what + "只用于" + label + "，请加上 --style " + std::string(style);
 }
 
@@ -32,13 +31,12 @@ void readWord(const std::optional<std::string>& given,
 std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
   RenderOptions r;
   const std::string_view styleWord = styleName(o);
-  const PageStyleClass* style = findPageStyle(styleWord);
-  if (style == nullptr) {
+  if (!styleLabel(styleWord)) {
     std::vector<std::string_view> names;
-    for (const PageStyleClass& s : pageStyles()) names.push_back(s.name);
+    for (const StyleName& s : styleNames()) names.push_back(s.name);
     return "未知的页面式样" + quoted(styleWord) + "，请用 " + choiceList(names);
   }
-  r.style = style->name;
+  r.style = std::string(styleWord);
   // What the command line gave that the style does not take is refused; a
   // book file's settings for another style stay unused.
   for (const OptionSpec& spec : optionTable()) {
@@ -95,6 +93,9 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
   if (auto c = colour(o.paperColour, "paper-colour")) r.paperColour = *c;
   r.noteColour = colour(o.noteColour, "note-colour");
   r.judouColour = colour(o.judouColour, "judou-colour");
+  r.sideNoteColour = colour(o.sideNoteColour, "side-note-colour");
+  r.headNoteColour = colour(o.headNoteColour, "head-note-colour");
+  r.markColour = colour(o.markColour, "mark-colour");
 
   if (takes(spec("title"))) {
     BookOptions& b = r.book;
@@ -105,8 +106,12 @@ std::variant<RenderOptions, std::string> readRenderOptions(const Options& o) {
     readWord<FishTails>(o.fishTail, kFishTailNames, &b.fishTails);
     readWord<Mouth>(o.mouth, kMouthNames, &b.mouth);
     readWord<LeafOutput>(o.leaf, kLeafOutputNames, &b.leaf);
-    if (o.noteSize)
-      b.noteSize = parseNoteSize(text(*o.noteSize)).value_or(b.noteSize);
+    for (const auto& [given, size] :
+         {std::pair{&o.noteSize, &b.noteSize},
+          std::pair{&o.sideNoteSize, &b.sideNoteSize},
+          std::pair{&o.headNoteSize, &b.headNoteSize}}) {
+      if (*given) *size = parseNoteSize(text(**given)).value_or(*size);
+    }
   }
   return r;
 }

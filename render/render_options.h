@@ -52,9 +52,13 @@ struct RenderOptions {
   QColor textColour = Qt::black;
   QColor frameColour = Qt::black;
   QColor paperColour = Qt::white;
-  // The book style's notes and reading marks; nothing: the text's colour.
+  // The book style's notes, reading marks, side and head comments and the
+  // marks of its markup; nothing: the text's colour.
   std::optional<QColor> noteColour;
   std::optional<QColor> judouColour;
+  std::optional<QColor> sideNoteColour;
+  std::optional<QColor> headNoteColour;
+  std::optional<QColor> markColour;
   int dpi = kDefaultDpi;  // PNG and pictures on the clipboard
   // The page style's name (render/page_style.h): the text pages' own
   // unless another is chosen.

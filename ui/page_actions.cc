@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "convert/book/book_options.h"
-#include "convert/book/note_scanner.h"
 #include "convert/pages/border_set.h"
 #include "convert/pages/page_grid.h"
 #include "render/page_export.h"

@@ -39,9 +39,16 @@ struct BookOptions {
   FishTails fishTails = FishTails::kSingle;
   Mouth mouth = Mouth::kWhite;
   LeafOutput leaf = LeafOutput::kWhole;
-  // The size of a note's characters, as a share of the body's.
+  // The size of a note's characters, as a share of the body's (their
+  // height; they are condensed to their small column's width), and of the
+  // side and the head comments'.
   double noteSize = kDefaultNoteSize;
-  static constexpr double kDefaultNoteSize = 0.5;
+  double sideNoteSize = kDefaultSideNoteSize;
+  double headNoteSize = kDefaultHeadNoteSize;
+  static constexpr double kDefaultNoteSize = 0.8;
+  static constexpr double kDefaultSideNoteSize = 0.4;
+  static constexpr double kDefaultHeadNoteSize = 0.5;
+  // The range of all three.
   static constexpr double kMinNoteSize = 0.3;
   static constexpr double kMaxNoteSize = 0.9;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "convert/book/chinese_numeral.h"
 #include "convert/cell_tables.h"
@@ -34,9 +35,47 @@ constexpr double kMouthWidth = 0.28;     // of the centre column's width
 // dot for 读, at its lower right.
 constexpr double kJudouRight = 0.56;
 constexpr double kJudouDown = 0.44;
+// A note's small characters leave room between them down their small
+// columns but little across: theirs stand at their right edge, just below
+// them.
+constexpr double kNoteJudouRight = 0.5;
+constexpr double kNoteJudouDown = 0.56;
 constexpr double kCircleRadius = 0.14;
 constexpr double kCircleRing = 0.05;
 constexpr double kDotRadius = 0.09;
+// Circles and dots of the markup (圈点, 着重), in ems of their character:
+// on its right, level with its middle.
+constexpr double kEmphasisRight = 0.64;
+constexpr double kEmphasisRadius = 0.1;
+constexpr double kEmphasisRing = 0.035;
+constexpr double kEmphasisDot = 0.07;
+// Lines on a character's left (专名线, 书名线), in its ems; a run's line
+// stops short of its ends by kRunGap of a row.
+constexpr double kLineLeft = 0.58;
+constexpr double kLineWidth = 0.045;
+constexpr double kWaveWidth = 0.04;
+constexpr double kWaveAmplitude = 0.045;
+constexpr double kWaveLength = 0.3;
+constexpr double kRunGap = 0.1;
+// A note's two small columns, their middles this far either side of the
+// column's, each this wide (in ems of the body).
+constexpr double kNoteOffset = 0.32;
+constexpr double kNoteWidth = 0.6;
+// The comments: down their columns this many of their ems apart; a side
+// comment at most this wide (in ems of the body) over the rule, its middle
+// kSideShift right of it, where the room between the lines on the left of
+// the column and the reading marks on the right of the next is; beside a
+// half-leaf's last column kept kSideClear from the lines and the rule;
+// head columns this many of their ems apart, kHeadGap of the body's ems
+// above the frame and at most kMostHeadRoom of them up the margin.
+constexpr double kCommentPitch = 1.06;
+constexpr double kSideWidth = 0.36;
+constexpr double kSideShift = 0.08;
+constexpr double kSideClear = 0.08;
+constexpr double kHeadColumn = 1.35;
+constexpr double kHeadGap = 0.5;
+constexpr double kMostHeadRoom = 6;
+constexpr double kDefaultHeadRoom = 3;
 
 [[nodiscard]] BookBox box(double x, double y, double width, double height) {
   return BookBox{x, y, width, height};
@@ -71,7 +110,7 @@ double BookGeometry::columnLeft(int column) const {
 }
 
 BookGeometry bookGeometry(PageShape shape, double fontSize,
-                          const BookOptions& options) {
+                          const BookOptions& options, double headRoom) {
   assert(shape.columnsPerPage >= 1 && shape.charsPerColumn >= 1);
   assert(fontSize > 0);
   BookGeometry g;
@@ -97,6 +136,9 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   g.inside.y = endInset;
   g.width = g.inside.width + 2 * sideInset;
   g.height = g.inside.height + 2 * endInset;
+  g.thick = thick;
+  g.thin = thin;
+  g.lineGap = gap;
   g.bodyTop = g.inside.y + kBodyPad * em;
   g.centre = box(g.inside.right() - n * g.columnWidth - centreWidth, g.inside.y,
                  centreWidth, g.inside.height);
@@ -108,6 +150,7 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   g.lines.push_back(box(0, 0, thick, g.height));
   g.lines.push_back(box(g.width - thick, 0, thick, g.height));
   const double thinAt = thick + gap;
+  g.topLine = 0;
   if (options.frame != FrameStyle::kSingle) {
     const double top = options.frame == FrameStyle::kDouble ? thinAt : thick;
     g.lines.push_back(box(thinAt, top, thin, g.height - 2 * top));
@@ -115,6 +158,7 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
         box(g.width - thinAt - thin, top, thin, g.height - 2 * top));
   }
   if (options.frame == FrameStyle::kDouble) {
+    g.topInnerLine = static_cast<int>(g.lines.size());
     g.lines.push_back(box(thinAt, thinAt, g.width - 2 * thinAt, thin));
     g.lines.push_back(
         box(thinAt, g.height - thinAt - thin, g.width - 2 * thinAt, thin));
@@ -126,10 +170,15 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
   };
   addRule(g.centre.x);
   addRule(g.centre.right());
+  g.firstRule = g.lines.size();
+  g.ruleOfColumn.assign(static_cast<std::size_t>(2 * n), -1);
   if (options.rules) {
     for (int c = 1; c < n; ++c) {
-      addRule(g.inside.right() - c * g.columnWidth);
-      addRule(g.centre.x - c * g.columnWidth);
+      for (const int column : {c - 1, n + c - 1}) {
+        g.ruleOfColumn[static_cast<std::size_t>(column)] =
+            static_cast<int>(g.lines.size());
+        addRule(g.columnLeft(column));
+      }
     }
   }
 
@@ -177,6 +226,33 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
     g.upperRoomBottom = upperTop - gapAround;
     g.chapterTop = underUpper;
   }
+
+  // The notes and the comments.
+  const auto share = [&](double size) {
+    return em * std::clamp(size, BookOptions::kMinNoteSize,
+                           BookOptions::kMaxNoteSize);
+  };
+  g.noteEm = share(options.noteSize);
+  g.noteWidth = em * kNoteWidth;
+  g.sideEm = share(options.sideNoteSize);
+  g.sidePitch = g.sideEm * kCommentPitch;
+  g.room.sideSlots = std::max(
+      1, static_cast<int32_t>(shape.charsPerColumn * g.rowPitch / g.sidePitch));
+  g.headEm = share(options.headNoteSize);
+  g.headPitch = g.headEm * kCommentPitch;
+  g.room.headColumns = std::max(
+      1, static_cast<int32_t>(n * g.columnWidth / (g.headEm * kHeadColumn)));
+  const double room = std::min(headRoom < 0 ? kDefaultHeadRoom * em : headRoom,
+                               kMostHeadRoom * em);
+  g.headTop = -room;
+  for (int raised = 0; raised <= kMaxRaise; ++raised) {
+    const double bottom = -kHeadGap * em - raised * g.rowPitch;
+    g.room.headSlots[static_cast<std::size_t>(raised)] =
+        std::max(0, static_cast<int32_t>((bottom - g.headTop) / g.headPitch));
+  }
+  // A head column of one character would read across: two at least, into
+  // the paper's edge if the margin is that narrow.
+  g.room.headSlots[0] = std::max(g.room.headSlots[0], 2);
   return g;
 }
 
@@ -218,7 +294,7 @@ double stack(std::string_view text, const BookGeometry& g, double top,
                                                   : kMissingCharacter;
     }
     out->push_back(BookChar{x, y + pitch / 2, g.centreEm, code,
-                            BookChar::Role::kCentre, false, character});
+                            BookChar::Role::kCentre, false, 1.0f, character});
     y += pitch;
   }
   return y;
@@ -227,6 +303,52 @@ double stack(std::string_view text, const BookGeometry& g, double top,
 [[nodiscard]] bool within(double x, double left, double right) {
   return x >= left && x <= right;
 }
+
+// Parts of the frame's lines left out (the rules behind side comments, the
+// frame's top where a column is raised), by line.
+struct Hole {
+  std::size_t line;
+  double from, to;  // across a horizontal line, down an upright one
+};
+
+// The frame going round a raised run of columns (left edge x = left, right
+// edge x = right, raised by rise points): the frame's top lines drawn that
+// much higher over it, joined to the frame by upright lines; at the leaf's
+// own edge (atLeft, atRight) the frame's sides go up instead.
+void frameRaised(const BookGeometry& g, const BookOptions& options, double left,
+                 double right, double rise, bool atLeft, bool atRight,
+                 std::vector<BookBox>* lines, std::vector<Hole>* holes) {
+  const double t = g.thick, w = g.thin;
+  const double thinAt = t + g.lineGap;
+  const double l = atLeft ? 0 : left - t / 2;
+  const double r = atRight ? g.width : right + t / 2;
+  lines->push_back(box(l, -rise, r - l, t));
+  lines->push_back(atLeft ? box(0, -rise, t, rise)
+                          : box(l, -rise, t, rise + t));
+  lines->push_back(atRight ? box(g.width - t, -rise, t, rise)
+                           : box(r - t, -rise, t, rise + t));
+  holes->push_back(
+      Hole{g.topLine, atLeft ? 0 : l + t, atRight ? g.width : r - t});
+  const bool sides = options.frame != FrameStyle::kSingle;
+  const bool top = g.topInnerLine >= 0;
+  if (!sides) return;
+  // The inner line: round the raised run where the frame has one above,
+  // else up the leaf's sides only.
+  const double innerTop = top ? thinAt - rise : t - rise;
+  const double il = atLeft ? thinAt : l + t + g.lineGap;
+  const double ir = atRight ? g.width - thinAt : r - t - g.lineGap;
+  if (atLeft) lines->push_back(box(thinAt, innerTop, w, rise));
+  if (atRight) lines->push_back(box(g.width - thinAt - w, innerTop, w, rise));
+  if (!top) return;
+  lines->push_back(box(il, innerTop, ir - il, w));
+  if (!atLeft) lines->push_back(box(il, innerTop, w, rise + w));
+  if (!atRight) lines->push_back(box(ir - w, innerTop, w, rise + w));
+  holes->push_back(Hole{static_cast<std::size_t>(g.topInnerLine),
+                        atLeft ? 0 : il + w, atRight ? g.width : ir - w});
+}
+
+// The glyph's width.
+[[nodiscard]] double widthOf(const BookChar& c) { return c.size * c.xScale; }
 
 }  // namespace
 
@@ -240,17 +362,125 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
   if (part == LeafPart::kLeft) to = axis;
   page->width = to - from;
   page->height = g.height;
-  page->clip = box(0, 0, page->width, page->height);
+  page->clip = box(0, -g.height, page->width, 2 * g.height);
   page->lines.clear();
   page->shapes.clear();
   page->chars.clear();
   page->marks.clear();
+  page->emphasis.clear();
+  page->markLines.clear();
   page->bookmarks.clear();
-  for (const BookBox& line : g.lines) {
+  const int n = g.shape.columnsPerPage;
+
+  // The frame round raised columns, runs of equal rise within a half.
+  std::vector<BookBox> extra;
+  std::vector<Hole> holes;
+  const auto raisedBy = [&](int column) {
+    return static_cast<std::size_t>(column) < leaf.raised.size()
+               ? leaf.raised[static_cast<std::size_t>(column)]
+               : 0;
+  };
+  for (int c = 0; c < 2 * n;) {
+    const int rise = raisedBy(c);
+    if (rise == 0) {
+      ++c;
+      continue;
+    }
+    int last = c;
+    while (last + 1 < 2 * n && (last + 1) % n != 0 &&
+           raisedBy(last + 1) == rise)
+      ++last;
+    const double up = rise * g.rowPitch;
+    frameRaised(g, options, g.columnLeft(last), g.columnLeft(c) + g.columnWidth,
+                up, last == 2 * n - 1, c == 0, &extra, &holes);
+    // The rules between the run's columns go up with it.
+    for (int column = c; column < last; ++column) {
+      const int rule = g.ruleOfColumn[static_cast<std::size_t>(column)];
+      if (rule < 0) continue;
+      const BookBox& line = g.lines[static_cast<std::size_t>(rule)];
+      extra.push_back(box(line.x, line.y - up, line.width, up));
+    }
+    c = last + 1;
+  }
+
+  // The comments' characters and where they leave the rules out.
+  std::vector<BookChar> comments;
+  for (const CommentCell& cell : leaf.comments) {
+    BookChar c;
+    c.code = cell.code;
+    c.standIn = cell.standIn;
+    if (cell.kind == CommentCell::Kind::kSide) {
+      c.role = BookChar::Role::kSideNote;
+      c.size = g.sideEm;
+      c.y = g.bodyTop + (cell.slot + 0.5) * g.sidePitch;
+      const int rule = g.ruleOfColumn[static_cast<std::size_t>(cell.column)];
+      double width = g.em * kSideWidth;
+      if (cell.column % n != n - 1) {
+        // Over the rule between the column and the next.
+        c.x = g.columnLeft(cell.column) + g.em * kSideShift;
+        if (rule >= 0) {
+          holes.push_back(Hole{static_cast<std::size_t>(rule),
+                               c.y - g.sidePitch / 2, c.y + g.sidePitch / 2});
+        }
+      } else {
+        // Between the characters (and their lines) and the centre column or
+        // the frame.
+        const double middle = g.columnLeft(cell.column) + g.columnWidth / 2;
+        const double right = middle - g.em * (kLineLeft + kSideClear);
+        const double left = g.columnLeft(cell.column) + g.em * kSideClear;
+        c.x = (left + right) / 2;
+        width = std::min(width, right - left);
+      }
+      c.xScale = static_cast<float>(std::min(1.0, width / c.size));
+    } else {
+      c.role = BookChar::Role::kHeadNote;
+      c.size = g.headEm;
+      const int heads = g.room.headColumns;
+      const double halfRight =
+          cell.column / heads == 0 ? g.inside.right() : g.centre.x;
+      const double pitch = n * g.columnWidth / heads;
+      c.x = halfRight - (cell.column % heads + 0.5) * pitch;
+      c.y = g.headTop + (cell.slot + 0.5) * g.headPitch;
+      c.xScale = static_cast<float>(std::min(1.0, 0.9 * pitch / c.size));
+    }
+    comments.push_back(c);
+  }
+
+  // The frame's lines, less their holes, and the lines round raised
+  // columns.
+  std::sort(holes.begin(), holes.end(), [](const Hole& a, const Hole& b) {
+    return a.line < b.line || (a.line == b.line && a.from < b.from);
+  });
+  const auto addLine = [&](const BookBox& line) {
     const double l = std::max(line.x, from);
     const double r = std::min(line.right(), to);
     if (r > l) page->lines.push_back(box(l - from, line.y, r - l, line.height));
+  };
+  auto hole = holes.begin();
+  for (std::size_t i = 0; i < g.lines.size(); ++i) {
+    BookBox line = g.lines[i];
+    const bool across = line.width > line.height;
+    for (; hole != holes.end() && hole->line == i; ++hole) {
+      const double start = across ? line.x : line.y;
+      const double end = across ? line.right() : line.bottom();
+      const double cutFrom = std::max(hole->from, start);
+      const double cutTo = std::min(hole->to, end);
+      if (cutTo <= cutFrom) continue;
+      if (cutFrom > start) {
+        addLine(across ? box(start, line.y, cutFrom - start, line.height)
+                       : box(line.x, start, line.width, cutFrom - start));
+      }
+      if (across) {
+        line.width = end - cutTo;
+        line.x = cutTo;
+      } else {
+        line.height = end - cutTo;
+        line.y = cutTo;
+      }
+    }
+    if (line.width > 0 && line.height > 0) addLine(line);
   }
+  for (const BookBox& line : extra) addLine(line);
   for (const std::vector<BookPoint>& shape : g.shapes) {
     std::vector<BookPoint>& moved = page->shapes.emplace_back(shape);
     for (BookPoint& p : moved) p.x -= from;
@@ -275,34 +505,100 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
   for (std::size_t i = centreFirst; i < page->chars.size(); ++i)
     page->chars[i].x -= from;
 
+  // The marks beside a character: reading marks at its lower right,
+  // circles and dots on its right, lines on its left (a run's line drawn
+  // as one from its first character to its last in each column).
+  BookLine line;
+  int lineLane = -1, lineRow = 0;
+  uint8_t lineKind = 0;
+  const auto endLine = [&] {
+    if (lineLane >= 0) page->markLines.push_back(line);
+    lineLane = -1;
+  };
+  const auto markBeside = [&](const BookChar& c, LeafCell::Judou judou,
+                              uint8_t marks, int lane, int row) {
+    const double w = widthOf(c);
+    if (judou != LeafCell::Judou::kNone) {
+      // At the character's lower right, between it and the next one down.
+      const bool circle = judou == LeafCell::Judou::kCircle;
+      const bool note = c.role == BookChar::Role::kNote;
+      page->marks.push_back(
+          BookMark{c.x + w * (note ? kNoteJudouRight : kJudouRight),
+                   c.y + c.size * (note ? kNoteJudouDown : kJudouDown),
+                   c.size * (circle ? kCircleRadius : kDotRadius),
+                   circle ? c.size * kCircleRing : 0});
+    }
+    if ((marks & LeafCell::kCircled) != 0) {
+      page->emphasis.push_back(BookMark{c.x + w * kEmphasisRight, c.y,
+                                        c.size * kEmphasisRadius,
+                                        c.size * kEmphasisRing});
+    } else if ((marks & LeafCell::kDotted) != 0) {
+      page->emphasis.push_back(
+          BookMark{c.x + w * kEmphasisRight, c.y, c.size * kEmphasisDot, 0});
+    }
+    const uint8_t kind = marks & (LeafCell::kProperLine | LeafCell::kTitleLine);
+    if (kind == 0) return;
+    const double x = c.x - w * kLineLeft;
+    const double gap = g.rowPitch * kRunGap;
+    const bool first = (marks & LeafCell::kLineFirst) != 0;
+    const double top = c.y - g.rowPitch / 2 + (first ? gap : 0);
+    double bottom = c.y + g.rowPitch / 2;
+    if ((marks & LeafCell::kLineLast) != 0) bottom -= gap;
+    if (lineLane == lane && lineRow + 1 == row && lineKind == kind &&
+        std::abs(line.x - x) < 1e-9 && !first) {
+      line.bottom = bottom;
+    } else {
+      endLine();
+      const bool wavy = kind == LeafCell::kTitleLine;
+      line = BookLine{x,
+                      top,
+                      bottom,
+                      c.size * (wavy ? kWaveWidth : kLineWidth),
+                      wavy ? c.size * kWaveAmplitude : 0,
+                      wavy ? c.size * kWaveLength : 0};
+      lineKind = kind;
+    }
+    lineLane = lane;
+    lineRow = row;
+    if ((marks & LeafCell::kLineLast) != 0) endLine();
+  };
+
   // The body, in reading order. A note's two small columns split the
-  // body's column between its rules; each small character stands in the
-  // middle of its half, level with the body's rows.
-  const double noteEm =
-      g.em * std::clamp(options.noteSize, BookOptions::kMinNoteSize,
-                        BookOptions::kMaxNoteSize);
+  // body's column; each small character stands in the middle of its half,
+  // level with the body's rows, condensed to its small column's width.
+  const auto noteScale =
+      static_cast<float>(std::min(1.0, g.noteWidth / g.noteEm));
   for (const LeafCell& cell : leaf.cells) {
     const double middle = g.columnLeft(cell.column) + g.columnWidth / 2;
     if (!within(middle, from, to)) continue;
     const bool right = cell.kind == LeafCell::Kind::kNoteRight;
     const bool note = right || cell.kind == LeafCell::Kind::kNoteLeft;
     const double x =
-        note ? middle + (right ? 1 : -1) * g.columnWidth / 4 : middle;
+        note ? middle + (right ? 1 : -1) * g.em * kNoteOffset : middle;
     const double y = g.bodyTop + (cell.row + 0.5) * g.rowPitch;
-    const double size = note ? noteEm : g.em;
     page->chars.push_back(
-        BookChar{x - from, y, size, cell.code,
+        BookChar{x - from, y, note ? g.noteEm : g.em, cell.code,
                  note ? BookChar::Role::kNote : BookChar::Role::kBody,
-                 cell.kind == LeafCell::Kind::kHanging});
-    if (cell.judou != LeafCell::Judou::kNone) {
-      // At the character's lower right, between it and the next one down.
-      const bool circle = cell.judou == LeafCell::Judou::kCircle;
-      page->marks.push_back(
-          BookMark{x - from + size * kJudouRight, y + size * kJudouDown,
-                   size * (circle ? kCircleRadius : kDotRadius),
-                   circle ? size * kCircleRing : 0});
+                 cell.kind == LeafCell::Kind::kHanging, note ? noteScale : 1.0f,
+                 0, cell.standIn});
+    if (cell.judou != LeafCell::Judou::kNone || cell.marks != 0) {
+      // A line's run goes on down one column, or one small column.
+      const int lane = 3 * cell.column + (note ? (right ? 1 : 2) : 0);
+      markBeside(page->chars.back(), cell.judou, cell.marks, lane, cell.row);
     }
   }
+  endLine();
+
+  // The comments, after the body.
+  for (std::size_t i = 0; i < comments.size(); ++i) {
+    BookChar& c = comments[i];
+    if (!within(c.x, from, to)) continue;
+    c.x -= from;
+    page->chars.push_back(c);
+    const LeafCell::Judou judou = leaf.comments[i].judou;
+    if (judou != LeafCell::Judou::kNone) markBeside(c, judou, 0, -1, 0);
+  }
+
   for (const OutlineEntry& entry : leaf.outline) {
     const double x = g.columnLeft(entry.column) + g.columnWidth / 2;
     if (!within(x, from, to)) continue;

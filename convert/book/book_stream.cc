@@ -13,30 +13,33 @@ namespace {
 }  // namespace
 
 BookStream::BookStream(PageShape shape, TraditionalMode traditional,
-                       LeafSink& sink, MarkMode marks)
+                       LeafSink& sink, MarkMode marks, CommentRoom room,
+                       int64_t firstLine)
     : cells_(cellTables(traditional == TraditionalMode::kCharacters)),
       blocks_(traditional),
-      layout_(shape, sink, marks) {}
+      layout_(shape, sink, marks, room),
+      markup_(firstLine) {}
 
 BookStream::BookStream(const BookStream& other, LeafSink& sink)
     : cells_(other.cells_),
       blocks_(other.blocks_),
       layout_(other.layout_, sink),
-      notes_(other.notes_),
+      markup_(other.markup_),
       paragraphOpen_(other.paragraphOpen_) {}
 
 BookStream::~BookStream() = default;
 
 GbkText BookStream::refusal() const {
-  return notes_.problem() ? noteProblemMessage(*notes_.problem()) : GbkText();
+  return markup_.problem() ? markupProblemMessage(*markup_.problem())
+                           : GbkText();
 }
 
 bool BookStream::feed(std::string_view block) {
-  if (layout_.stopped() || notes_.problem()) return false;
+  if (layout_.stopped() || markup_.problem()) return false;
   blocks_.feed(block, [this](std::string_view text, bool last) {
     return convert(text, last);
   });
-  return !layout_.stopped() && !notes_.problem();
+  return !layout_.stopped() && !markup_.problem();
 }
 
 bool BookStream::finish() {
@@ -45,20 +48,48 @@ bool BookStream::finish() {
       return convert(text, last);
     });
   }
-  notes_.end();
+  markup_.end();
   // A refused text hands out nothing more: the leaves so far were never
   // wanted.
-  if (notes_.problem()) return false;
+  if (markup_.problem()) return false;
+  if (markup_.hasEvents()) takeEvents();
   if (paragraphOpen_) layout_.endParagraph();
   paragraphOpen_ = false;
   return layout_.finish();
+}
+
+void BookStream::takeEvents() {
+  for (const MarkupEvent& e : markup_.events()) {
+    switch (e.kind) {
+      case MarkupEvent::Kind::kText:
+        layout_.put(codeOf(e.lead < 0x80 ? cells_.cell[e.lead]
+                                         : cells_.cell[e.lead << 8 | e.trail]));
+        break;
+      case MarkupEvent::Kind::kOpenNote:
+        layout_.beginNote();
+        break;
+      case MarkupEvent::Kind::kCloseNote:
+        layout_.endNote();
+        break;
+      case MarkupEvent::Kind::kOpen:
+        layout_.openMarkup(e.key->kind);
+        break;
+      case MarkupEvent::Kind::kClose:
+        layout_.closeMarkup(e.key->kind);
+        break;
+      case MarkupEvent::Kind::kPoint:
+        layout_.markupPoint(e.key->kind, e.level);
+        break;
+    }
+  }
+  markup_.clearEvents();
 }
 
 std::size_t BookStream::convert(std::string_view text, bool last) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
-  while (i < n && !layout_.stopped() && !notes_.problem()) {
+  while (i < n && !layout_.stopped() && !markup_.problem()) {
     const unsigned b = p[i];
     const bool more = i + 1 < n;
     if (!more && !last && (b >= 0x80 || b == '\\' || b == '\r')) break;
@@ -66,41 +97,37 @@ std::size_t BookStream::convert(std::string_view text, bool last) {
     paragraphOpen_ = true;
     if (b >= 0x80) {
       if (more) {
-        switch (notes_.character(static_cast<unsigned char>(b),
-                                 static_cast<unsigned char>(next))) {
-          case NoteScanner::Step::kText:
-            layout_.put(codeOf(cells_.cell[b << 8 | next]));
-            break;
-          case NoteScanner::Step::kOpen:
-            layout_.beginNote();
-            break;
-          case NoteScanner::Step::kClose:
-            layout_.endNote();
-            break;
-          case NoteScanner::Step::kRefused:
-            break;
-        }
+        const MarkupScanner::Step step = markup_.character(
+            static_cast<unsigned char>(b), static_cast<unsigned char>(next));
+        if (markup_.hasEvents()) takeEvents();
+        if (step == MarkupScanner::Step::kText)
+          layout_.put(codeOf(cells_.cell[b << 8 | next]));
       }
       i += 2;
     } else if (b == '\\' && (next == '\\' || next == '\'')) {
-      (void)notes_.character(static_cast<unsigned char>(b), 0);
-      (void)notes_.character(static_cast<unsigned char>(next), 0);
+      (void)markup_.character(static_cast<unsigned char>(b), 0);
+      (void)markup_.character(static_cast<unsigned char>(next), 0);
+      if (markup_.hasEvents()) takeEvents();
       layout_.put(codeOf(next == '\\' ? cells_.backslashPair
                                       : cells_.backslashApostrophe));
       i += 2;
     } else if (b == '\r' && next == '\n') {
-      notes_.lineBreak();
-      if (notes_.problem()) break;
+      markup_.lineBreak();
+      if (markup_.problem()) break;
+      if (markup_.hasEvents()) takeEvents();
       layout_.endParagraph();
       paragraphOpen_ = false;
       i += 2;
     } else {
-      (void)notes_.character(static_cast<unsigned char>(b), 0);
-      layout_.put(codeOf(cells_.cell[b]));
+      const MarkupScanner::Step step =
+          markup_.character(static_cast<unsigned char>(b), 0);
+      if (markup_.hasEvents()) takeEvents();
+      if (step == MarkupScanner::Step::kText)
+        layout_.put(codeOf(cells_.cell[b]));
       ++i;
     }
   }
-  return layout_.stopped() || notes_.problem() ? n : std::min(i, n);
+  return layout_.stopped() || markup_.problem() ? n : std::min(i, n);
 }
 
 }  // namespace calvane

@@ -70,6 +70,10 @@ struct Options {
   // A book file's settings block handed over by calvane-convert when it has
   // read it from standard input already (not in the help).
   std::optional<std::string> settingsBlock;
+  // How many lines of the book file its settings block takes (not an
+  // option: found where the block is read), so that a refusal of the text
+  // names the file's line.
+  int settingsBlockLines = 0;
 
   // Pictures, any style. The values are checked against their rows; those
   // that need Qt (the font) by calvane-render-pages.
@@ -96,6 +100,11 @@ struct Options {
   std::optional<std::string> noteSize;
   std::optional<std::string> noteColour;
   std::optional<std::string> judouColour;
+  std::optional<std::string> sideNoteSize;
+  std::optional<std::string> sideNoteColour;
+  std::optional<std::string> headNoteSize;
+  std::optional<std::string> headNoteColour;
+  std::optional<std::string> markColour;
 
   // What the command line gave, in its order, so that a book file's block
   // read later can be put under it (withSettings).

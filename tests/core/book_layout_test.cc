@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,49 @@ std::string text(uint16_t code) {
                           static_cast<char>(code & 0xFF)});
 }
 
+// The marks beside a character: "<" before the first of a line's run and
+// ">" after its last, "_" after a character with a straight line, "~" with
+// a wavy one, "c" with a circle, "d" with a dot.
+std::string marked(const LeafCell& cell, const std::string& c) {
+  std::string out;
+  if (cell.marks & LeafCell::kLineFirst) out += "<";
+  out += c;
+  if (cell.marks & LeafCell::kProperLine) out += "_";
+  if (cell.marks & LeafCell::kTitleLine) out += "~";
+  if (cell.marks & LeafCell::kCircled) out += "c";
+  if (cell.marks & LeafCell::kDotted) out += "d";
+  if (cell.marks & LeafCell::kLineLast) out += ">";
+  return out;
+}
+
 // The leaves as "|"-separated leaves of " "-separated columns (from the
-// right), a heading's characters in "#...#", a hanging mark in "[...]", a
-// run of a note's characters in "(right/left)", a reading dot after its
-// character as "·" and a circle as "°"; each leaf's number, chapter and
-// outline in *heads; and the rows of the notes' characters in noteRows.
+// right), a raised column led by "^" and its rise, a heading's characters
+// in "#...#", a hanging mark in "[...]", a run of a note's characters in
+// "(right/left)", the marks beside a character as marked() shows them, a
+// reading dot after its character as "·" and a circle as "°"; each leaf's
+// number, chapter and outline in *heads; the rows of the notes' characters
+// in noteRows; and each leaf's comments ("|"-separated) in comments, a run
+// of them down one column as "s" (side) or "h" (head), the column, "@", the
+// first slot, ":" and the characters.
 class Collector : public LeafSink {
  public:
   bool takeLeaf(const BookLeaf& leaf) override {
-    if (!columns.empty()) columns += '|';
+    if (leaf.index > 0) comments += '|';
+    const CommentCell* last = nullptr;
+    for (const CommentCell& c : leaf.comments) {
+      if (last == nullptr || last->kind != c.kind || last->column != c.column ||
+          last->slot + 1 != c.slot) {
+        if (last != nullptr) comments += ' ';
+        comments += (c.kind == CommentCell::Kind::kSide ? "s" : "h") +
+                    std::to_string(c.column) + "@" + std::to_string(c.slot) +
+                    ":";
+      }
+      comments += text(c.code);
+      if (c.judou == LeafCell::Judou::kDot) comments += "·";
+      if (c.judou == LeafCell::Judou::kCircle) comments += "°";
+      last = &c;
+    }
+    if (leaf.index > 0) columns += '|';
     int column = -1;
     LeafCell::Kind before = LeafCell::Kind::kBody;
     const auto closeNote = [&] {
@@ -45,8 +80,10 @@ class Collector : public LeafSink {
         if (column >= 0) columns += ' ';
         for (int c = column + 1; c < cell.column; ++c) columns += "_ ";
         column = cell.column;
+        if (const int rise = leaf.raised[static_cast<std::size_t>(column)])
+          columns += "^" + std::to_string(rise);
       }
-      const std::string c = text(cell.code);
+      const std::string c = marked(cell, text(cell.code));
       switch (cell.kind) {
         case LeafCell::Kind::kBody:
           closeNote();
@@ -91,13 +128,17 @@ class Collector : public LeafSink {
   std::string columns;
   std::vector<std::string> heads;
   std::string noteRows;
+  std::string comments;
 };
 
+// In the layout's own room for comments unless given: one side comment's
+// character a row, a head column a column of four characters (three, two,
+// one over a column raised by one, two, three rows).
 Collector layOut(std::string_view source, PageShape shape,
                  std::size_t blockSize = 1 << 20,
-                 MarkMode marks = MarkMode::kCells) {
+                 MarkMode marks = MarkMode::kCells, CommentRoom room = {}) {
   Collector out;
-  BookStream stream(shape, TraditionalMode::kOff, out, marks);
+  BookStream stream(shape, TraditionalMode::kOff, out, marks, room);
   const GbkText text = gbk(source);
   for (std::size_t i = 0; i < text.size(); i += blockSize)
     stream.feed(text.view().substr(i, blockSize));
@@ -112,6 +153,14 @@ struct LayoutCase {
   const char* source;
   const char* columns;
 };
+
+// Each case's columns, however the text is cut into blocks.
+void expectColumns(std::span<const LayoutCase> cases) {
+  for (const LayoutCase& c : cases) {
+    EXPECT_EQ(layOut(c.source, c.shape).columns, c.columns) << c.what;
+    EXPECT_EQ(layOut(c.source, c.shape, 1).columns, c.columns) << c.what;
+  }
+}
 
 TEST(BookLayoutTest, PlacesCellsByTheBreakRules) {
   const LayoutCase cases[] = {
@@ -156,11 +205,7 @@ TEST(BookLayoutTest, PlacesCellsByTheBreakRules) {
        "一二|#节# 三"},
       {"a hash without a space is text", {2, 4}, "#一\r\n##二", "＃一 ＃＃二"},
   };
-  for (const LayoutCase& c : cases) {
-    EXPECT_EQ(layOut(c.source, c.shape).columns, c.columns) << c.what;
-    // However the text is cut into blocks.
-    EXPECT_EQ(layOut(c.source, c.shape, 1).columns, c.columns) << c.what;
-  }
+  expectColumns(cases);
 }
 
 // A note of n characters with H cells left in its column takes 2H of them
@@ -221,6 +266,264 @@ TEST(BookLayoutTest, NotesStandInTwoBalancedSmallColumns) {
   }
 }
 
+// No small column of a note begins with a closing mark or ends with an
+// opening one, and a "｜" splits a note that fits in its column.
+TEST(BookLayoutTest, NotesKeepMarksOffTheirSmallColumnsEdges) {
+  const LayoutCase cases[] = {
+      {"the split between the small columns moves up",
+       {1, 2},
+       "【甲乙，丙】",
+       "(甲/乙，) (丙)"},
+      {"the mark goes to the end of the right small column",
+       {1, 3},
+       "【甲乙，丙】",
+       "(甲乙，/丙)"},
+      {"the next column does not begin with the mark",
+       {1, 2},
+       "【甲乙丙丁，戊】",
+       "(甲乙/丙) (丁，/戊)"},
+      {"an opening mark does not end a small column",
+       {1, 2},
+       "【甲「乙丙】",
+       "(甲/﹁乙) (丙)"},
+      {"a bar splits a note that fits",
+       {1, 4},
+       "一【甲乙丙｜丁】",
+       "一(甲乙丙/丁)"},
+      {"a bar where a note does not fit is left out",
+       {1, 2},
+       "【甲乙丙丁戊｜己】",
+       "(甲乙/丙丁) (戊/己)"},
+  };
+  expectColumns(cases);
+}
+
+// Each key of the markup laid out, as the leaves' columns and comments
+// show it; whatever block the text is cut into.
+TEST(BookLayoutTest, MarkupKeysLayOut) {
+  const struct {
+    const char* what;
+    PageShape shape;
+    MarkMode marks;
+    const char* source;
+    const char* columns;
+    const char* comments;
+  } cases[] = {
+      {"a name's line",
+       {2, 4},
+       MarkMode::kCells,
+       "一〖专：王安石〗二",
+       "一<王_安_石_> 二",
+       ""},
+      {"two names side by side stay two runs",
+       {2, 4},
+       MarkMode::kCells,
+       "〖专：甲乙〗〖专：丙〗",
+       "<甲_乙_><丙_>",
+       ""},
+      {"a title's wavy line across a column break",
+       {2, 4},
+       MarkMode::kJudou,
+       "一二《史记项羽》",
+       "一二<史~记~ 项~羽~>",
+       ""},
+      {"nested titles draw one line",
+       {2, 8},
+       MarkMode::kNone,
+       "读《史记·〈项羽本纪〉》毕",
+       "读<史~记~项~羽~本~纪~>毕",
+       ""},
+      {"a title not closed ends with its paragraph",
+       {2, 4},
+       MarkMode::kJudou,
+       "《甲乙\r\n丙",
+       "<甲~乙~> 丙",
+       ""},
+      {"titles with marks in cells are marks",
+       {2, 4},
+       MarkMode::kCells,
+       "《书》",
+       "︽书︾",
+       ""},
+      {"circles and dots, a line with them",
+       {2, 8},
+       MarkMode::kCells,
+       "〖圈：甲乙〗〖点：丙〗〖专：〖圈：丁〗戊〗",
+       "甲c乙c丙d<丁_c戊_>",
+       ""},
+      {"a name in a note",
+       {1, 4},
+       MarkMode::kCells,
+       "【〖专：甲乙〗丙】",
+       "(<甲_乙_>/丙)",
+       ""},
+      {"a key's brackets that open no key are text",
+       {2, 8},
+       MarkMode::kCells,
+       "〖注〗〖换〗〖专：〖注〗〗",
+       "〖注〗〖换〗<〖_注_ 〗_>",
+       ""},
+      {"a side comment level with the character before it",
+       {1, 4},
+       MarkMode::kCells,
+       "一二〖批：甲乙〗三",
+       "一二三",
+       "s0@1:甲乙"},
+      {"a side comment across a column",
+       {1, 4},
+       MarkMode::kCells,
+       "一二三〖批：甲乙丙丁〗",
+       "一二三",
+       "s0@2:甲乙 s1@0:丙丁"},
+      {"a side comment across a leaf, onto a blank one",
+       {1, 2},
+       MarkMode::kCells,
+       "一二三〖批：甲乙丙丁戊〗",
+       "一二 三|",
+       "s1@0:甲乙|s0@0:丙丁 s1@0:戊"},
+      {"a side comment after the one before",
+       {1, 4},
+       MarkMode::kCells,
+       "一〖批：甲乙〗二〖批：丙〗",
+       "一二",
+       "s0@0:甲乙丙"},
+      {"a side comment goes down with its character",
+       {1, 3},
+       MarkMode::kCells,
+       "一二三〖批：甲〗。",
+       "一二 三。",
+       "s1@0:甲"},
+      {"a reading mark after a comment is the body's",
+       {1, 4},
+       MarkMode::kJudou,
+       "学〖批：好，〗，习",
+       "学·习",
+       "s0@0:好·"},
+      {"a head comment over its column, in small columns",
+       {2, 4},
+       MarkMode::kCells,
+       "一\r\n二〖眉：甲乙丙丁戊〗",
+       "一 二",
+       "h1@0:甲乙丙丁 h2@0:戊"},
+      {"a head comment onto the next leaf",
+       {1, 4},
+       MarkMode::kCells,
+       "一〖眉：甲乙丙丁戊己庚辛壬癸〗",
+       "一|",
+       "h0@0:甲乙丙丁 h1@0:戊己庚辛|h0@0:壬癸"},
+      {"a head comment over a raised column holds less",
+       {1, 4},
+       MarkMode::kCells,
+       "〖抬〗一〖眉：甲乙丙丁〗",
+       "^1一",
+       "h0@0:甲乙丙 h1@0:丁"},
+      {"a raised column holds more",
+       {2, 4},
+       MarkMode::kCells,
+       "〖抬〗一二三四五",
+       "^1一二三四五",
+       ""},
+      {"raised by two in a new column",
+       {2, 4},
+       MarkMode::kCells,
+       "一〖抬：2〗二三",
+       "一 ^2二三",
+       ""},
+      {"raised at a leaf's last column",
+       {1, 4},
+       MarkMode::kCells,
+       "一\r\n〖抬〗二",
+       "一 ^1二",
+       ""},
+      {"raised when the leaf is full",
+       {1, 4},
+       MarkMode::kCells,
+       "一\r\n二\r\n〖抬〗三",
+       "一 二|^1三",
+       "|"},
+      {"raised by none: a new column",
+       {2, 4},
+       MarkMode::kCells,
+       "一〖抬：0〗二",
+       "一 二",
+       ""},
+      {"a new leaf", {1, 2}, MarkMode::kCells, "一〖换叶〗二", "一|二", "|"},
+      {"a new leaf where one begins",
+       {1, 2},
+       MarkMode::kCells,
+       "〖换叶〗一二三四〖换叶〗五",
+       "一二 三四|五",
+       "|"},
+      {"a new half-leaf",
+       {2, 2},
+       MarkMode::kCells,
+       "一〖换半叶〗二",
+       "一 _ 二",
+       ""},
+      {"a new half-leaf from the left half",
+       {2, 2},
+       MarkMode::kCells,
+       "一二三四五〖换半叶〗六",
+       "一二 三四 五|六",
+       "|"},
+      {"the closing line in the half-leaf's last column",
+       {2, 2},
+       MarkMode::kCells,
+       "一\r\n〖尾：终〗",
+       "一 终",
+       ""},
+      {"the closing line when the half-leaf is full",
+       {2, 2},
+       MarkMode::kCells,
+       "一二三〖尾：终〗",
+       "一二 三 _ 终",
+       ""},
+      {"the text after the closing line",
+       {2, 2},
+       MarkMode::kCells,
+       "一〖尾：终〗二",
+       "一 终 二",
+       ""},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t block : {std::size_t{1} << 20, std::size_t{1}}) {
+      const Collector out = layOut(c.source, c.shape, block, c.marks);
+      EXPECT_EQ(out.columns, c.columns) << c.what << ": " << out.columns;
+      EXPECT_EQ(out.comments, c.comments) << c.what << ": " << out.comments;
+    }
+  }
+}
+
+// A text in traditional characters, or turned into them by words before
+// the layout reads it, names its keys so.
+TEST(BookLayoutTest, KeysReadInTraditionalCharacters) {
+  for (const char* source :
+       {"〖專：王安石〗〖點：甲〗〖換葉〗二〖換半葉〗三",
+        "〖专：王安石〗〖点：甲〗〖换叶〗二〖换半叶〗三"}) {
+    Collector out;
+    BookStream stream({2, 4}, TraditionalMode::kWords, out);
+    (void)stream.feed(gbk(source).view());
+    EXPECT_TRUE(stream.finish()) << source;
+    EXPECT_EQ(out.columns, "<王_安_石_>甲d|二 _ 三") << source;
+  }
+}
+
+// The body stands where it stands without the comments.
+TEST(BookLayoutTest, CommentsNeverMoveTheBody) {
+  const char* const sources[][2] = {
+      {"一二〖批：甲乙丙丁戊己〗三四五六七", "一二三四五六七"},
+      {"一〖眉：甲乙丙丁戊己庚辛〗二【注文】三", "一二【注文】三"},
+      {"天地玄黄〖批：甲〗，宇宙洪荒〖眉：乙〗。", "天地玄黄，宇宙洪荒。"},
+  };
+  for (const auto& [marked, plain] : sources) {
+    for (const MarkMode marks : {MarkMode::kCells, MarkMode::kJudou}) {
+      EXPECT_EQ(layOut(marked, {1, 3}, 1 << 20, marks).columns,
+                layOut(plain, {1, 3}, 1 << 20, marks).columns)
+          << marked;
+    }
+  }
+}
+
 // 句读: "。？！" a circle and "，；、：" a dot on the character before, the
 // other marks left out, the characters closed up; 白文: no marks at all.
 TEST(BookLayoutTest, ReadingMarksTakeNoCell) {
@@ -253,7 +556,10 @@ TEST(BookLayoutTest, ReadingMarksTakeNoCell) {
 // Notes that do not pair up on their lines are refused where the fault
 // shows, by the stream and by the check of a whole text alike, and the
 // stream hands out nothing more.
-TEST(BookLayoutTest, UnpairedNoteBracketsAreRefused) {
+// Notes and markup that do not pair up on their lines, or stand where
+// they cannot, are refused where the fault shows, by the stream and by the
+// check of a whole text alike, and the stream hands out nothing more.
+TEST(BookLayoutTest, MarkupThatCannotStandIsRefused) {
   const struct {
     const char* source;
     const char* message;
@@ -262,12 +568,27 @@ TEST(BookLayoutTest, UnpairedNoteBracketsAreRefused) {
       {"一\r\n二【甲\r\n】", "第2行第2字的“【”没有对应的“】”，请补上或删去！"},
       {"【甲【乙】】", "第1行第3字的“【”在另一个注释里，注释里不能再有注释！"},
       {"ab甲】", "第1行第4字的“】”前面没有对应的“【”！"},
+      {"一\r\n二〖批：甲", "第2行第2字的“〖批”没有对应的“〗”，请补上或删去！"},
+      {"〖专", "第1行第1字的“〖专”没有对应的“〗”，请补上或删去！"},
+      {"【〖专：甲】〗", "第1行第2字的“〖专”没有对应的“〗”，请补上或删去！"},
+      {"〖批〗甲", "第1行第1字的“〖批〗”要有文字，请写成“〖批：文字〗”！"},
+      {"〖眉：〗甲", "第1行第1字的“〖眉〗”要有文字，请写成“〖眉：文字〗”！"},
+      {"〖换半叶：甲〗",
+       "第1行第1字的“〖换半叶〗”不能带文字，请写成“〖换半叶〗”！"},
+      {"〖抬：4〗甲",
+       "第1行第1字的“〖抬〗”只能带0到3的数字，例如“〖抬：2〗”！"},
+      {"〖抬：12〗甲",
+       "第1行第1字的“〖抬〗”只能带0到3的数字，例如“〖抬：2〗”！"},
+      {"甲【〖眉：乙〗】", "第1行第3字的“〖眉〗”不能写在夹注里！"},
+      {"〖批：〖圈：甲〗〗", "第1行第4字的“〖圈〗”不能写在“〖批〗”里！"},
+      {"〖专：【甲】〗", "第1行第4字的“【”不能写在“〖专〗”里！"},
+      {"〖圈：甲〖换叶〗〗", "第1行第5字的“〖换叶〗”不能写在“〖圈〗”里！"},
   };
   for (const auto& c : cases) {
     const GbkText text = gbk(c.source);
-    const std::optional<NoteProblem> found = findNoteProblem(text);
+    const std::optional<MarkupProblem> found = findMarkupProblem(text);
     ASSERT_TRUE(found) << c.source;
-    EXPECT_EQ(utf8(noteProblemMessage(*found)), c.message);
+    EXPECT_EQ(utf8(markupProblemMessage(*found)), c.message);
     Collector out;
     BookStream stream({1, 1}, TraditionalMode::kOff, out);
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -276,7 +597,28 @@ TEST(BookLayoutTest, UnpairedNoteBracketsAreRefused) {
     EXPECT_EQ(utf8(stream.refusal()), c.message);
     EXPECT_EQ(out.columns.find("甲"), std::string::npos) << out.columns;
   }
-  EXPECT_FALSE(findNoteProblem(gbk("一【甲】\r\n【乙】")));
+  for (const char* fine : {"一【甲】\r\n【乙】", "【〖专：甲〗】〗",
+                           "〗〖〖注〗", "〖专：〖圈：甲〗〖批：乙〗〗"}) {
+    EXPECT_FALSE(findMarkupProblem(gbk(fine))) << fine;
+  }
+  // A book file's lines are counted after its settings block.
+  Collector out;
+  BookStream stream({1, 1}, TraditionalMode::kOff, out, MarkMode::kCells, {},
+                    5);
+  (void)stream.feed(gbk("一\r\n〖批：甲").view());
+  EXPECT_FALSE(stream.finish());
+  EXPECT_EQ(utf8(stream.refusal()),
+            "第6行第1字的“〖批”没有对应的“〗”，请补上或删去！");
+}
+
+// The layout takes a character for no mark by its code's row alone (the
+// symbols' rows A1 to A9): every mark, of the reading marks and of the
+// break rules, must stand there.
+TEST(BookLayoutTest, EveryMarkStandsInTheSymbolsRows) {
+  for (uint32_t code = 0; code <= 0xFFFF; ++code) {
+    if (markKind(static_cast<uint16_t>(code)) == MarkKind::kNotAMark) continue;
+    EXPECT_TRUE(code >= 0xA1A1 && code <= 0xA9FE) << std::hex << code;
+  }
 }
 
 TEST(BookLayoutTest, ChaptersNameLeavesAndRestartTheirNumbers) {

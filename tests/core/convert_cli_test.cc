@@ -1141,6 +1141,40 @@ TEST_F(ConvertCliTest, BookFilesCarryTheirSettings) {
   EXPECT_NE(readFile(pdf).find("/Title <FEFF5B5F5B50>"), std::string::npos);
 }
 
+// The text pages leave every markup as the characters it is made of, byte
+// for byte, the faults the book style refuses too; the book style refuses
+// them by the book file's line, after its settings block, whether it reads
+// the file or standard input, and touches no file.
+TEST_F(ConvertCliTest, MarkupIsTextOnTextPagesAndRefusedByItsLineInBooks) {
+  const std::string marked =
+      "〖专：王〗〖圈：甲〗〖点：乙〗〖批：丙〗〖眉：丁〗〖抬：2〗〖换叶〗"
+      "〖换半叶〗〖尾：终〗《书》〈篇〉【注｜文】〖批〗〖眉：【】〗〖专";
+  const CliResult r = run({"--columns", "1", "--chars", "100"}, marked);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(
+      cellsOfOneColumn(r.out),
+      "〖专：王〗〖圈：甲〗〖点：乙〗〖批：丙〗〖眉：丁〗〖抬：２〗〖换叶〗"
+      "〖换半叶〗〖尾：终〗︽书︾〈篇〉︻注｜文︼〖批〗〖眉：︻︼〗〖专");
+
+  if (!fs::exists(fs::path(CALVANE_CONVERT_BINARY).parent_path() /
+                  "calvane-render-pages")) {
+    return;
+  }
+  const fs::path book = work() / "book.txt";
+  const std::string text = "---\ntitle: 书\n---\n一〖专：甲〗\n二〖批：乙\n";
+  writeFile(book, text);
+  const fs::path pdf = work() / "book.pdf";
+  for (const bool piped : {false, true}) {
+    const CliResult refused =
+        piped ? runThroughPipe({"--style", "book", "-o", pdf.string()}, text, 5)
+              : run({"--style", "book", "-o", pdf.string(), book.string()});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "第5行第2字的“〖批”没有对应的“〗”，请补上或删去！\n");
+    EXPECT_FALSE(fs::exists(pdf));
+  }
+}
+
 // calvane-render-pages says how it is used, as calvane-convert does.
 TEST_F(ConvertCliTest, RenderProgramHelp) {
   const fs::path program =

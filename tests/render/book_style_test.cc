@@ -46,6 +46,14 @@ QString exportBook(const QString& source, PageShape shape,
   return out.finish() ? QString() : out.error();
 }
 
+// The PDF's text layer in the order it is written (pdftotext -raw), without
+// white space.
+QString textLayer(const QString& pdf) {
+  return QString::fromUtf8(testing::runProgram(QStringLiteral("pdftotext"),
+                                               {"-raw", pdf, "-"}))
+      .remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
 struct Glyph {
   QRectF box;
   QString text;
@@ -317,10 +325,11 @@ class BookStyleTest : public QObject {
     QVERIFY(body == expected);
   }
 
-  // A note's glyphs are half the body's height, in two small columns in
-  // the body's column, right before left and each top to bottom, the two
-  // differing by one at most; the text layer reads the note where it
-  // stands, and leaves the reading marks out (they are drawn, not set).
+  // A note's glyphs are the notes' size (0.8 of the body's height), in two
+  // small columns in the body's column, right before left and each top to
+  // bottom, the two differing by one at most; the text layer reads the note
+  // where it stands, and leaves the reading marks out (they are drawn, not
+  // set).
   void notesReadBack() {
     QTemporaryDir dir;
     const QString path = dir.filePath("notes.pdf");
@@ -338,7 +347,8 @@ class BookStyleTest : public QObject {
     for (const Glyph& g : pages[0]) {
       const double share = g.box.height() / tallest;
       if (share > 0.95) body.push_back(g);
-      if (share > 0.4 && share < 0.6) notes.push_back(g);
+      if (share > 0.76 && share < 0.9)
+        notes.push_back(g);  // not the centre column's 0.72
     }
     QCOMPARE(columnsOf(body), (std::vector<QString>{"一二", "三四", "五六"}));
     // Each note glyph in the body column nearest to it, on its right or
@@ -365,10 +375,7 @@ class BookStyleTest : public QObject {
       read += halves.first + halves.second;
     }
     QCOMPARE(read, QStringLiteral("甲乙丙丁戊子丑寅"));
-    const QString raw =
-        QString::fromUtf8(testing::runProgram(QStringLiteral("pdftotext"),
-                                              {"-raw", path, "-"}))
-            .remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString raw = textLayer(path);
     QVERIFY2(raw.contains(QStringLiteral("一二甲乙丙丁戊三四五子丑寅六")),
              qPrintable(raw));
   }
@@ -397,6 +404,133 @@ class BookStyleTest : public QObject {
         }
       }
       QCOMPARE(red > 0, way == Punctuation::kJudou);
+    }
+  }
+
+  // Side and head comments never move the body: its glyphs' boxes are the
+  // same with them and without, whatever marks stand beside it. The text
+  // layer reads the body in order without the markup, a phrase found
+  // across marks, lines and a comment beside it, and each comment whole
+  // after the leaf's body.
+  void commentsLeaveTheBodyWhereItStands() {
+    QTemporaryDir dir;
+    RenderOptions options;
+    options.punctuation = Punctuation::kJudou;
+    const QString plain = QStringLiteral(
+        "子曰：学而时习之，不亦说乎？有朋自远方来，不亦乐乎？\n"
+        "人不知而不愠，不亦君子乎？");
+    const QString marked = QStringLiteral(
+        "〖专：子〗曰：学而时习之〖批：学者，将以行之也。〗，〖圈：不亦说乎〗"
+        "？有朋自远方来〖眉：朋，同类也。〗，不亦乐乎？\n"
+        "人不知而不愠，〖点：不亦君子乎〗？");
+    std::vector<std::vector<Glyph>> pages[2];
+    for (int i = 0; i < 2; ++i) {
+      const QString path = dir.filePath(QString::number(i) + ".pdf");
+      QCOMPARE(exportBook(i == 0 ? plain : marked, PageShape{2, 10}, options,
+                          PictureFormat::kPdf, path),
+               QString());
+      pages[i] = glyphsOf(path);
+    }
+    QCOMPARE(pages[1].size(), pages[0].size());
+    double tallest = 0;
+    for (const Glyph& g : pages[0][0])
+      tallest = std::max(tallest, g.box.height());
+    const auto body = [&](const std::vector<Glyph>& page) {
+      std::vector<Glyph> out;
+      for (const Glyph& g : page) {
+        if (g.box.height() > 0.95 * tallest) out.push_back(g);
+      }
+      return out;
+    };
+    for (std::size_t p = 0; p < pages[0].size(); ++p) {
+      const std::vector<Glyph> without = body(pages[0][p]);
+      const std::vector<Glyph> with = body(pages[1][p]);
+      QCOMPARE(with.size(), without.size());
+      for (std::size_t i = 0; i < with.size(); ++i) {
+        QCOMPARE(with[i].text, without[i].text);
+        QVERIFY2(std::abs(with[i].box.x() - without[i].box.x()) < 0.01 &&
+                     std::abs(with[i].box.y() - without[i].box.y()) < 0.01,
+                 qPrintable(with[i].text));
+      }
+    }
+    const QString raw = textLayer(dir.filePath("1.pdf"));
+    const QString body0 = QStringLiteral("子曰学而时习之不亦说乎有朋自远方来");
+    QVERIFY2(raw.contains(body0 + QStringLiteral("不亦乐乎人不知而不愠")),
+             qPrintable(raw));
+    QVERIFY2(raw.indexOf(QStringLiteral("学者将以行之也")) >
+                 raw.indexOf(QStringLiteral("不亦君子乎")),
+             qPrintable(raw));
+    QVERIFY2(raw.indexOf(QStringLiteral("朋同类也")) >
+                 raw.indexOf(QStringLiteral("学者将以行之也")),
+             qPrintable(raw));
+  }
+
+  // The characters GBK cannot hold keep their places in the body, its
+  // notes and its comments, though a comment is drawn after the body of its
+  // leaf and goes on onto the next leaf.
+  void carriedCharactersKeepTheirPlacesAroundComments() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rare.pdf");
+    QCOMPARE(
+        exportBook(QStringLiteral(
+                       "一𤩪二〖批：甲䕷乙丙丁戊己庚辛壬癸子丑寅"
+                       "卯䕸〗三・【注𰀀】四〖眉：𠀀〗五㐀"),
+                   PageShape{1, 4}, RenderOptions(), PictureFormat::kPdf, path),
+        QString());
+    const QString raw = textLayer(path);
+    // Each leaf: its number, its body, then its comments.
+    QCOMPARE(
+        raw,
+        QStringLiteral(
+            "一一𤩪二三・注𰀀四五甲䕷乙丙丁戊己庚辛壬癸"
+            "子丑"
+            "寅卯𠀀二㐀䕸"));
+  }
+
+  // Each part of the markup in its own colour: the comments, the lines and
+  // circles, the reading marks; none where the text has none of them.
+  void markupInItsColours() {
+    const struct {
+      const char* what;
+      QString source;
+      QRgb colour;
+    } cases[] = {
+        {"side comment", QStringLiteral("学而〖批：甲乙〗时习之"),
+         qRgb(255, 0, 0)},
+        {"head comment", QStringLiteral("学而〖眉：甲乙〗时习之"),
+         qRgb(0, 160, 0)},
+        {"line", QStringLiteral("〖专：学而〗时习之"), qRgb(0, 0, 255)},
+        {"title's line", QStringLiteral("《学而》时习之"), qRgb(0, 0, 255)},
+        {"circles", QStringLiteral("〖圈：学而〗时习之"), qRgb(0, 0, 255)},
+        {"reading marks", QStringLiteral("学而，时习之。"), qRgb(255, 0, 255)},
+    };
+    RenderOptions options;
+    options.paper = Paper::kFit;
+    options.dpi = 300;  // the comments' thin strokes reach their colour
+    options.punctuation = Punctuation::kJudou;
+    options.sideNoteColour = QColor(255, 0, 0);
+    options.headNoteColour = QColor(0, 160, 0);
+    options.markColour = QColor(0, 0, 255);
+    options.judouColour = QColor(255, 0, 255);
+    for (const auto& c : cases) {
+      QTemporaryDir dir;
+      for (const QString& source : {c.source, QStringLiteral("学而时习之")}) {
+        QCOMPARE(exportBook(source, PageShape{1, 6}, options,
+                            PictureFormat::kPng, dir.filePath("leaf.png")),
+                 QString());
+        const QImage image(dir.filePath("leaf-001.png"));
+        QVERIFY(!image.isNull());
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y) {
+          for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            found += std::abs(p.red() - qRed(c.colour)) < 40 &&
+                     std::abs(p.green() - qGreen(c.colour)) < 40 &&
+                     std::abs(p.blue() - qBlue(c.colour)) < 40;
+          }
+        }
+        QVERIFY2((found > 0) == (source == c.source), c.what);
+      }
     }
   }
 

@@ -64,17 +64,20 @@ QStringList drawn(PictureDriver& driver, int64_t first, int64_t n) {
 }
 
 // A book of many leaves with everything that carries over from one to the
-// next: chapters, notes across columns and leaves, reading marks, and
-// characters GBK cannot hold (whose characters are taken in order).
+// next: chapters, notes across columns and leaves, reading marks, side and
+// head comments across columns and leaves, and characters GBK cannot hold
+// (whose characters are taken by their places in the text, a comment's
+// drawn after the body of its leaf or on a later one).
 QString longBook() {
   QString text;
   for (int chapter = 1; chapter <= 12; ++chapter) {
     text += u("# 卷𠀂") + QString::number(chapter) + u'\n';
     for (int paragraph = 0; paragraph < 9; ++paragraph) {
       text +=
-          u("子曰：学而时习之，不亦说乎？𠀀有朋自远方来【朋，同类也。"
+          u("子曰：学而时习之〖批：𠀂学者，将以行之也。学而不习，则表里"
+            "扞格，而无以致其学之道𠀃〗，不亦说乎？𠀀有朋自远方来【朋，同类也。"
             "自远方来，则近者可知。程子曰：以善及人，而信从者众，故可"
-            "乐】，不亦乐乎？人不知而不愠，不亦君子乎𠀁。\n");
+            "乐】，不亦乐乎？〖眉：𠀄乐在外𠀅〗人不知而不愠，不亦君子乎𠀁。\n");
       if (paragraph % 4 == 3)
         text += u("## 章") + QString::number(paragraph) + u'\n';
     }
