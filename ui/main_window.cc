@@ -37,6 +37,7 @@
 #include "ui/draft_keeper.h"
 #include "ui/export_settings.h"
 #include "ui/look_settings.h"
+#include "ui/markup_menu.h"
 #include "ui/number_box.h"
 #include "ui/offline_page.h"
 #include "ui/option_panel.h"
@@ -139,6 +140,8 @@ void MainWindow::buildControls() {
   sourceBox_->setPlainText(toQString(texts::kSampleText));
   // Made only now: the sample is no edit of the user's.
   sourceText_ = std::make_unique<BoxText>(sourceBox_);
+  // A book's marks on a selection, in the box's right-click menu.
+  new MarkupMenu(sourceBox_);
   draft_ = new DraftKeeper(settings_, sourceBox_, sourceText_.get(),
                            options_.draftIntervalMs, this);
 

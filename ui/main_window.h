@@ -2,7 +2,8 @@
 // a file of its own:
 //
 //   SettingsRow      page shape, border, traditional option, 避头尾, site link
-//   the source box   (SourceBox), kept as a draft by DraftKeeper
+//   the source box   (SourceBox), kept as a draft by DraftKeeper, a book's
+//                    marks on a selection in its menu (MarkupMenu)
 //   StatusLine       what the window says, left of the status row's buttons
 //   ResultPane       the pages: result box, preview, tabs, the conversion
 //   the style list   the page style (格子, 刻本), right of the tabs

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <memory>
+#include <optional>
 #include <variant>
 
 #include "convert/options/settings_block.h"
@@ -34,6 +36,7 @@
 #include "tests/ui/ui_test_util.h"
 #include "ui/look_settings.h"
 #include "ui/main_window.h"
+#include "ui/markup_menu.h"
 #include "ui/option_panel.h"
 #include "ui/page_preview.h"
 #include "ui/show_message.h"
@@ -390,6 +393,56 @@ class BookWindowTest : public QObject {
              QString());
   }
 
+  // The marks on a selection of the source box, from its menu: each
+  // entry writes its markup in one edit that Ctrl+Z takes back; a
+  // comment's text is asked for, and a cancelled one writes nothing.
+  void marksOnASelection_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");  // "-": the question cancelled
+    QTest::addColumn<QString>("marked");
+    QTest::newRow("书名线")
+        << u("书名线") << QString() << u("子曰《学而》时习之");
+    QTest::newRow("专名线")
+        << u("专名线") << QString() << u("子曰〖专：学而〗时习之");
+    QTest::newRow("着重") << u("着重") << QString()
+                          << u("子曰〖点：学而〗时习之");
+    QTest::newRow("侧批") << u("侧批…") << u("篇名")
+                          << u("子曰学而〖批：篇名〗时习之");
+    QTest::newRow("眉批, cancelled")
+        << u("眉批…") << u("-") << u("子曰学而时习之");
+  }
+  void marksOnASelection() {
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, marked);
+    start();
+    source()->setPlainText(u("子曰学而时习之"));
+    QTextCursor cursor(source()->document());
+    cursor.setPosition(2);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    source()->setTextCursor(cursor);
+    QStringList asked;
+    const MarkupMenu::TextAsker saved = MarkupMenu::setTextAsker(
+        [&](QWidget*, const QString& label) -> std::optional<QString> {
+          asked << label;
+          if (typed == u("-")) return std::nullopt;
+          return typed;
+        });
+    QMenu menu;
+    source()->findChild<MarkupMenu*>()->addEntries(&menu);
+    QStringList labels;
+    for (const QAction* a : menu.actions()) labels << a->text();
+    QCOMPARE(labels, (QStringList{u("书名线"), u("专名线"), u("圈点"),
+                                  u("着重"), u("侧批…"), u("眉批…")}));
+    menu.findChild<QAction*>(u("markup_") + entry)->trigger();
+    MarkupMenu::setTextAsker(saved);
+    QCOMPARE(source()->toPlainText(), marked);
+    QCOMPARE(asked, entry.endsWith(u'…') ? QStringList{entry} : QStringList());
+    if (marked == u("子曰学而时习之")) return;
+    source()->undo();
+    QCOMPARE(source()->toPlainText(), u("子曰学而时习之"));
+  }
+
   // A book's draft keeps its settings, and a block typed or pasted into
   // the source box is read as an opened one is.
   void theDraftKeepsTheBook() {
@@ -430,7 +483,8 @@ class BookWindowTest : public QObject {
       return Navigate([](const QUrl&) {});
     };
     options.draftIntervalMs = 200;
-    options.fileDialogs.whereToSaveBook = [this](QWidget*, const QString& name) {
+    options.fileDialogs.whereToSaveBook = [this](QWidget*,
+                                                 const QString& name) {
       suggestedName_ = name;
       return bookPath_;
     };
