@@ -60,8 +60,9 @@ std::optional<QString> BookFile::readBlock(const QString& whole,
     *problem = text(*why);
     return std::nullopt;
   }
-  return QString::fromUtf8(utf8.data() + block.bodyStart,
-                           static_cast<qsizetype>(utf8.size() - block.bodyStart));
+  return QString::fromUtf8(
+      utf8.data() + block.bodyStart,
+      static_cast<qsizetype>(utf8.size() - block.bodyStart));
 }
 
 QString BookFile::takeBlock(const QString& folder) {
@@ -89,16 +90,17 @@ void BookFile::save() {
                            : title + QStringLiteral(".txt");
   const QString path = hooks_.askPath(window_, name);
   if (path.isEmpty()) return;
-  const QString book = text(writeSettingsBlock(settings)) + source_->toPlainText();
+  const QString book =
+      text(writeSettingsBlock(settings)) + source_->toPlainText();
   if (!writePagesFile(path, book, PagesEncoding::kUtf8).saved) {
     showMessage(kSaveFailed);
     return;
   }
   const QString said = QString::fromUtf8(kSavedBook) + u'\u201C' +
                        QFileInfo(path).fileName() + u'\u201D';
-  emit status(said, said + u'\n' +
-                        QDir::toNativeSeparators(
-                            QFileInfo(path).absoluteFilePath()));
+  emit status(said,
+              said + u'\n' +
+                  QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 }  // namespace calvane

@@ -20,10 +20,9 @@ class BoxText {
   // called on it).
   explicit BoxText(const QPlainTextEdit* box)
       : box_(box),
-        changed_(QObject::connect(box_->document(),
-                                  &QTextDocument::contentsChanged,
-                                  box_->document(), [this] { known_ = false; })) {
-  }
+        changed_(
+            QObject::connect(box_->document(), &QTextDocument::contentsChanged,
+                             box_->document(), [this] { known_ = false; })) {}
   ~BoxText() { QObject::disconnect(changed_); }
 
   BoxText(const BoxText&) = delete;

@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QTabBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -178,16 +179,18 @@ void MainWindow::buildControls() {
   // preview.
   auto* styleLabel = new QLabel(toQString(texts::kStyleLabel), this);
   styleLabel->setObjectName("styleLabel");
-  layout_.put(styleLabel, {640, 163, 34, 20}, Band::kStatusRow);
-  styleList_ = new QComboBox(this);
-  styleList_->setObjectName("styleList");
-  styleList_->setToolTip(toQString(texts::kStyleTip));
-  layout_.put(styleList_, {674, 162, 72, 22}, Band::kStatusRow);
-  styleLabel->setBuddy(styleList_);
+  layout_.put(styleLabel, {644, 163, 30, 20}, Band::kStatusRow);
+  // Tabs, so that the book is one click away.
+  styleTabs_ = new QTabBar(this);
+  styleTabs_->setObjectName("styleTabs");
+  styleTabs_->setToolTip(toQString(texts::kStyleTip));
+  styleTabs_->setDrawBase(false);
+  layout_.put(styleTabs_, {674, 161, 104, 24}, Band::kStatusRow);
+  styleLabel->setBuddy(styleTabs_);
   lookPanels_ = new QStackedWidget(this);
   lookPanels_->setObjectName("lookPanels");
   for (const PageStyleClass& style : pageStyles()) {
-    styleList_->addItem(QString::fromUtf8(style.label));
+    styleTabs_->addTab(QString::fromUtf8(style.label));
     auto* panel = new OptionPanel(style, lookPanels_);
     panels_.push_back(panel);
     lookPanels_->addWidget(panel);
@@ -251,7 +254,7 @@ void MainWindow::buildControls() {
   setTabOrder(customBorderButton_, exportButton_);
   setTabOrder(exportButton_, copyPictureButton_);
   setTabOrder(copyPictureButton_, resultPane_->resultBox());
-  setTabOrder(resultPane_->resultBox(), styleList_);
+  setTabOrder(resultPane_->resultBox(), styleTabs_);
 }
 
 void MainWindow::connectControls() {
@@ -279,8 +282,7 @@ void MainWindow::connectControls() {
   connect(bookFile_, &BookFile::status, this, say);
 
   // The style and its look: the preview follows each change at once.
-  connect(styleList_, &QComboBox::currentIndexChanged, this,
-          &MainWindow::chooseStyle);
+  connect(styleTabs_, &QTabBar::currentChanged, this, &MainWindow::chooseStyle);
   PagePreview* preview = resultPane_->preview();
   for (OptionPanel* panel : panels_) {
     connect(panel, &OptionPanel::changed, preview, &PagePreview::refresh);
@@ -517,7 +519,7 @@ void MainWindow::startUp() {
   const PageStyleClass& chosen = readChosenStyle(mainSettingsPath());
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     if (panels_[i]->style().name == chosen.name)
-      styleList_->setCurrentIndex(static_cast<int>(i));
+      styleTabs_->setCurrentIndex(static_cast<int>(i));
   }
   notes << draft_->restore();
   if (!options_.startFile.isEmpty()) {
@@ -612,7 +614,7 @@ std::optional<std::string> MainWindow::applyBookSettings(const Options& o) {
     return "没有名为" + quoted(*o.border) + "的边框";
   if (std::optional<std::string> why = panels_[index]->setLook(o)) return why;
   settingsRow_->readFrom(o, textPages);
-  styleList_->setCurrentIndex(static_cast<int>(index));
+  styleTabs_->setCurrentIndex(static_cast<int>(index));
   return std::nullopt;
 }
 

@@ -6,7 +6,7 @@
 //                    marks on a selection in its menu (MarkupMenu)
 //   StatusLine       what the window says, left of the status row's buttons
 //   ResultPane       the pages: result box, preview, tabs, the conversion
-//   the style list   the page style (格子, 刻本), right of the tabs
+//   the style tabs   the page style (格子, 刻本), right of the result tabs
 //   OptionPanel      each style's look, beside the preview (one per style)
 //   PageActions      export, copy as picture, print (the pane's pages)
 //   TextFileActions  open a text (Ctrl+O), save the pages (Ctrl+S)
@@ -36,9 +36,9 @@
 //
 // The window opens at 826 x 583 (outer size) with every control in its
 // place, centred, or where and as large as it was last closed. It can be
-// made larger and maximised: the source box, the result box and the web
-// view take the extra room (GrowingLayout); it is never made smaller than
-// its start size.
+// made larger and maximised: the source box and, most of it, the pages
+// (the result box, the preview) take the extra height (GrowingLayout); it
+// is never made smaller than its start size.
 //
 // Closing ends the window's working life (the program ends with it): it is
 // not meant to be shown again.
@@ -84,6 +84,7 @@ class QComboBox;
 class QKeyEvent;
 class QPushButton;
 class QStackedWidget;
+class QTabBar;
 class QResizeEvent;
 class QShowEvent;
 
@@ -153,7 +154,7 @@ class MainWindow : public QWidget {
   // else the way chosen in the list beside it.
   [[nodiscard]] TraditionalMode traditionalMode() const;
 
-  // The page style chosen in the style list.
+  // The page style chosen in the style tabs.
   [[nodiscard]] const PageStyleClass& chosenStyle() const;
 
  public slots:
@@ -265,7 +266,7 @@ class MainWindow : public QWidget {
   ResultPane* resultPane_ = nullptr;
   TextFileActions* textFiles_ = nullptr;
   BookFile* bookFile_ = nullptr;
-  QComboBox* styleList_ = nullptr;
+  QTabBar* styleTabs_ = nullptr;
   QStackedWidget* lookPanels_ = nullptr;
   std::vector<OptionPanel*> panels_;  // in the order of pageStyles()
   BorderPanel* borderPanel_ = nullptr;

@@ -60,8 +60,7 @@ void MarkupMenu::addEntries(QMenu* menu) {
     QAction* action = menu->addAction(text(entry.label));
     action->setObjectName(QStringLiteral("markup_") + text(entry.label));
     action->setEnabled(selected);
-    connect(action, &QAction::triggered, this,
-            [this, &entry] { mark(entry); });
+    connect(action, &QAction::triggered, this, [this, &entry] { mark(entry); });
   }
 }
 
@@ -77,8 +76,8 @@ void MarkupMenu::mark(const MarkupMenuEntry& entry) {
   // A selection's lines are held apart by paragraph separators.
   QString selection = cursor.selectedText();
   selection.replace(QChar::ParagraphSeparator, u'\n');
-  const std::string marked = markupFor(entry, selection.toStdString(),
-                                       typed.toStdString());
+  const std::string marked =
+      markupFor(entry, selection.toStdString(), typed.toStdString());
   cursor.insertText(QString::fromStdString(marked));
   box_->setTextCursor(cursor);
 }

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -191,8 +192,7 @@ class BookWindowTest : public QObject {
 
     window_->close();
     start();
-    QCOMPARE(child<QComboBox>(window_.get(), "styleList")->currentIndex(),
-             kBook);
+    QCOMPARE(child<QTabBar>(window_.get(), "styleTabs")->currentIndex(), kBook);
     QCOMPARE(lookOf(kBook).punctuation.value_or(""), "judou");
     QCOMPARE(lookOf(kBook).title.value_or(""), "论语");
     QCOMPARE(lookOf(kGrid).punctuation.value_or(""), "centre");
@@ -337,8 +337,7 @@ class BookWindowTest : public QObject {
     start();
     window_->loadSourceFile(dir_->filePath(u("论语.txt")));
     QCOMPARE(messages_, QStringList());
-    QCOMPARE(child<QComboBox>(window_.get(), "styleList")->currentIndex(),
-             kBook);
+    QCOMPARE(child<QTabBar>(window_.get(), "styleTabs")->currentIndex(), kBook);
     QCOMPARE(field("title")->text(), u("论语"));
     QCOMPARE(field("judou-colour")->text(), u("#c00000"));
     QCOMPARE(source()->toPlainText(),
@@ -387,8 +386,7 @@ class BookWindowTest : public QObject {
     window_->loadSourceFile(dir_->filePath(u("坏.txt")));
     QCOMPARE(messages_, QStringList{message});
     QCOMPARE(source()->toPlainText(), text);
-    QCOMPARE(child<QComboBox>(window_.get(), "styleList")->currentIndex(),
-             kGrid);
+    QCOMPARE(child<QTabBar>(window_.get(), "styleTabs")->currentIndex(), kGrid);
     QCOMPARE(QString::fromStdString(writeSettingsBlock(lookOf(kBook))),
              QString());
   }
