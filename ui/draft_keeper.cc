@@ -7,9 +7,14 @@
 namespace calvane {
 
 DraftKeeper::DraftKeeper(const WindowSettings& settings, QPlainTextEdit* source,
-                         int intervalMs, QObject* parent)
-    : QObject(parent), settings_(settings), source_(source) {
-  assert(source_ != nullptr && intervalMs >= 0);
+                         const BoxText* sourceText, int intervalMs,
+                         QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      source_(source),
+      sourceText_(sourceText) {
+  assert(source_ != nullptr && sourceText_ != nullptr && intervalMs >= 0);
+  writer_.setMaxThreadCount(1);
   timer_.setSingleShot(true);
   timer_.setInterval(intervalMs);
   connect(&timer_, &QTimer::timeout, this, &DraftKeeper::save);
@@ -48,16 +53,21 @@ void DraftKeeper::noteEdited() {
   if (!timer_.isActive()) timer_.start();
 }
 
+DraftKeeper::~DraftKeeper() { writer_.waitForDone(); }
+
 void DraftKeeper::save() {
   if (!keeping_ || !writable_) return;
-  (void)settings_.writeDraft((head_ ? head_() : QString()) +
-                             source_->toPlainText());
+  // Shared, not copied: the writer reads its own reference.
+  const QString text = (head_ ? head_() : QString()) + sourceText_->text();
+  const WindowSettings* settings = &settings_;
+  writer_.start([settings, text] { (void)settings->writeDraft(text); });
 }
 
 void DraftKeeper::saveAndStop() {
   timer_.stop();
   save();
   keeping_ = false;
+  writer_.waitForDone();
 }
 
 }  // namespace calvane

@@ -2,7 +2,9 @@
 // that what the user typed comes back at the next start and not even a
 // crash loses more than a few seconds of it. The draft is saved a while
 // after the first unsaved change (typing without a pause still gets saved
-// that often) and when the window shuts down.
+// that often) and when the window shuts down. The text is taken on the
+// window's thread and written on a thread of its own, so that typing into
+// a long text never waits for the disk.
 //
 // A draft that cannot be read is left as it is: until the user changes the
 // text, nothing is written over it.
@@ -17,9 +19,11 @@
 #define CALVANE_UI_DRAFT_KEEPER_H_
 
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 
+#include "ui/box_text.h"
 #include "ui/text_file_actions.h"
 #include "ui/window_settings.h"
 
@@ -32,9 +36,11 @@ class DraftKeeper : public QObject {
 
  public:
   // Changes of source from now on are the user's: what the box holds now
-  // (the sample) is not. REQUIRES: source not null; intervalMs >= 0.
+  // (the sample) is not. sourceText gathers source's text. REQUIRES:
+  // source and sourceText not null, both outliving this; intervalMs >= 0.
   DraftKeeper(const WindowSettings& settings, QPlainTextEdit* source,
-              int intervalMs, QObject* parent);
+              const BoxText* sourceText, int intervalMs, QObject* parent);
+  ~DraftKeeper() override;
 
   // What is kept in front of the text (a settings block; empty: nothing),
   // and how a draft's text is read back: see TextFileActions::BodyOf.
@@ -49,7 +55,8 @@ class DraftKeeper : public QObject {
   // Returns the refusal of the draft's settings block, whose text then
   // stays whole in the box; empty when there is none.
   QString restore();
-  // Saves the text now, if it may be written; no later save follows.
+  // Saves the text now, if it may be written, and waits until it is
+  // written; no later save follows.
   void saveAndStop();
 
  private:
@@ -58,6 +65,10 @@ class DraftKeeper : public QObject {
 
   const WindowSettings& settings_;
   QPlainTextEdit* source_;
+  const BoxText* sourceText_;
+  // Writes the drafts, one at a time, in the order they were saved, off
+  // the window's thread: a long text takes a while to write.
+  QThreadPool writer_;
   std::function<QString()> head_;
   TextFileActions::BodyOf body_;
   QTimer timer_;

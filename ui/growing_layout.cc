@@ -7,8 +7,10 @@
 namespace calvane {
 namespace {
 
-// The extra height is cut into quarters: one for the source, two for the
-// result, the rest (one, and what rounding leaves) for the web view.
+// The extra height is cut into quarters: one for the source, the rest
+// (three, and what rounding leaves) for the result and its preview. The
+// web view keeps its height: a guide needs no more to be read, and the
+// user who wants it larger drags the bar above it.
 constexpr int kQuarters = 4;
 
 int extraHeight(QSize start, QSize size) {
@@ -36,7 +38,7 @@ void GrowingLayout::put(QWidget* control, QRect startPlace, Band band,
 int GrowingLayout::extraHeightOf(Band band, QSize size) const {
   const int extra = extraHeight(startSize_, size);
   const int source = extra / kQuarters;
-  const int result = extra * 2 / kQuarters;
+  const int result = extra - source;
   switch (band) {
     case Band::kSettingsRow:
     case Band::kStatusRow:

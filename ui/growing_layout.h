@@ -1,9 +1,10 @@
 // GrowingLayout: places the main window's controls for any size of the
 // window at or above its start size. At the start size every control is
-// exactly where it was put; the extra width and height go to the controls
-// that hold text to read (the source box, the result box, the web view),
-// while the settings row, the status line's buttons and the labels keep
-// their sizes and only move down with the band they are in.
+// exactly where it was put; the extra width goes to the controls that hold
+// text to read (the source box, the result box, the web view) and the extra
+// height to the source box and, most of it, the pages (the result box and
+// the preview), while the settings row, the status line's buttons and the
+// labels keep their sizes and only move down with the band they are in.
 //
 // The window is cut into bands from top to bottom. A band that grows takes
 // a share of the extra height; every band below it moves down by as much:
@@ -11,8 +12,8 @@
 //   kSettingsRow  the page shape, border, option and site link   (fixed)
 //   kSource       the source box                                 (1/4)
 //   kStatusRow    the status line and its buttons                (fixed)
-//   kResult       the result box (and the border panel over it)  (1/2)
-//   kWeb          the web view                                   (the rest)
+//   kResult       the result box, the preview and its panel      (the rest)
+//   kWeb          the web view                                   (fixed)
 //
 // A split moves the line between the result band and the web band: the
 // result band is that much taller, the web band starts that much lower.

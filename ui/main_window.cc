@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QTabBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,6 +38,7 @@
 #include "ui/draft_keeper.h"
 #include "ui/export_settings.h"
 #include "ui/look_settings.h"
+#include "ui/markup_menu.h"
 #include "ui/number_box.h"
 #include "ui/offline_page.h"
 #include "ui/option_panel.h"
@@ -138,8 +140,11 @@ void MainWindow::buildControls() {
   // with "\n" between the lines.
   sourceBox_->setPlainText(toQString(texts::kSampleText));
   // Made only now: the sample is no edit of the user's.
-  draft_ =
-      new DraftKeeper(settings_, sourceBox_, options_.draftIntervalMs, this);
+  sourceText_ = std::make_unique<BoxText>(sourceBox_);
+  // A book's marks on a selection, in the box's right-click menu.
+  new MarkupMenu(sourceBox_);
+  draft_ = new DraftKeeper(settings_, sourceBox_, sourceText_.get(),
+                           options_.draftIntervalMs, this);
 
   statusLine_ = new StatusLine(this);
   layout_.put(statusLine_, {18, 158, 788, 24}, Band::kStatusRow, Grow::kWidth);
@@ -174,16 +179,18 @@ void MainWindow::buildControls() {
   // preview.
   auto* styleLabel = new QLabel(toQString(texts::kStyleLabel), this);
   styleLabel->setObjectName("styleLabel");
-  layout_.put(styleLabel, {640, 163, 34, 20}, Band::kStatusRow);
-  styleList_ = new QComboBox(this);
-  styleList_->setObjectName("styleList");
-  styleList_->setToolTip(toQString(texts::kStyleTip));
-  layout_.put(styleList_, {674, 162, 72, 22}, Band::kStatusRow);
-  styleLabel->setBuddy(styleList_);
+  layout_.put(styleLabel, {644, 163, 30, 20}, Band::kStatusRow);
+  // Tabs, so that the book is one click away.
+  styleTabs_ = new QTabBar(this);
+  styleTabs_->setObjectName("styleTabs");
+  styleTabs_->setToolTip(toQString(texts::kStyleTip));
+  styleTabs_->setDrawBase(false);
+  layout_.put(styleTabs_, {674, 161, 104, 24}, Band::kStatusRow);
+  styleLabel->setBuddy(styleTabs_);
   lookPanels_ = new QStackedWidget(this);
   lookPanels_->setObjectName("lookPanels");
   for (const PageStyleClass& style : pageStyles()) {
-    styleList_->addItem(QString::fromUtf8(style.label));
+    styleTabs_->addTab(QString::fromUtf8(style.label));
     auto* panel = new OptionPanel(style, lookPanels_);
     panels_.push_back(panel);
     lookPanels_->addWidget(panel);
@@ -247,7 +254,7 @@ void MainWindow::buildControls() {
   setTabOrder(customBorderButton_, exportButton_);
   setTabOrder(exportButton_, copyPictureButton_);
   setTabOrder(copyPictureButton_, resultPane_->resultBox());
-  setTabOrder(resultPane_->resultBox(), styleList_);
+  setTabOrder(resultPane_->resultBox(), styleTabs_);
 }
 
 void MainWindow::connectControls() {
@@ -275,8 +282,7 @@ void MainWindow::connectControls() {
   connect(bookFile_, &BookFile::status, this, say);
 
   // The style and its look: the preview follows each change at once.
-  connect(styleList_, &QComboBox::currentIndexChanged, this,
-          &MainWindow::chooseStyle);
+  connect(styleTabs_, &QTabBar::currentChanged, this, &MainWindow::chooseStyle);
   PagePreview* preview = resultPane_->preview();
   for (OptionPanel* panel : panels_) {
     connect(panel, &OptionPanel::changed, preview, &PagePreview::refresh);
@@ -513,7 +519,7 @@ void MainWindow::startUp() {
   const PageStyleClass& chosen = readChosenStyle(mainSettingsPath());
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     if (panels_[i]->style().name == chosen.name)
-      styleList_->setCurrentIndex(static_cast<int>(i));
+      styleTabs_->setCurrentIndex(static_cast<int>(i));
   }
   notes << draft_->restore();
   if (!options_.startFile.isEmpty()) {
@@ -578,7 +584,7 @@ void MainWindow::dressShownPages(ShownPages& shown) const {
   shown.options = withExportSettings(panel->drawn().options, panel->look(),
                                      readExportSettings(mainSettingsPath()));
   if (!panel->drawn().shape) return;
-  shown.source = sourceBox_->toPlainText();
+  shown.source = sourceText_->text();
   shown.shape = *panel->drawn().shape;
   shown.mode = settingsRow_->traditionalMode();
   shown.traditional = shown.mode != TraditionalMode::kOff;
@@ -608,7 +614,7 @@ std::optional<std::string> MainWindow::applyBookSettings(const Options& o) {
     return "没有名为" + quoted(*o.border) + "的边框";
   if (std::optional<std::string> why = panels_[index]->setLook(o)) return why;
   settingsRow_->readFrom(o, textPages);
-  styleList_->setCurrentIndex(static_cast<int>(index));
+  styleTabs_->setCurrentIndex(static_cast<int>(index));
   return std::nullopt;
 }
 
@@ -621,7 +627,7 @@ void MainWindow::followSource() {
   preview->setRefusal(laysOutSource ? problem : QString());
   // The text pages are the source text's as it was converted.
   const bool stale = !laysOutSource && !resultPane_->isConverting() &&
-                     sourceBox_->toPlainText() != resultPane_->shownSource();
+                     sourceText_->text() != resultPane_->shownSource();
   preview->setNote(stale ? toQString(texts::kStalePagesNote) : QString());
   if (laysOutSource) preview->refresh();
 }
@@ -716,7 +722,7 @@ void MainWindow::runConversion(bool quiet) {
   }
   job.shape = std::get<PageShape>(shape);
   job.border = std::move(std::get<BorderSet>(border));
-  job.sourceText = sourceBox_->toPlainText();
+  job.sourceText = sourceText_->text();
   QtToGbk source = fromQStringCarrying(job.sourceText, job.carried);
   job.source = std::move(source.text);
   job.replaced = source.replaced;

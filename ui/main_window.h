@@ -2,10 +2,11 @@
 // a file of its own:
 //
 //   SettingsRow      page shape, border, traditional option, 避头尾, site link
-//   the source box   (SourceBox), kept as a draft by DraftKeeper
+//   the source box   (SourceBox), kept as a draft by DraftKeeper, a book's
+//                    marks on a selection in its menu (MarkupMenu)
 //   StatusLine       what the window says, left of the status row's buttons
 //   ResultPane       the pages: result box, preview, tabs, the conversion
-//   the style list   the page style (格子, 刻本), right of the tabs
+//   the style tabs   the page style (格子, 刻本), right of the result tabs
 //   OptionPanel      each style's look, beside the preview (one per style)
 //   PageActions      export, copy as picture, print (the pane's pages)
 //   TextFileActions  open a text (Ctrl+O), save the pages (Ctrl+S)
@@ -35,9 +36,9 @@
 //
 // The window opens at 826 x 583 (outer size) with every control in its
 // place, centred, or where and as large as it was last closed. It can be
-// made larger and maximised: the source box, the result box and the web
-// view take the extra room (GrowingLayout); it is never made smaller than
-// its start size.
+// made larger and maximised: the source box and, most of it, the pages
+// (the result box, the preview) take the extra height (GrowingLayout); it
+// is never made smaller than its start size.
 //
 // Closing ends the window's working life (the program ends with it): it is
 // not meant to be shown again.
@@ -60,6 +61,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +72,7 @@
 #include "convert/traditional/traditional_mode.h"
 #include "render/page_style.h"
 #include "text/gbk_text.h"
+#include "ui/box_text.h"
 #include "ui/file_dialogs.h"
 #include "ui/growing_layout.h"
 #include "ui/page_actions.h"
@@ -81,6 +84,7 @@ class QComboBox;
 class QKeyEvent;
 class QPushButton;
 class QStackedWidget;
+class QTabBar;
 class QResizeEvent;
 class QShowEvent;
 
@@ -150,7 +154,7 @@ class MainWindow : public QWidget {
   // else the way chosen in the list beside it.
   [[nodiscard]] TraditionalMode traditionalMode() const;
 
-  // The page style chosen in the style list.
+  // The page style chosen in the style tabs.
   [[nodiscard]] const PageStyleClass& chosenStyle() const;
 
  public slots:
@@ -251,6 +255,7 @@ class MainWindow : public QWidget {
 
   SettingsRow* settingsRow_ = nullptr;
   SourceBox* sourceBox_ = nullptr;
+  std::unique_ptr<BoxText> sourceText_;  // the source box's, gathered once
   DraftKeeper* draft_ = nullptr;
   StatusLine* statusLine_ = nullptr;
   QPushButton* convertButton_ = nullptr;
@@ -261,7 +266,7 @@ class MainWindow : public QWidget {
   ResultPane* resultPane_ = nullptr;
   TextFileActions* textFiles_ = nullptr;
   BookFile* bookFile_ = nullptr;
-  QComboBox* styleList_ = nullptr;
+  QTabBar* styleTabs_ = nullptr;
   QStackedWidget* lookPanels_ = nullptr;
   std::vector<OptionPanel*> panels_;  // in the order of pageStyles()
   BorderPanel* borderPanel_ = nullptr;

@@ -40,6 +40,7 @@ ResultPane::ResultPane(QWidget* window, GrowingLayout& layout, QRect tabsPlace,
       runner_(std::make_unique<ConversionRunner>(std::move(beforeEachBlock))) {
   resultBox_ = new FramedTextBox(window);
   window_look::setUpTextBox(resultBox_, "resultBox", 14, /*wrap=*/false);
+  resultText_ = std::make_unique<BoxText>(resultBox_);
   layout.put(resultBox_, kStartPlace, Band::kResult,
              GrowingLayout::Grow::kBoth);
 
@@ -122,7 +123,7 @@ void ResultPane::stop() {
 
 QString ResultPane::completedPages(bool* converting) const {
   *converting = isConverting();
-  return settled_ ? resultBox_->toPlainText() : lastPages_;
+  return settled_ ? resultText_->text() : lastPages_;
 }
 
 ShownPages ResultPane::shownPages() const {
@@ -176,7 +177,7 @@ void ResultPane::takePages(quint64 id, const QString& pages) {
     // done (unless it held a superseded conversion's first pages, which
     // they never take).
     if (settled_) {
-      lastPages_ = resultBox_->toPlainText();
+      lastPages_ = resultText_->text();
       settled_ = false;
     }
     // Filling is no edit of the user's: it is not kept for undo.

@@ -30,6 +30,7 @@
 #include "convert/traditional/traditional_mode.h"
 #include "text/carried_characters.h"
 #include "text/gbk_text.h"
+#include "ui/box_text.h"
 #include "ui/growing_layout.h"
 #include "ui/page_actions.h"
 
@@ -137,6 +138,7 @@ class ResultPane : public QObject {
   void showFirstPageStart();
 
   QPlainTextEdit* resultBox_;
+  std::unique_ptr<BoxText> resultText_;  // the box's text, gathered once
   PageActions* pageActions_;
   PagePreview* preview_;
   // The preview and what stands beside it, over the result box.

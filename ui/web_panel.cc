@@ -28,7 +28,17 @@ WebPanel::WebPanel(
   layout_.add(view_, view_->geometry(), Band::kWeb, GrowingLayout::Grow::kBoth);
   view_->raise();
   startTop_ = view_->geometry().top();
-  navigate_ = navigatorFor(view_, offlinePage);
+  // The browser starts with its first page, which waits until the view is
+  // first shown: a panel kept folded costs no browser at all.
+  navigatorFor_ = navigatorFor;
+  offlinePage_ = offlinePage;
+  navigate_ = [this](const QUrl& address) {
+    if (browse_) {
+      browse_(address);
+    } else {
+      pending_ = address;
+    }
+  };
 
   bar_ = new SplitHandle(window);
   bar_->setObjectName("webSplitter");
@@ -74,6 +84,10 @@ void WebPanel::placeBar() {
   bar_->setGeometry(view_->x(), view_->y(), view_->width(),
                     SplitHandle::kHeight);
   view_->setVisible(!folded_);
+  if (!folded_ && !browse_) {
+    browse_ = navigatorFor_(view_, offlinePage_);
+    if (pending_.isValid()) browse_(pending_);
+  }
 }
 
 }  // namespace calvane

@@ -9,6 +9,10 @@
 // the keys its page does not use for itself, so they would never reach the
 // window.
 //
+// The browser behind the view starts when the view is first shown: a
+// panel kept folded away from the start costs no browser (its pages and
+// processes), and the address asked for meanwhile is loaded then.
+//
 // The view and the bar are children of the window; the panel is a QObject
 // child of the window too. GUI thread only.
 #ifndef CALVANE_UI_WEB_PANEL_H_
@@ -67,7 +71,13 @@ class WebPanel : public QObject {
   GrowingLayout& layout_;
   QWidget* view_;
   SplitHandle* bar_;
+  // What the window navigates with: the browser's own navigation once the
+  // view has been shown (browse_), until then a note of the last address.
   Navigate navigate_;
+  Navigate browse_;
+  std::function<Navigate(QWidget*, const QUrl&)> navigatorFor_;
+  QUrl offlinePage_;
+  QUrl pending_;
   // Where the view starts at the start size.
   int startTop_ = 0;
   // The split the user set, kept while the window is too small to show it;

@@ -93,6 +93,7 @@ class WindowSettings {
   };
   [[nodiscard]] DraftText readDraft() const;
   // Replaces the draft with text (as UTF-8); true when the file holds it.
+  // Any thread (the draft is written off the window's), one at a time.
   bool writeDraft(const QString& text) const;
 
   // The places of the files, as the user would type them.

@@ -14,9 +14,15 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -179,16 +185,15 @@ BENCHMARK(BM_ConvertButtonToResult)
 // With the preview tab chosen: from the conversion's end (the window's
 // title says how long it took, the last thing it does before the preview
 // follows the new pages) to the first page of the new pages on screen, in
-// the grid style and in the book style (the export options name it). Each
-// conversion is of a text one character longer than the last, so the
-// preview always has new pages to show.
+// the grid style (the book's preview follows the source box instead: see
+// the book's benchmarks below). Each conversion is of a text one character
+// longer than the last, so the preview always has new pages to show.
 void BM_ConversionEndToPreview(benchmark::State& state) {
   const QString& text = benchText(state);
   if (text.isEmpty()) return;
   QTemporaryDir dir;
   const std::unique_ptr<MainWindow> window = benchWindow(dir, 10, 10, state);
   if (!window) return;
-  if (state.range(0) == 1) testing::chooseStyle(window.get(), "book");
   auto* source = window->findChild<QPlainTextEdit*>("sourceBox");
   auto* convert = window->findChild<QPushButton*>("convertButton");
   auto* preview = window->findChild<PagePreview*>("pagePreview");
@@ -219,8 +224,220 @@ void BM_ConversionEndToPreview(benchmark::State& state) {
     state.SetIterationTime(elapsedMs / 1000.0);
   }
 }
-// 0: the grid style, 1: the book style.
 BENCHMARK(BM_ConversionEndToPreview)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// A book of a million characters: the Tang and Song poems and the fortunes
+// of fortunes-zh repeated and cut to 1,000,000 characters, a line "# 卷N"
+// before every 300 of their lines and "## N" before every 30 (as
+// bench/book_bench.sh makes it for the command line); about 3,000 leaves
+// of 8 columns of 21 characters. Empty (the state told why) without
+// fortunes-zh.
+const QString& millionCharacterBook(benchmark::State& state) {
+  static const QString book = [] {
+    QStringList lines;
+    for (const char* name : {"tang300.u8", "song100.u8", "chinese.u8"}) {
+      QFile file(QStringLiteral("/usr/share/games/fortunes/") +
+                 QLatin1String(name));
+      if (!file.open(QIODevice::ReadOnly)) return QString();
+      QString text = QString::fromUtf8(file.readAll());
+      text.remove(QRegularExpression(QStringLiteral("\x1b\\[[0-9;]*m")));
+      for (const QString& line : text.split(u'\n')) {
+        if (!line.trimmed().isEmpty()) lines << line;
+      }
+    }
+    QStringList out;
+    qsizetype count = 0;
+    for (qsizetype n = 0; count < 1'000'000; ++n) {
+      if (n % 300 == 0) {
+        out << QStringLiteral("# 卷%1").arg(n / 300 + 1);
+      } else if (n % 30 == 0) {
+        out << QStringLiteral("## %1").arg(n / 30 + 1);
+      }
+      const QString line = lines[n % lines.size()].left(1'000'000 - count);
+      out << line;
+      count += line.size();
+    }
+    return out.join(u'\n');
+  }();
+  if (book.isEmpty()) state.SkipWithError("fortunes-zh is not installed");
+  return book;
+}
+
+// The process's memory now and at its peak, in MB.
+double residentMb(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith(field))
+      return line.mid(static_cast<int>(std::strlen(field)))
+                 .trimmed()
+                 .split(' ')
+                 .front()
+                 .toDouble() /
+             1024;
+  }
+  return 0;
+}
+
+// A started window making the million-character book: the book style
+// chosen, the book in the source box (as a draft restored or a file opened
+// puts it there, converted into text pages too), its first leaf shown in
+// the preview.
+std::unique_ptr<MainWindow> bookWindow(const QTemporaryDir& dir,
+                                       benchmark::State& state) {
+  const QString& book = millionCharacterBook(state);
+  if (book.isEmpty()) return nullptr;
+  std::unique_ptr<MainWindow> window = benchWindow(dir, 10, 10, state);
+  if (!window) return nullptr;
+  testing::chooseStyle(window.get(), "book");
+  auto* source = window->findChild<QPlainTextEdit*>("sourceBox");
+  auto* preview = window->findChild<PagePreview*>("pagePreview");
+  source->setPlainText(book);
+  window->convertText();
+  QElapsedTimer waited;
+  waited.start();
+  while ((window->isConverting() || preview->pageCount() < 0) &&
+         waited.elapsed() < 60'000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  if (preview->pageCount() <= 0) {
+    state.SkipWithError("the book's leaves were not counted");
+    return nullptr;
+  }
+  return window;
+}
+
+// The CPU time the calling thread has used, in milliseconds: what a stretch
+// of work costs whatever else the machine runs.
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 +
+         static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Typing into the book while its preview is shown: a key every 80 ms (a
+// quick typist) into the middle of the text, with a pause of 600 ms after
+// every ten keys, in which the preview lays the book out again. A timer
+// that ticks every millisecond measures how long the window's thread was
+// ever busy between two ticks: the longest a key can wait, as the clock on
+// the wall saw it (which a loaded machine lengthens) and as the thread's
+// own CPU time (the work itself). Also how long each key took to be
+// handled, and the window's memory with the book open.
+void BM_TypingInABook(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::unique_ptr<MainWindow> window = bookWindow(dir, state);
+  if (!window) return;
+  auto* source = window->findChild<QPlainTextEdit*>("sourceBox");
+  auto* preview = window->findChild<PagePreview*>("pagePreview");
+  QTextCursor middle(source->document());
+  middle.setPosition(source->document()->characterCount() / 2);
+  source->setTextCursor(middle);
+  source->setFocus();
+  state.counters["leaves"] = preview->pageCount();
+  state.counters["rss_mb"] = residentMb("VmRSS:");
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 lastTick = clock.nsecsElapsed();
+  double lastCpu = threadCpuMs();
+  double longestGapMs = 0;
+  double longestBusyMs = 0;
+  QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&ticker, &QTimer::timeout, window.get(), [&] {
+    const qint64 now = clock.nsecsElapsed();
+    const double cpu = threadCpuMs();
+    longestGapMs =
+        std::max(longestGapMs, static_cast<double>(now - lastTick) / 1e6);
+    longestBusyMs = std::max(longestBusyMs, cpu - lastCpu);
+    lastTick = now;
+    lastCpu = cpu;
+  });
+  const auto idle = [&](int ms) {
+    QElapsedTimer idleClock;
+    idleClock.start();
+    while (idleClock.elapsed() < ms) {
+      QCoreApplication::processEvents(
+          QEventLoop::WaitForMoreEvents,
+          static_cast<int>(ms - idleClock.elapsed()));
+    }
+  };
+  double longestKeyMs = 0;
+  int keys = 0;
+  double longestKeyCpuMs = 0;
+  for (auto _ : state) {
+    lastTick = clock.nsecsElapsed();
+    lastCpu = threadCpuMs();
+    ticker.start(1);
+    for (int key = 0; key < 30; ++key) {
+      QElapsedTimer keyClock;
+      keyClock.start();
+      const double keyCpu = threadCpuMs();
+      QTest::sendKeyEvent(QTest::Click, source, Qt::Key_unknown,
+                          QString(QChar(0x4E00 + key)), Qt::NoModifier);
+      longestKeyMs = std::max(
+          longestKeyMs, static_cast<double>(keyClock.nsecsElapsed()) / 1e6);
+      longestKeyCpuMs = std::max(longestKeyCpuMs, threadCpuMs() - keyCpu);
+      ++keys;
+      idle(key % 10 == 9 ? 600 : 80);
+    }
+    ticker.stop();
+  }
+  state.counters["longest_wait_ms"] = longestGapMs;
+  state.counters["longest_busy_cpu_ms"] = longestBusyMs;
+  state.counters["longest_key_ms"] = longestKeyMs;
+  state.counters["longest_key_cpu_ms"] = longestKeyCpuMs;
+  state.counters["keys"] = keys;
+  state.counters["peak_rss_mb"] = residentMb("VmHWM:");
+}
+BENCHMARK(BM_TypingInABook)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
+// A leaf of the book on screen: from the request to the leaf drawn, for
+// leaf 2,000 turned to from the first (0) and, with leaf 2,000 shown, for
+// a change of the title typed in the book's panel (1), which lays the book
+// out again in the new look.
+void BM_BookLeafShown(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::unique_ptr<MainWindow> window = bookWindow(dir, state);
+  if (!window) return;
+  auto* preview = window->findChild<PagePreview*>("pagePreview");
+  bool shown = false;
+  QObject::connect(preview, &PagePreview::pageShown, window.get(),
+                   [&](int) { shown = true; });
+  const auto waitShown = [&] {
+    while (!shown)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  };
+  int n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // From the first leaf, or to stay on leaf 2,000.
+    const int from = state.range(0) == 0 ? 0 : 1999;
+    if (preview->currentPage() != from) {
+      shown = false;
+      preview->showPage(from);
+      waitShown();
+    }
+    shown = false;
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    if (state.range(0) == 0) {
+      preview->showPage(1999);
+    } else {
+      testing::setLook(window.get(), "title", QStringLiteral("书%1").arg(++n));
+    }
+    waitShown();
+    state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  }
+}
+// 0: turning to leaf 2,000; 1: a change of the look on leaf 2,000.
+BENCHMARK(BM_BookLeafShown)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)

@@ -15,15 +15,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <memory>
+#include <optional>
 #include <variant>
 
 #include "convert/options/settings_block.h"
@@ -34,6 +37,7 @@
 #include "tests/ui/ui_test_util.h"
 #include "ui/look_settings.h"
 #include "ui/main_window.h"
+#include "ui/markup_menu.h"
 #include "ui/option_panel.h"
 #include "ui/page_preview.h"
 #include "ui/show_message.h"
@@ -190,8 +194,7 @@ class BookWindowTest : public QObject {
 
     window_->close();
     start();
-    QCOMPARE(child<QComboBox>(window_.get(), "styleList")->currentIndex(),
-             kBook);
+    QCOMPARE(child<QTabBar>(window_.get(), "styleTabs")->currentIndex(), kBook);
     QCOMPARE(lookOf(kBook).punctuation.value_or(""), "judou");
     QCOMPARE(lookOf(kBook).title.value_or(""), "论语");
     QCOMPARE(lookOf(kGrid).punctuation.value_or(""), "centre");
@@ -336,8 +339,7 @@ class BookWindowTest : public QObject {
     start();
     window_->loadSourceFile(dir_->filePath(u("论语.txt")));
     QCOMPARE(messages_, QStringList());
-    QCOMPARE(child<QComboBox>(window_.get(), "styleList")->currentIndex(),
-             kBook);
+    QCOMPARE(child<QTabBar>(window_.get(), "styleTabs")->currentIndex(), kBook);
     // One character: the centre column of three rows has room for one.
     QCOMPARE(field("title")->text(), u("论"));
     QCOMPARE(field("judou-colour")->text(), u("#c00000"));
@@ -388,10 +390,59 @@ class BookWindowTest : public QObject {
     QCOMPARE(messages_.size(), 1);
     QCOMPARE(messages_[0].section(u'\n', 0, 0), message);
     QCOMPARE(source()->toPlainText(), text);
-    QCOMPARE(child<QComboBox>(window_.get(), "styleList")->currentIndex(),
-             kGrid);
+    QCOMPARE(child<QTabBar>(window_.get(), "styleTabs")->currentIndex(), kGrid);
     QCOMPARE(QString::fromStdString(writeSettingsBlock(lookOf(kBook))),
              QString());
+  }
+
+  // The marks on a selection of the source box, from its menu: each
+  // entry writes its markup in one edit that Ctrl+Z takes back; a
+  // comment's text is asked for, and a cancelled one writes nothing.
+  void marksOnASelection_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");  // "-": the question cancelled
+    QTest::addColumn<QString>("marked");
+    QTest::newRow("书名线")
+        << u("书名线") << QString() << u("子曰《学而》时习之");
+    QTest::newRow("专名线")
+        << u("专名线") << QString() << u("子曰〖专：学而〗时习之");
+    QTest::newRow("着重") << u("着重") << QString()
+                          << u("子曰〖点：学而〗时习之");
+    QTest::newRow("侧批") << u("侧批…") << u("篇名")
+                          << u("子曰学而〖批：篇名〗时习之");
+    QTest::newRow("眉批, cancelled")
+        << u("眉批…") << u("-") << u("子曰学而时习之");
+  }
+  void marksOnASelection() {
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, marked);
+    start();
+    source()->setPlainText(u("子曰学而时习之"));
+    QTextCursor cursor(source()->document());
+    cursor.setPosition(2);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    source()->setTextCursor(cursor);
+    QStringList asked;
+    const MarkupMenu::TextAsker saved = MarkupMenu::setTextAsker(
+        [&](QWidget*, const QString& label) -> std::optional<QString> {
+          asked << label;
+          if (typed == u("-")) return std::nullopt;
+          return typed;
+        });
+    QMenu menu;
+    source()->findChild<MarkupMenu*>()->addEntries(&menu);
+    QStringList labels;
+    for (const QAction* a : menu.actions()) labels << a->text();
+    QCOMPARE(labels, (QStringList{u("书名线"), u("专名线"), u("圈点"),
+                                  u("着重"), u("侧批…"), u("眉批…")}));
+    menu.findChild<QAction*>(u("markup_") + entry)->trigger();
+    MarkupMenu::setTextAsker(saved);
+    QCOMPARE(source()->toPlainText(), marked);
+    QCOMPARE(asked, entry.endsWith(u'…') ? QStringList{entry} : QStringList());
+    if (marked == u("子曰学而时习之")) return;
+    source()->undo();
+    QCOMPARE(source()->toPlainText(), u("子曰学而时习之"));
   }
 
   // A book's draft keeps its settings, and a block typed or pasted into

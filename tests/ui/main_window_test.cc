@@ -438,8 +438,8 @@ void MainWindowTest::windowFrameAndControls() {
       {"previewRoom", "QWidget", {16, 185, 788, 218}},
       {"resultTabs", "QTabBar", {528, 161, 104, 24}},
       // The page style, right of the tabs.
-      {"styleLabel", "QLabel", {640, 163, 34, 20}},
-      {"styleList", "QComboBox", {674, 162, 72, 22}},
+      {"styleLabel", "QLabel", {644, 163, 30, 20}},
+      {"styleTabs", "QTabBar", {674, 161, 104, 24}},
       {"borderPanel", "calvane::BorderPanel", {396, 218, 348, 144}},
       {"webView", "QWidget", {8, 404, 808, 232}},
       // Over the web view's top edge: the bar that shares the room.
@@ -1541,8 +1541,9 @@ void MainWindowTest::everyLineOfEveryPageIsEquallyWide() {
   }
 }
 
-// The source box, the result box and the web view take the extra room; the
-// settings row, the status line's buttons and the labels keep their sizes.
+// The source box and, most of it, the result box take the extra height,
+// they and the web view the extra width; the settings row, the status
+// line's buttons and the labels keep their sizes.
 void MainWindowTest::growsWithTheWindow() {
   auto window = readyWindow();
   QVERIFY(window);
@@ -1573,8 +1574,8 @@ void MainWindowTest::growsWithTheWindow() {
       {"customBorderButton", {320, 161 + 75, 76, 24}},
       {"exportButton", {396, 161 + 75, 64, 24}},
       {"copyPictureButton", {460, 161 + 75, 64, 24}},
-      {"resultBox", {16, 185 + 75, 1188, 218 + 150}},
-      {"webView", {8, 404 + 225, 1208, 232 + 75}},
+      {"resultBox", {16, 185 + 75, 1188, 218 + 225}},
+      {"webView", {8, 404 + 300, 1208, 232}},
   };
   for (const Control& c : controls)
     QCOMPARE(child<QWidget>(window.get(), c.name)->geometry(), c.place);

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QStackedWidget>
 #include <QString>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -137,7 +138,7 @@ inline void type(QWidget* w, const QString& s) {
 }
 
 // Chooses the page style named name ("grid", "book") in window's style
-// list, which lists pageStyles() in their order.
+// tabs, which list pageStyles() in their order.
 inline void chooseStyle(QWidget* window, std::string_view name) {
   int index = 0;
   while (index < static_cast<int>(pageStyles().size()) &&
@@ -145,7 +146,7 @@ inline void chooseStyle(QWidget* window, std::string_view name) {
     ++index;
   if (index == static_cast<int>(pageStyles().size()))
     qFatal("no page style %.*s", static_cast<int>(name.size()), name.data());
-  child<QComboBox>(window, "styleList")->setCurrentIndex(index);
+  child<QTabBar>(window, "styleTabs")->setCurrentIndex(index);
 }
 
 // Sets row name of the chosen style's panel to value as a user would: a
