@@ -211,6 +211,21 @@ std::string_view refuseBookShape(PageShape shape) {
   return bookShapeTooLarge(shape) ? kBookShapeTooLarge : std::string_view();
 }
 
+// How many leaves the front matter takes that b asks for before a text
+// of these contents entries, laid out in shape: the title leaf (with the
+// colophon on its back), or with the full front matter also the
+// colophon's leaf and the contents' leaves.
+int64_t frontLeaves(const BookOptions& b, PageShape shape,
+                    std::span<const ContentsEntry> entries) {
+  if (b.front == FrontMatter::kNone) return 0;
+  int64_t leaves = 1;
+  if (b.front == FrontMatter::kFull) {
+    leaves += b.colophon.empty() ? 0 : 1;
+    leaves += static_cast<int64_t>(contentsLeaves(entries, shape, b).size());
+  }
+  return leaves;
+}
+
 // A leaf as pictures: the whole leaf, or its halves, right half first.
 // Holds what every leaf of one book shares (the geometry, the glyphs of
 // the characters met so far) and the characters of the text's stand-ins by
@@ -322,20 +337,6 @@ class LeafPictures {
       }
     }
     return true;
-  }
-
-  // How many pictures the front matter makes, for the contents entries.
-  [[nodiscard]] int64_t frontPictures(
-      std::span<const ContentsEntry> entries) const {
-    const BookOptions& b = book_;
-    if (b.front == FrontMatter::kNone) return 0;
-    int64_t leaves = 1;
-    if (b.front == FrontMatter::kFull) {
-      leaves += b.colophon.empty() ? 0 : 1;
-      leaves += static_cast<int64_t>(
-          contentsLeaves(entries, geometry_.shape, b).size());
-    }
-    return leaves * perLeaf();
   }
 
   [[nodiscard]] const BookGeometry& geometry() const { return geometry_; }
@@ -647,25 +648,47 @@ class BookPictures : public StylePictures, private LeafSink {
       run.cancel = &cancel;
       if (!layOut(run)) return std::nullopt;
     }
-    return *leaves_ * perLeaf();
+    return knownCount();
   }
 
   [[nodiscard]] std::optional<int64_t> knownCount() const override {
     if (!leaves_) return std::nullopt;
-    return *leaves_ * perLeaf();
+    return (frontLeaves(book(), request_->shape, contents_.entries()) +
+            *leaves_) *
+           perLeaf();
   }
 
   bool draw(int64_t first, int64_t n, GlyphLookup& glyphs, PictureSink& sink,
             const std::atomic<bool>& cancel) override {
+    // The contents list every heading, and the seal after the last
+    // character needs to know which leaf is the last: both wait for the
+    // whole text to be laid out (once; later leaves are drawn from the
+    // checkpoints).
+    if ((book().front == FrontMatter::kFull ||
+         hasSeal(request_->options, SealPlace::kLast)) &&
+        !leaves_ && !count(cancel))
+      return false;
     LeafPictures pictures(request_->shape, request_->options,
                           request_->traditional, glyphs, nullptr,
                           &source_.carried);
+    const int64_t end = n < 0 ? INT64_MAX : first + n;
+    // The front matter's pictures come first, and are few: drawn in turn,
+    // those outside the range for nothing.
+    const int64_t front =
+        frontLeaves(book(), request_->shape, contents_.entries()) * perLeaf();
+    if (first < front) {
+      FrontRange range(sink, first, end);
+      if (!pictures.drawFront(contents_.entries(), range) && range.stopped)
+        return false;
+      if (cancel) return false;
+      if (end <= front) return true;
+    }
     Run run;
     run.cancel = &cancel;
     run.pictures = &pictures;
     run.sink = &sink;
-    run.first = first;
-    run.end = n < 0 ? INT64_MAX : first + n;
+    run.first = std::max<int64_t>(first - front, 0);
+    run.end = end == INT64_MAX ? end : end - front;
     const bool done = layOut(run);
     return !cancel && !run.stopped && (done || run.reachedEnd);
   }
@@ -695,7 +718,32 @@ class BookPictures : public StylePictures, private LeafSink {
     return request_->options.book.leaf == LeafOutput::kWhole ? 1 : 2;
   }
 
+  [[nodiscard]] const BookOptions& book() const {
+    return request_->options.book;
+  }
+
   LeafSink& leafSink() { return *this; }
+
+  // Hands the front matter's pictures first .. end - 1 (counted from its
+  // first) to a sink, and stops the drawing past them.
+  class FrontRange : public PictureSink {
+   public:
+    FrontRange(PictureSink& sink, int64_t first, int64_t end)
+        : sink_(sink), first_(first), end_(end) {}
+    bool takePicture(const PagePicture& picture) override {
+      const int64_t at = next_++;
+      if (at >= first_ && at < end_ && !sink_.takePicture(picture)) {
+        stopped = true;
+        return false;
+      }
+      return next_ < end_;
+    }
+    bool stopped = false;  // the sink said stop
+
+   private:
+    PictureSink& sink_;
+    int64_t first_, end_, next_ = 0;
+  };
 
   // Runs the layout from the last checkpoint at or before run.first's leaf
   // (the last of all when counting) until the run's pictures are drawn or
@@ -744,6 +792,11 @@ class BookPictures : public StylePictures, private LeafSink {
 
   bool takeLeaf(const BookLeaf& leaf) override {
     Run& run = *run_;
+    // Each leaf's headings, the first time the layout reaches it.
+    if (book().front == FrontMatter::kFull && leaf.index == contentsSeen_) {
+      contents_.takeLeaf(leaf);
+      ++contentsSeen_;
+    }
     const int64_t firstPicture = run.leaves++ * perLeaf();
     // Counted, or passed over on the way to the first picture asked for.
     if (run.pictures == nullptr || firstPicture + perLeaf() <= run.first)
@@ -759,7 +812,8 @@ class BookPictures : public StylePictures, private LeafSink {
       // A half before or after those asked for is drawn for nothing.
       PictureSink& into =
           picture >= run.first && picture < run.end ? *run.sink : discard_;
-      if (!run.pictures->draw(leaf, part, into)) {
+      const bool last = leaves_ && run.leaves == *leaves_;
+      if (!run.pictures->draw(leaf, part, into, last)) {
         run.stopped = true;
         return false;
       }
@@ -787,6 +841,9 @@ class BookPictures : public StylePictures, private LeafSink {
   LaidSource source_;
   std::vector<Checkpoint> checkpoints_;
   std::optional<int64_t> leaves_;  // once the whole text is laid out
+  // The headings of the leaves the layout has reached, for the contents.
+  ContentsCollector contents_{book().leafNumbers};
+  int64_t contentsSeen_ = 0;
   Run* run_ = nullptr;
   Discard discard_;
 };

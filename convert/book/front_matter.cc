@@ -141,7 +141,7 @@ void titleSize(const BookGeometry& g, const TitleColumns& c, std::size_t n,
 void addChar(BookPage* page, double x, double y, double size,
              const GivenCell& cell, BookChar::Role role) {
   page->chars.push_back(
-      BookChar{x, y, size, cell.code, role, false, cell.carried});
+      BookChar{x, y, size, cell.code, role, false, 1, cell.carried});
 }
 
 // The frame and the centre column's rules and fish tails of g, without

@@ -1695,7 +1695,9 @@ TEST_F(ConvertCliTest, SeriesOnAFullDiskIsAllOrNothing) {
           << name << (content.starts_with("old") ? " is old" : " is new");
     }
     EXPECT_EQ(r.exitCode, room < 1 ? 1 : 0) << r.err;
-    if (room < 1) EXPECT_NE(r.err.find("p.png"), std::string::npos) << r.err;
+    if (room < 1) {
+      EXPECT_NE(r.err.find("p.png"), std::string::npos) << r.err;
+    }
   }
 }
 

@@ -3,11 +3,17 @@
 // alone (from a checkpoint) exactly as the whole book draws it.
 #include "render/picture_driver.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <variant>
 #include <vector>
 
+#include "render/qt_text.h"
+#include "render/seal.h"
 #include "tests/ui/ui_test_registry.h"
+#include "text/gbk_codec.h"
 
 namespace calvane {
 namespace {
@@ -47,6 +53,13 @@ QString fingerprint(const PagePicture& p) {
     }
   }
   for (const PictureBookmark& b : p.bookmarks) f += b.title + u'@';
+  for (const PictureSeal& seal : p.seals) {
+    f += u'#';
+    n(seal.box.x());
+    n(seal.box.y());
+    n(seal.box.width());
+  }
+  f += p.label.prefix + QString::number(p.label.number);
   return f;
 }
 
@@ -140,6 +153,79 @@ class PictureDriverTest : public QObject {
     PictureDriver counted(request);
     QCOMPARE(counted.count(never), std::optional<int64_t>(all.size()));
     QCOMPARE(drawn(counted, last / 3, 2), all.mid(last / 3, 2));
+  }
+
+  // With a title leaf, a colophon, the contents and seals on the title
+  // leaf, the first leaf and after the last character, the window's
+  // pictures (drawn from checkpoints, in any order) are the export's
+  // (drawn by the stream as the text comes): the same pictures in the
+  // same order, each seal where the export puts it; the title's character
+  // beyond GBK is kept on the title leaf as in the centre column.
+  void theFrontMatterAndSealsAsTheExportHasThem() {
+    QTemporaryDir dir;
+    QImage stamp(40, 40, QImage::Format_ARGB32);
+    stamp.fill(QColor(0xc0, 0, 0));
+    QVERIFY(stamp.save(dir.filePath("seal.png")));
+    auto loaded = SealPicture::load(dir.filePath("seal.png"), 15);
+    QVERIFY(std::holds_alternative<std::shared_ptr<const SealPicture>>(loaded));
+    const auto seal = std::get<std::shared_ptr<const SealPicture>>(loaded);
+
+    for (const bool halves : {false, true}) {
+      auto request = bookRequest();
+      RenderOptions& o = request->options;
+      o.book.front = FrontMatter::kFull;
+      o.book.title = carriedFromQString(u("论𠀀"));
+      o.book.author = carriedFromQString(u("孔子弟子"));
+      o.book.colophon = utf8ToGbk("光绪十年 某某堂校刊").text;
+      if (halves) o.book.leaf = LeafOutput::kHalf;
+      for (const SealPlace place :
+           {SealPlace::kTitle, SealPlace::kFirst, SealPlace::kLast})
+        o.seals.push_back({seal, place});
+
+      // The export's pictures.
+      QStringList exported;
+      PictureCallback keep([&](const PagePicture& p) {
+        exported << fingerprint(p);
+        return true;
+      });
+      PictureDriver driver(request);
+      const std::unique_ptr<GlyphLookup> glyphs = driver.glyphsFor();
+      CarriedCharacters carried;
+      const std::string gbk =
+          fromQStringCarrying(request->source, carried).text.release();
+      StyleRequest style;
+      style.shape = request->shape;
+      style.carried = &carried;
+      style.options = &request->options;
+      style.glyphs = glyphs.get();
+      const std::unique_ptr<SourceStream> stream = styleStream(style, keep);
+      QVERIFY(stream->feed(gbk));
+      QVERIFY(stream->finish());
+
+      const QStringList all = drawn(driver, 0, -1);
+      QCOMPARE(all, exported);
+      const std::atomic<bool> never{false};
+      QCOMPARE(driver.count(never), std::optional<int64_t>(all.size()));
+      // Title leaf, colophon and two or more leaves of contents first.
+      const int perLeaf = halves ? 2 : 1;
+      QVERIFY(all[0].contains(u("书名页")));
+      QVERIFY(all[perLeaf].contains(u("牌记")));
+      QVERIFY(all[2 * perLeaf].contains(u("目录")));
+      QVERIFY(all[0].contains(QString::number(0x20000)));
+      // Seals on the title leaf, the text's first leaf, the last.
+      QStringList sealed;
+      for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i].contains(u'#')) sealed << QString::number(i);
+      }
+      QVERIFY2(sealed.size() >= 3, qPrintable(sealed.join(u',')));
+      // A leaf drawn alone from a fresh driver, past the front matter and
+      // at the end, is the export's.
+      PictureDriver alone(request);
+      const auto last = static_cast<int64_t>(all.size()) - 1;
+      for (const int64_t at : {last, int64_t{1}, int64_t{2 * perLeaf + 1}})
+        QCOMPARE(drawn(alone, at, 1), QStringList{all[at]});
+      QCOMPARE(drawn(alone, 0, 3), all.mid(0, 3));
+    }
   }
 
   // The text pages: counted by their lines, drawn page by page as shown.
