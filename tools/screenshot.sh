@@ -11,6 +11,11 @@
 # no frame and fills it. Needs xvfb-run (xvfb, xauth) and python3, which
 # tools/setup-debian.sh installs. CALVANE_SCREENSHOT_CLICK="x y" clicks there
 # once the window is up (the tab "预览" at 605 218, say; needs xdotool).
+# CALVANE_SCREENSHOT_SIZE="1280 720" sets the window's size (in
+# device-independent pixels), CALVANE_SCREENSHOT_SCALE=2 the screen's
+# scaling (QT_SCALE_FACTOR; the screen is that much larger in pixels), and
+# CALVANE_SCREENSHOT_FILE a text or book file the program opens (as
+# "calvane FILE").
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 binary="$(realpath "${1:-$here/build/calvane}")"
@@ -23,7 +28,10 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/program" "$scratch/fb" "$scratch/run"
 chmod 700 "$scratch/run"
 cp "$binary" "$scratch/program/calvane"
-width=1100 height=760
+read -r width height <<<"${CALVANE_SCREENSHOT_SIZE:-1100 760}"
+scale="${CALVANE_SCREENSHOT_SCALE:-1}"
+file_arg=()
+[ -n "${CALVANE_SCREENSHOT_FILE:-}" ] && file_arg=("$(realpath "$CALVANE_SCREENSHOT_FILE")")
 printf '[行列]\r\n行=16\r\n字=10\r\n[边框]\r\n所选=0\r\n[窗口]\r\n左=0\r\n上=0\r\n宽=%s\r\n高=%s\r\n' \
   "$width" "$height" |
   iconv -f UTF-8 -t GBK >"$scratch/program/Calvane配置.ini"
@@ -35,11 +43,14 @@ export QT_LOGGING_RULES="qt.webenginecontext.info=false"
 
 # Xvfb keeps its screen in an XWD file under -fbdir; python3 turns it into a
 # PNG once the window has drawn itself and the browser has shown its page.
-xvfb-run -a -s "-screen 0 ${width}x${height}x24 -fbdir $scratch/fb -nolisten tcp" \
-  bash -s "$scratch" "$output" "$wait_seconds" <<'INNER'
+screen_width=$(python3 -c "import math; print(math.ceil($width * $scale))")
+screen_height=$(python3 -c "import math; print(math.ceil($height * $scale))")
+xvfb-run -a -s "-screen 0 ${screen_width}x${screen_height}x24 -fbdir $scratch/fb -nolisten tcp" \
+  bash -s "$scratch" "$output" "$wait_seconds" "$scale" "${file_arg[@]}" <<'INNER'
 set -euo pipefail
-scratch="$1" output="$2" wait_seconds="$3"
-env QT_QPA_PLATFORM=xcb "$scratch/program/calvane" >"$scratch/log" 2>&1 &
+scratch="$1" output="$2" wait_seconds="$3" scale="$4"
+shift 4
+env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" "$scratch/program/calvane" "$@" >"$scratch/log" 2>&1 &
 pid=$!
 # Start-up has run once the built-in borders are in the settings file.
 for _ in $(seq 1 300); do

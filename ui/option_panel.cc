@@ -4,13 +4,17 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -23,6 +27,8 @@
 
 namespace calvane {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // The groups in the order a book is made: what it is, how its leaves are
 // cut, its characters, its colours; a group the table adds later follows.
@@ -47,6 +53,36 @@ void reset(Options& o, const OptionSpec& spec) {
   if (spec.value != nullptr) (o.*spec.value).reset();
   if (spec.flag != nullptr) o.*spec.flag = false;
   if (spec.list != nullptr) (o.*spec.list).clear();
+}
+
+// A repeatable row (the seals) holds its values in one field, parted by
+// semicolons.
+constexpr const char* kListSeparator = "; ";
+
+std::vector<std::string> listValues(const std::string& typed) {
+  std::vector<std::string> values;
+  const QStringList parts =
+      QString::fromStdString(typed).split(QRegularExpression(u"[;；]"_s));
+  for (const QString& part : parts) {
+    if (!part.trimmed().isEmpty()) values.push_back(utf8(part.trimmed()));
+  }
+  return values;
+}
+
+// A file's picture at the size of an icon, for a row of files (a seal's
+// picture beside its field); empty when it cannot be read. A value may
+// name its place after "@".
+QIcon fileIcon(const QString& value) {
+  QString path = value;
+  const qsizetype at = path.lastIndexOf(u'@');
+  if (at > 0 && !QFileInfo::exists(path)) path.truncate(at);
+  QImageReader reader(path);
+  if (!reader.canRead()) return {};
+  const QSize size = reader.size();
+  if (size.isValid() && !size.isEmpty())
+    reader.setScaledSize(size.scaled(QSize(48, 48), Qt::KeepAspectRatio));
+  const QImage image = reader.read();
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 bool isShapeRow(const OptionSpec& spec) {
@@ -165,7 +201,8 @@ OptionPanel::OptionPanel(const PageStyleClass& style, QWidget* parent)
             row.field->setPlaceholderText(QString::fromStdString(
                 spec.name == "columns" ? columns : chars));
           }
-          row.field->setClearButtonEnabled(spec.kind == OptionKind::kText);
+          row.field->setClearButtonEnabled(spec.kind == OptionKind::kText ||
+                                           spec.kind == OptionKind::kFile);
           connect(row.field, &QLineEdit::textEdited, this,
                   [this, &row](const QString& typed) {
                     take(row, fieldValue(typed.trimmed()));
@@ -185,6 +222,8 @@ OptionPanel::OptionPanel(const PageStyleClass& style, QWidget* parent)
                       [this, &row] { pickColour(row); });
             } else {
               row.swatch->setText(QStringLiteral("…"));
+              row.swatch->setToolButtonStyle(Qt::ToolButtonIconOnly);
+              row.swatch->setIconSize(QSize(20, 20));
               connect(row.swatch, &QToolButton::clicked, this,
                       [this, &row] { pickFile(row); });
             }
@@ -253,15 +292,21 @@ std::optional<std::string> OptionPanel::setLook(const Options& look) {
 void OptionPanel::take(Row& row, const std::optional<std::string>& value) {
   if (showing_) return;
   const OptionSpec& spec = *row.spec;
+  // A repeatable row takes each of its values.
+  std::vector<std::string> values;
   if (value) {
-    if (std::optional<std::string> why = checkValue(spec, *value)) {
+    values = spec.list != nullptr ? listValues(*value)
+                                  : std::vector<std::string>{*value};
+  }
+  for (const std::string& v : values) {
+    if (std::optional<std::string> why = checkValue(spec, v)) {
       showRefusal(row, QString::fromStdString(*why));
       return;
     }
   }
   Options candidate = look_;
   reset(candidate, spec);
-  if (value) assign(candidate, spec, *value);
+  for (const std::string& v : values) assign(candidate, spec, v);
   std::variant<DrawnLook, std::string> drawn = drawnLook(candidate, style_);
   if (const auto* why = std::get_if<std::string>(&drawn)) {
     showRefusal(row, QString::fromStdString(*why));
@@ -270,7 +315,7 @@ void OptionPanel::take(Row& row, const std::optional<std::string>& value) {
   showRefusal(row, QString());
   look_ = std::move(candidate);
   drawn_ = std::get<DrawnLook>(std::move(drawn));
-  // A preset sets other rows too; a swatch follows its colour.
+  // A preset sets other rows too; a swatch follows its colour or file.
   if (spec.name == "preset" || row.swatch != nullptr) showLook();
   emit changed();
 }
@@ -284,8 +329,11 @@ void OptionPanel::showLook() {
   showing_ = true;
   for (Row& row : rows_) {
     const std::vector<std::string> values = valuesOf(look_, *row.spec);
-    const QString value =
-        values.empty() ? QString() : QString::fromStdString(values.front());
+    QStringList shown;
+    for (const std::string& v : values) shown << QString::fromStdString(v);
+    const QString value = row.spec->list != nullptr
+                              ? shown.join(QLatin1String(kListSeparator))
+                              : (shown.isEmpty() ? QString() : shown.front());
     if (row.check != nullptr) {
       row.check->setChecked(!values.empty());
     } else if (row.list != nullptr && row.list->isEditable()) {
@@ -303,6 +351,21 @@ void OptionPanel::showLook() {
       swatch.fill(colour.value_or(Qt::transparent));
       row.swatch->setIcon(QIcon(swatch));
       row.swatch->setToolTip(colour ? value : QString::fromUtf8(kDefaultEntry));
+    } else if (row.spec->kind == OptionKind::kFile) {
+      // The first file's picture on the button; each, larger, in its tip.
+      const QIcon icon = shown.isEmpty() ? QIcon() : fileIcon(shown.front());
+      row.swatch->setIcon(icon);
+      row.swatch->setText(icon.isNull() ? QStringLiteral("…") : QString());
+      QString tip = text(row.spec->help);
+      for (const QString& v : shown) {
+        QString path = v;
+        if (const qsizetype at = path.lastIndexOf(u'@');
+            at > 0 && !QFileInfo::exists(path))
+          path.truncate(at);
+        tip += u"<br><img src=\""_s + path.toHtmlEscaped() +
+               u"\" width=\"96\"> "_s + v.toHtmlEscaped();
+      }
+      row.swatch->setToolTip(tip);
     }
     showRefusal(row, QString());
   }
@@ -321,11 +384,17 @@ void OptionPanel::pickColour(Row& row) {
 
 void OptionPanel::pickFile(Row& row) {
   const ScopedChineseQtTexts chinese;
-  const QString path =
-      QFileDialog::getOpenFileName(this, text(row.spec->label));
+  const QString path = QFileDialog::getOpenFileName(
+      this, text(row.spec->label), QString(),
+      QStringLiteral("PNG, SVG (*.png *.svg);;* (*)"));
   if (path.isEmpty()) return;
-  row.field->setText(path);
-  take(row, utf8(path));
+  // One more of a repeatable row (another seal), else the one.
+  const QString typed = row.field->text().trimmed();
+  const QString value = row.spec->list != nullptr && !typed.isEmpty()
+                            ? typed + QLatin1String(kListSeparator) + path
+                            : path;
+  row.field->setText(value);
+  take(row, utf8(value));
 }
 
 }  // namespace calvane

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolButton>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -159,6 +161,37 @@ class BookWindowTest : public QObject {
 
     setLook(window_.get(), name.constData(), QString());  // the default
     QVERIFY(!refusal(name)->isVisible());
+  }
+
+  // The seals' row takes several seals, parted by semicolons, each where
+  // it says; the button beside it shows the first seal's picture; a file
+  // that is no picture among them is refused and the seals stay.
+  void sealsInThePanel() {
+    QImage stamp(40, 40, QImage::Format_ARGB32);
+    stamp.fill(QColor(0xc0, 0, 0));
+    const QString seal = dir_->filePath(u("印.png"));
+    QVERIFY(stamp.save(seal));
+    writeFile(u("不是图.png"), "text");
+    start();
+    chooseStyle(window_.get(), "book");
+    source()->setPlainText(characters(40));
+    waitForLeaf();
+
+    setLook(window_.get(), "seal", seal + u("; ") + seal + u("@last"));
+    QVERIFY(!refusal("seal")->isVisible());
+    const QString twoSeals =
+        QString::fromStdString(writeSettingsBlock(lookOf(kBook)));
+    QCOMPARE(twoSeals.count(u("seal: ")), 2);
+    QVERIFY(twoSeals.contains(u("@last")));
+    auto* button = child<QToolButton>(window_.get(), "swatch_seal");
+    QVERIFY(!button->icon().isNull());
+
+    setLook(window_.get(), "seal",
+            seal + u("；") + dir_->filePath(u("不是图.png")));
+    QVERIFY(refusal("seal")->isVisible());
+    QVERIFY(refusal("seal")->text().contains(u("不是图.png")));
+    QCOMPARE(QString::fromStdString(writeSettingsBlock(lookOf(kBook))),
+             twoSeals);
   }
 
   // A change of the book's look redraws the leaf shown at once; the book's
