@@ -5,22 +5,27 @@
 // leaf once the book has been laid out (from the checkpoint before it);
 // and a leaf after a change of the book's look (a new driver, the same
 // text). Each leaf is painted into an image of a preview's size, as the
-// preview does.
+// preview does. Then an export of a tenth of the book, as the window makes
+// it (the driver's pictures, counted first) and as the command line does
+// (the style's stream, fed the text in blocks), to PDF and to PNG.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <atomic>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "render/page_export.h"
 #include "render/picture_driver.h"
 #include "render/picture_painter.h"
 #include "render/qt_text.h"
+#include "text/carried_characters.h"
 #include "text/gbk_codec.h"
 
 namespace calvane {
@@ -139,6 +144,59 @@ void BM_AnyLeafOnceLaidOut(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AnyLeafOnceLaidOut)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An export of the book's first 100,000 characters (about 350 leaves) to a
+// PDF (argument 0) or PNG pictures at 150 dpi (1): as the window makes it
+// (second argument 0: the driver counts, then draws every picture into the
+// export) and as the command line does (1: the style's stream fed the GBK
+// text in blocks of 256 KB). Leaves a second by the wall clock.
+void BM_Export(benchmark::State& state) {
+  const QString& whole = benchText(state);
+  if (whole.isEmpty()) return;
+  const QString text = whole.left(100'000);
+  const auto request = bookRequest(text);
+  const bool png = state.range(0) == 1;
+  const bool window = state.range(1) == 0;
+  request->options.dpi = 150;
+  const PictureFormat format = png ? PictureFormat::kPng : PictureFormat::kPdf;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(png ? "leaf.png" : "book.pdf");
+  int64_t leaves = 0;
+  for (auto _ : state) {
+    PageExport out(format, path, request->options, false);
+    const std::atomic<bool> never{false};
+    if (window) {
+      PictureDriver driver(request);
+      benchmark::DoNotOptimize(driver.count(never));
+      PictureCallback sink(
+          [&](const PagePicture& picture) { return out.takePicture(picture); });
+      driver.draw(0, -1, out.glyphs(), sink, never);
+    } else {
+      CarriedCharacters carried;
+      const std::string gbk =
+          fromQStringCarrying(text, carried).text.release();
+      const BorderSet border;
+      const std::unique_ptr<SourceStream> stream =
+          out.sourceStream(request->shape, border, TraditionalMode::kOff,
+                           ColumnBreaks::kAnywhere, &carried, 1);
+      constexpr std::size_t kBlock = std::size_t{256} << 10;
+      for (std::size_t at = 0; at < gbk.size(); at += kBlock)
+        stream->feed(std::string_view(gbk).substr(at, kBlock));
+      stream->finish();
+    }
+    if (!out.finish()) state.SkipWithError(out.error().toStdString().c_str());
+    leaves = out.pageCount();
+  }
+  state.counters["leaves"] = static_cast<double>(leaves);
+  state.counters["leaves_per_s"] = benchmark::Counter(
+      static_cast<double>(leaves) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Export)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"png", "cli"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace calvane
