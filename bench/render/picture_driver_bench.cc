@@ -173,8 +173,7 @@ void BM_Export(benchmark::State& state) {
       driver.draw(0, -1, out.glyphs(), sink, never);
     } else {
       CarriedCharacters carried;
-      const std::string gbk =
-          fromQStringCarrying(text, carried).text.release();
+      const std::string gbk = fromQStringCarrying(text, carried).text.release();
       const BorderSet border;
       const std::unique_ptr<SourceStream> stream =
           out.sourceStream(request->shape, border, TraditionalMode::kOff,

@@ -37,6 +37,8 @@
 #include "settings/ini_store.h"
 #include "tests/ui/ui_test_registry.h"
 #include "tests/ui/ui_test_util.h"
+#include "ui/export_dialog.h"
+#include "ui/export_settings.h"
 #include "ui/look_settings.h"
 #include "ui/main_window.h"
 #include "ui/markup_menu.h"
@@ -192,6 +194,38 @@ class BookWindowTest : public QObject {
     QVERIFY(refusal("seal")->text().contains(u("不是图.png")));
     QCOMPARE(QString::fromStdString(writeSettingsBlock(lookOf(kBook))),
              twoSeals);
+  }
+
+  // On a screen of 1280 × 720 device-independent pixels (2560 × 1440 at
+  // 200 %, 1920 × 1080 at 150 %) the window making a book shows its whole
+  // panel (scrolled within its room) and a preview taller than the web
+  // view, and each export dialog fits with its buttons.
+  void fitsAScreenOf1280By720() {
+    const QSize screen(1280, 720);
+    start();
+    chooseStyle(window_.get(), "book");
+    window_->resize(screen);
+    QTest::qWait(50);
+    QVERIFY(window_->minimumSizeHint().width() <= screen.width());
+    QVERIFY(window_->minimumSizeHint().height() <= screen.height());
+    auto* panel = child<QWidget>(window_.get(), "lookPanel_book");
+    QVERIFY(panel->isVisible());
+    const QRect inWindow(panel->mapTo(window_.get(), QPoint()), panel->size());
+    QVERIFY2(QRect(QPoint(), screen).contains(inWindow),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(inWindow.x())
+                            .arg(inWindow.y())
+                            .arg(inWindow.width())
+                            .arg(inWindow.height())));
+    QVERIFY(preview()->height() >
+            child<QWidget>(window_.get(), "webView")->height());
+    for (const PictureFormat format :
+         {PictureFormat::kPdf, PictureFormat::kPng, PictureFormat::kSvg}) {
+      ExportDialog dialog(format, ExportSettings{}, window_.get());
+      const QSize size = dialog.sizeHint().expandedTo(dialog.minimumSizeHint());
+      QVERIFY(size.width() <= screen.width() &&
+              size.height() <= screen.height());
+    }
   }
 
   // A change of the book's look redraws the leaf shown at once; the book's
