@@ -26,25 +26,11 @@ convert="$build/calvane-convert"
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+python3 "$here/bench/million_book.py" "$scratch/book.txt"
 python3 - "$scratch" <<'PY'
-import re, sys
+import sys
 folder = sys.argv[1]
-text = "".join(open("/usr/share/games/fortunes/" + name, encoding="utf-8").read()
-               for name in ("tang300", "song100", "chinese"))
-text = re.sub(r"\x1b\[[0-9;]*m", "", text)
-lines = [l for l in text.split("\n") if l.strip()]
-out, count, n = [], 0, 0
-while count < 1_000_000:
-    line = lines[n % len(lines)]
-    if n % 300 == 0:
-        out.append(f"# 卷{n // 300 + 1}")
-    elif n % 30 == 0:
-        out.append(f"## {n // 30 + 1}")
-    line = line[: 1_000_000 - count]
-    out.append(line)
-    count += len(line)
-    n += 1
-open(folder + "/book.txt", "w", encoding="utf-8").write("\n".join(out) + "\n")
+out = open(folder + "/book.txt", encoding="utf-8").read().split("\n")[:-1]
 noted = []
 for i, line in enumerate(out):
     if i % 3 == 0 and not line.startswith("#") and len(line) > 4:
