@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/leaf_counter.h"
 #include "convert/book/book_layout.h"
 #include "convert/book/book_stream.h"
 #include "text/gbk_codec.h"
@@ -92,16 +93,6 @@ std::string gbkWithCrLf(const std::string& utf8) {
   return utf8ToGbk(crlf).text.bytes();
 }
 
-class DroppingLeaves : public LeafSink {
- public:
-  bool takeLeaf(const BookLeaf& leaf) override {
-    benchmark::DoNotOptimize(leaf.cells.data());
-    ++leaves;
-    return true;
-  }
-  int64_t leaves = 0;
-};
-
 void BM_BookLayout(benchmark::State& state) {
   static const std::string plain = poems(1'000'000);
   if (plain.empty()) {
@@ -114,7 +105,7 @@ void BM_BookLayout(benchmark::State& state) {
   constexpr std::size_t kBlock = 256 << 10;
   int64_t leaves = 0;
   for (auto _ : state) {
-    DroppingLeaves sink;
+    LeafCounter sink;
     BookStream stream(
         PageShape{8, 21}, TraditionalMode::kOff, sink,
         state.range(1) != 0 ? MarkMode::kJudou : MarkMode::kCells);

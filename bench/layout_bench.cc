@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/leaf_counter.h"
 #include "convert/book/book_stream.h"
 #include "convert/conversion.h"
 #include "convert/normalise.h"
@@ -228,17 +229,6 @@ BENCHMARK(BM_Stream)
     ->Args({static_cast<int>(TraditionalMode::kWords), 0})
     ->Args({static_cast<int>(TraditionalMode::kOff), 1})
     ->Unit(benchmark::kMillisecond);
-
-// Counts the leaves of a book and drops them.
-class LeafCounter : public LeafSink {
- public:
-  bool takeLeaf(const BookLeaf& leaf) override {
-    benchmark::DoNotOptimize(leaf.cells.data());
-    ++leaves;
-    return true;
-  }
-  int64_t leaves = 0;
-};
 
 // The book's layout (8 columns of 21 a half-leaf) of 4 MiB of real text as
 // one line, fed in 1 MiB blocks: argument 0 a paragraph, 1 a chapter's

@@ -541,16 +541,7 @@ class BookWindowTest : public QObject {
   void start() {
     window_.reset();
     if (!QFile::exists(mainPath())) writeSettings(u("[行列]\n行=2\n字=3\n"));
-    MainWindowOptions options;
-    options.programFolder = fromQString(dir_->path()).text;
-    options.makeWebView = [](QWidget* window) {
-      auto* view = new QWidget(window);
-      view->setObjectName("webView");
-      return view;
-    };
-    options.navigatorFor = [](QWidget*, const QUrl&) {
-      return Navigate([](const QUrl&) {});
-    };
+    MainWindowOptions options = testing::plainWindowOptions(dir_->path());
     options.draftIntervalMs = 200;
     options.fileDialogs.whereToSaveBook = [this](QWidget*,
                                                  const QString& name) {

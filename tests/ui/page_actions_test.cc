@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -594,17 +595,9 @@ class PageActionsTest : public QObject {
   void aSecondJobWaitsForTheFirst() {
     convert(QString(6000 * 6, u'字'));
     chosen_ = out_->filePath("long.png");
-    onExportDialog([](ExportDialog* d) {
-      child<QSpinBox>(d, "dpiBox")->setValue(300);
-      child<QPushButton>(d, "acceptButton")->click();
-    });
     QSignalSpy finished(pageActions(), &PageActions::finished);
-    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window_->findChild<QProgressDialog*>("progressDialog") != nullptr &&
-            window_->findChild<QProgressDialog*>("progressDialog")->isVisible(),
-        10000);
-    auto* progress = window_->findChild<QProgressDialog*>("progressDialog");
+    QProgressDialog* progress = startLongExport();
+    QVERIFY(progress != nullptr);
     QVERIFY(!progress->isModal());
     QTRY_VERIFY(progress->labelText().contains(u(" / 6000 页")));
     QVERIFY(pageActions()->isBusy());
@@ -635,17 +628,9 @@ class PageActionsTest : public QObject {
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    onExportDialog([](ExportDialog* d) {
-      child<QSpinBox>(d, "dpiBox")->setValue(300);
-      child<QPushButton>(d, "acceptButton")->click();
-    });
     QSignalSpy finished(pageActions(), &PageActions::finished);
-    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window_->findChild<QProgressDialog*>("progressDialog") != nullptr &&
-            window_->findChild<QProgressDialog*>("progressDialog")->isVisible(),
-        10000);
-    auto* progress = window_->findChild<QProgressDialog*>("progressDialog");
+    QProgressDialog* progress = startLongExport();
+    QVERIFY(progress != nullptr);
     if (escape) {
       QTest::keyClick(progress, Qt::Key_Escape);
     } else {
@@ -664,6 +649,24 @@ class PageActionsTest : public QObject {
   }
 
  private:
+  // Starts an export of the pages converted to PNG pictures at 300 dpi, to
+  // chosen_; its progress dialog once shown, or nothing after ten seconds.
+  QProgressDialog* startLongExport() {
+    onExportDialog([](ExportDialog* d) {
+      child<QSpinBox>(d, "dpiBox")->setValue(300);
+      child<QPushButton>(d, "acceptButton")->click();
+    });
+    QTest::mouseClick(button("exportButton"), Qt::LeftButton);
+    const auto shown = [this] {
+      auto* p = window_->findChild<QProgressDialog*>("progressDialog");
+      return p != nullptr && p->isVisible() ? p : nullptr;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (shown() == nullptr && waited.elapsed() < 10000) QTest::qWait(20);
+    return shown();
+  }
+
   void convert(const QString& source) {
     child<QPlainTextEdit>(window_.get(), "sourceBox")->setPlainText(source);
     QTest::mouseClick(button("convertButton"), Qt::LeftButton);

@@ -16,6 +16,7 @@
 #include "settings/settings_files.h"
 #include "settings/traditional_setting.h"
 #include "tests/ui/ui_test_registry.h"
+#include "tests/ui/ui_test_util.h"
 #include "ui/main_window.h"
 #include "ui/show_message.h"
 
@@ -59,16 +60,7 @@ class TraditionalModeListTest : public QObject {
             .text;
     file.write(content.data(), static_cast<qint64>(content.size()));
     file.close();
-    MainWindowOptions options;
-    options.programFolder = fromQString(dir_->path()).text;
-    options.makeWebView = [](QWidget* window) {
-      auto* view = new QWidget(window);
-      view->setObjectName("webView");
-      return view;
-    };
-    options.navigatorFor = [](QWidget*, const QUrl&) {
-      return [](const QUrl&) {};
-    };
+    MainWindowOptions options = testing::plainWindowOptions(dir_->path());
     auto window = std::make_unique<MainWindow>(std::move(options));
     window->startUp();
     return window;

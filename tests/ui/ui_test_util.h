@@ -181,9 +181,9 @@ inline void setLook(QWidget* window, const char* name, const QString& value) {
   }
 }
 
-// A window on the settings files in folder with a plain widget for the web
-// view and a navigation that goes nowhere; not shown, not started up.
-inline std::unique_ptr<MainWindow> makePlainWindow(const QString& folder) {
+// The options of a window on the settings files in folder with a plain
+// widget for the web view and a navigation that goes nowhere.
+inline MainWindowOptions plainWindowOptions(const QString& folder) {
   MainWindowOptions options;
   options.programFolder = fromQString(folder).text;
   options.makeWebView = [](QWidget* window) {
@@ -194,7 +194,12 @@ inline std::unique_ptr<MainWindow> makePlainWindow(const QString& folder) {
   options.navigatorFor = [](QWidget*, const QUrl&) {
     return Navigate([](const QUrl&) {});
   };
-  return std::make_unique<MainWindow>(std::move(options));
+  return options;
+}
+
+// A window of plainWindowOptions(folder); not shown, not started up.
+inline std::unique_ptr<MainWindow> makePlainWindow(const QString& folder) {
+  return std::make_unique<MainWindow>(plainWindowOptions(folder));
 }
 
 // makePlainWindow on settings in folder with the worked example's page
