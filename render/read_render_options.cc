@@ -47,9 +47,9 @@ void readWord(const std::optional<std::string>& given,
 // they are refused, if they are.
 std::optional<std::string> readWholeBook(const Options& o, RenderOptions* r) {
   BookOptions& b = r->book;
-  if (o.publisher) b.publisher = utf8ToGbk(*o.publisher).text;
-  if (o.colophon) b.colophon = utf8ToGbk(*o.colophon).text;
-  if (o.centreFoot) b.centreFoot = utf8ToGbk(*o.centreFoot).text;
+  if (o.publisher) b.publisher = carriedText(*o.publisher);
+  if (o.colophon) b.colophon = carriedText(*o.colophon);
+  if (o.centreFoot) b.centreFoot = carriedText(*o.centreFoot);
   readWord<FrontMatter>(o.front, kFrontMatterNames, &b.front);
   readWord<LeafNumbers>(o.leafNumbers, kLeafNumberNames, &b.leafNumbers);
   readWord<Numerals>(o.numerals, kNumeralNames, &b.numerals);

@@ -64,9 +64,12 @@ struct BookOptions {
   static constexpr double kMinNoteSize = 0.3;
   static constexpr double kMaxNoteSize = 0.9;
 
-  GbkText publisher;   // the title leaf's left column ("某某堂藏板")
-  GbkText colophon;    // the colophon (牌记); a space starts a new column
-  GbkText centreFoot;  // at the centre column's foot (堂号, 刻工)
+  // The title leaf's left column ("某某堂藏板"), the colophon (牌记; a space
+  // starts a new column) and the centre column's foot text (堂号, 刻工):
+  // every character kept, as the title's.
+  CarriedText publisher;
+  CarriedText colophon;
+  CarriedText centreFoot;
   FrontMatter front = FrontMatter::kNone;
   LeafNumbers leafNumbers = LeafNumbers::kChapter;
   Numerals numerals = Numerals::kChinese;

@@ -227,8 +227,8 @@ BookGeometry bookGeometry(PageShape shape, double fontSize,
     bottom -= line + gapAround;
   }
   const double footPitch = em * kFootEm * kCentrePitch;
-  const auto footLength =
-      static_cast<double>(givenCells(options.centreFoot).size());
+  const auto footLength = static_cast<double>(
+      givenCells(options.centreFoot.text, &options.centreFoot.carried).size());
   g.footTop = bottom - footLength * footPitch;
   g.footRoomTop = g.inside.y + kFootRoomTop * g.inside.height;
   double foot = g.footTop - (footLength > 0 ? gapAround : 0);
@@ -334,8 +334,10 @@ CentreRoom centreRoom(const BookGeometry& g, const BookOptions& options) {
   }
   const double footPitch = g.em * kFootEm * kCentrePitch;
   const double footBottom =
-      g.footTop +
-      static_cast<double>(givenCells(options.centreFoot).size()) * footPitch;
+      g.footTop + static_cast<double>(givenCells(options.centreFoot.text,
+                                                 &options.centreFoot.carried)
+                                          .size()) *
+                      footPitch;
   const auto fit = [](double room, double pitch) {
     return room <= 0 ? 0 : static_cast<int>(room / pitch + 1e-9);
   };
@@ -591,8 +593,8 @@ void composeBookPage(const BookLeaf& leaf, const BookGeometry& g,
         numberTop - pitch / 2, &page->chars);
   stack(layoutCells(number), g, g.centreEm, numberTop, g.numberBottom,
         &page->chars);
-  stack(givenCells(options.centreFoot), g, g.em * kFootEm, g.footTop,
-        g.inside.bottom(), &page->chars);
+  stack(givenCells(options.centreFoot.text, &options.centreFoot.carried), g,
+        g.em * kFootEm, g.footTop, g.inside.bottom(), &page->chars);
   if (shown > 0 && options.numerals == Numerals::kArabic) {
     const std::string digits = std::to_string(shown);
     const double size = g.em * kFootEm;

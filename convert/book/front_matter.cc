@@ -64,16 +64,16 @@ std::vector<uint16_t> contentsCodes(std::string_view text, bool given) {
 
 // The colophon's columns, each at most rows long: its text parted at
 // spaces, a part longer than a column going on in the next.
-std::vector<std::vector<uint16_t>> colophonColumns(std::string_view text,
-                                                   int rows) {
-  std::vector<std::vector<uint16_t>> columns(1);
-  for (const uint16_t code : codesOf(text)) {
-    if (isSpace(code)) {
+std::vector<std::vector<GivenCell>> colophonColumns(const CarriedText& text,
+                                                    int rows) {
+  std::vector<std::vector<GivenCell>> columns(1);
+  for (const GivenCell& cell : givenCells(text.text, &text.carried)) {
+    if (isSpace(cell.code)) {
       if (!columns.back().empty()) columns.emplace_back();
       continue;
     }
     if (static_cast<int>(columns.back().size()) >= rows) columns.emplace_back();
-    columns.back().push_back(code);
+    columns.back().push_back(cell);
   }
   if (columns.back().empty() && columns.size() > 1) columns.pop_back();
   return columns;
@@ -187,7 +187,7 @@ void addColophon(const BookGeometry& g, const BookOptions& options,
         left + width - f.pad - (static_cast<double>(c) + 0.5) * f.columnPitch;
     for (std::size_t r = 0; r < columns[c].size(); ++r) {
       addChar(page, x, top + f.pad + (static_cast<double>(r) + 0.5) * f.pitch,
-              f.em, GivenCell{columns[c][r], 0}, BookChar::Role::kBody);
+              f.em, columns[c][r], BookChar::Role::kBody);
     }
   }
 }
@@ -252,7 +252,7 @@ std::string refuseBookTexts(const BookGeometry& g, const BookOptions& o) {
   };
   if (length(o.title.text) > room.title)
     return tooLong("书名在版心里", room.title);
-  if (length(o.centreFoot) > room.foot)
+  if (length(o.centreFoot.text) > room.foot)
     return tooLong("版心下方的文字", room.foot);
   if (o.front == FrontMatter::kNone) {
     if (!o.colophon.empty())
@@ -264,7 +264,7 @@ std::string refuseBookTexts(const BookGeometry& g, const BookOptions& o) {
   if (length(o.title.text) > titleLeafRoom(g))
     return tooLong("书名在书名页上", titleLeafRoom(g));
   if (length(o.author.text) > rows) return tooLong("书名页上的作者", rows);
-  if (length(o.publisher) > rows) return tooLong("书名页上的刊刻者", rows);
+  if (length(o.publisher.text) > rows) return tooLong("书名页上的刊刻者", rows);
   const ColophonFit f = colophonFit(g);
   if (colophonColumns(o.colophon, f.rows).size() >
       static_cast<std::size_t>(f.columns)) {
@@ -302,11 +302,8 @@ void composeTitleLeaf(const BookGeometry& g, const BookOptions& options,
             g.bodyTop + (static_cast<double>(i) + 0.5) * pitch, size, title[i],
             role);
   }
-  // Without characters of its own: a stand-in would take the text's.
-  std::vector<GivenCell> publisher = givenCells(options.publisher);
-  for (GivenCell& cell : publisher) {
-    if (cell.code == kStandInCode) cell.code = kReplacementCode;
-  }
+  const std::vector<GivenCell> publisher =
+      givenCells(options.publisher.text, &options.publisher.carried);
   y = textFoot(g) - (static_cast<double>(publisher.size()) - 0.5) * g.rowPitch;
   for (const GivenCell& cell : publisher) {
     addChar(page, c.publisherLeft + c.publisherWidth / 2, y, g.em, cell, role);
@@ -404,7 +401,7 @@ BookBox titleLeafSeal(const BookGeometry& g, const BookOptions& options,
                       double side) {
   const TitleColumns c = titleColumns(g);
   const double publisher =
-      static_cast<double>(codesOf(options.publisher).size()) * g.rowPitch;
+      static_cast<double>(codesOf(options.publisher.text).size()) * g.rowPitch;
   const double bottom = textFoot(g) - publisher - (publisher > 0 ? g.em : 0);
   return BookBox{c.publisherLeft + (c.publisherWidth - side) / 2,
                  std::max(g.bodyTop, bottom - side), side, side};

@@ -159,8 +159,9 @@ class PictureDriverTest : public QObject {
   // leaf, the first leaf and after the last character, the window's
   // pictures (drawn from checkpoints, in any order) are the export's
   // (drawn by the stream as the text comes): the same pictures in the
-  // same order, each seal where the export puts it; the title's character
-  // beyond GBK is kept on the title leaf as in the centre column.
+  // same order, each seal where the export puts it; the characters beyond
+  // GBK of the title, the publisher, the colophon and the centre column's
+  // foot are kept.
   void theFrontMatterAndSealsAsTheExportHasThem() {
     QTemporaryDir dir;
     QImage stamp(40, 40, QImage::Format_ARGB32);
@@ -176,7 +177,9 @@ class PictureDriverTest : public QObject {
       o.book.front = FrontMatter::kFull;
       o.book.title = carriedFromQString(u("论𠀀"));
       o.book.author = carriedFromQString(u("孔子弟子"));
-      o.book.colophon = utf8ToGbk("光绪十年 某某堂校刊").text;
+      o.book.colophon = carriedText("光绪十年 某某堂𠀂校刊");
+      o.book.publisher = carriedText("某某堂𠀁藏板");
+      o.book.centreFoot = carriedText("𠀃堂");
       if (halves) o.book.leaf = LeafOutput::kHalf;
       for (const SealPlace place :
            {SealPlace::kTitle, SealPlace::kFirst, SealPlace::kLast})
@@ -211,7 +214,19 @@ class PictureDriverTest : public QObject {
       QVERIFY(all[0].contains(u("书名页")));
       QVERIFY(all[perLeaf].contains(u("牌记")));
       QVERIFY(all[2 * perLeaf].contains(u("目录")));
-      QVERIFY(all[0].contains(QString::number(0x20000)));
+      // Every character kept: the title's and the publisher's on the title
+      // leaf, the colophon's on its leaf, the centre column's foot text on
+      // the text's leaves.
+      const auto shows = [&](qsizetype from, qsizetype to, char32_t c) {
+        for (qsizetype i = from; i < to; ++i) {
+          if (all[i].contains(u' ' + QString::number(c) + u' ')) return true;
+        }
+        return false;
+      };
+      QVERIFY(shows(0, perLeaf, 0x20000));
+      QVERIFY(shows(0, perLeaf, 0x20001));
+      QVERIFY(shows(perLeaf, 2 * perLeaf, 0x20002));
+      QVERIFY(shows(all.size() - perLeaf, all.size(), 0x20003));
       // Seals on the title leaf, the text's first leaf, the last.
       QStringList sealed;
       for (qsizetype i = 0; i < all.size(); ++i) {

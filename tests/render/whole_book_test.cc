@@ -45,9 +45,9 @@ RenderOptions frontOptions(FrontMatter front) {
   RenderOptions o;
   o.book.title = carriedText("论语");
   o.book.author = carriedText("孔子");
-  o.book.publisher = utf8ToGbk("某某堂藏板").text;
-  o.book.colophon = utf8ToGbk("光绪十年 某某堂刊").text;
-  o.book.centreFoot = utf8ToGbk("某某堂").text;
+  o.book.publisher = carriedText("某某堂藏板");
+  o.book.colophon = carriedText("光绪十年 某某堂刊");
+  o.book.centreFoot = carriedText("某某堂");
   o.book.front = front;
   o.book.leafNumbers = LeafNumbers::kBook;
   return o;
@@ -175,7 +175,7 @@ class WholeBookTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("book.pdf");
     RenderOptions options = frontOptions(FrontMatter::kNone);
-    options.book.colophon = GbkText();
+    options.book.colophon = CarriedText();
     options.book.leafNumbers = LeafNumbers::kChapter;
     QCOMPARE(exportBook(threeChapters(), PageShape{4, 10}, options,
                         PictureFormat::kPdf, path),
