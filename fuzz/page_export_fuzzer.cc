@@ -200,7 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                           *gFolder + QStringLiteral("/p.svg"), options, false);
   calvane::GridPage grid;
   calvane::PagePicture picture;
+  bool anyPage = false;
   for (std::string_view page : calvane::splitPages(text, shape.linesPerPage)) {
+    anyPage = true;
     calvane::readGridPage(page, shape, &grid);
     checkGrid(grid, shape.linesPerPage);
     composer.compose(grid, &picture);
@@ -214,8 +216,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   check(writer.finish(), "the PDF is finished");
   checkPdf(
       std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-  if (formats & 1) check(png.finish(), "the PNG files are written");
-  if (formats & 2) check(svg.finish(), "the SVG files are written");
+  // A series of no pages is refused (nothing to draw) and writes nothing.
+  if (formats & 1)
+    check(png.finish() == anyPage, "the PNG files are written, if any");
+  if (formats & 2)
+    check(svg.finish() == anyPage, "the SVG files are written, if any");
   for (const QString& name :
        QDir(*gFolder).entryList(QDir::Files | QDir::Hidden))
     QFile::remove(*gFolder + u'/' + name);
