@@ -37,21 +37,24 @@ std::vector<uint16_t> codesOf(std::string_view text) {
   return codes;
 }
 
+// The codes of a heading, its layout's cells: its stand-ins stay, each the
+// text's next from the heading's first.
+std::vector<uint16_t> headingCodes(std::string_view text) {
+  std::vector<uint16_t> codes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    codes.push_back(
+        static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
+                              static_cast<unsigned char>(text[i + 1])));
+  }
+  return codes;
+}
+
 // The codes of a text for the cells of the contents' leaves, which hold no
 // characters of their own: a stand-in there would take one of the text's,
 // so it is shown as "〓". A text the user gave (given) is shown as the body
 // shows it; the layout's (a heading, a number) are its cells already.
 std::vector<uint16_t> contentsCodes(std::string_view text, bool given) {
-  std::vector<uint16_t> codes;
-  if (given) {
-    codes = codesOf(text);
-  } else {
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-      codes.push_back(
-          static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
-                                static_cast<unsigned char>(text[i + 1])));
-    }
-  }
+  std::vector<uint16_t> codes = given ? codesOf(text) : headingCodes(text);
   for (uint16_t& code : codes) {
     if (code == kStandInCode) code = kReplacementCode;
   }
@@ -240,7 +243,8 @@ bool ContentsCollector::takeLeaf(const BookLeaf& leaf) {
   for (const OutlineEntry& entry : leaf.outline) {
     entries_.push_back(ContentsEntry{
         entry.level, entry.title, leaf.index,
-        numbers_ == LeafNumbers::kBook ? leaf.index + 1 : leaf.number});
+        numbers_ == LeafNumbers::kBook ? leaf.index + 1 : leaf.number,
+        entry.firstStandIn});
   }
   return true;
 }
@@ -338,10 +342,16 @@ std::vector<BookLeaf> contentsLeaves(std::span<const ContentsEntry> entries,
     leaf.chapter = contentsName();
     column = 0;
   };
-  const auto put = [&](int row, uint16_t code) {
-    leaves.back().cells.push_back(LeafCell{static_cast<int16_t>(column),
-                                           static_cast<int16_t>(row), code,
-                                           LeafCell::Kind::kBody});
+  const auto put = [&](int row, uint16_t code, int64_t standIn = 0) {
+    BookLeaf& leaf = leaves.back();
+    leaf.cells.push_back(LeafCell{static_cast<int16_t>(column),
+                                  static_cast<int16_t>(row), code,
+                                  LeafCell::Kind::kBody});
+    if (code != kStandInCode) return;
+    // A heading's character GBK cannot hold: the text's stand-in it is,
+    // which the leaf's count of stand-ins must reach (standInNumber).
+    leaf.cells.back().standIn = static_cast<uint32_t>(standIn);
+    leaf.standIns = std::max(leaf.standIns, standIn + 1);
   };
   // The heading: the book's title and 目录.
   nextColumn();
@@ -361,12 +371,13 @@ std::vector<BookLeaf> contentsLeaves(std::span<const ContentsEntry> entries,
     const int indent = std::min(entry.level - 1, rows - 1);
     nextColumn();
     row = indent;
-    for (const uint16_t code : contentsCodes(entry.title, false)) {
+    int64_t standIn = entry.firstStandIn;
+    for (const uint16_t code : headingCodes(entry.title)) {
       if (row == rows) {
         nextColumn();
         row = std::min(indent + 1, rows - 1);
       }
-      put(row++, code);
+      put(row++, code, code == kStandInCode ? standIn++ : 0);
     }
     const bool numbered =
         entry.level > 1 || options.leafNumbers == LeafNumbers::kBook;

@@ -41,6 +41,8 @@ struct ContentsEntry {
   GbkText title;
   int64_t leafIndex = 0;   // from 0, over the body
   int64_t leafNumber = 1;  // as its leaf prints it
+  // Which of the text's stand-ins is the title's first (OutlineEntry's).
+  int64_t firstStandIn = 0;
 };
 
 // The headings of a text as its leaves go by; draws nothing.

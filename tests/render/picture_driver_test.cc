@@ -160,8 +160,8 @@ class PictureDriverTest : public QObject {
   // pictures (drawn from checkpoints, in any order) are the export's
   // (drawn by the stream as the text comes): the same pictures in the
   // same order, each seal where the export puts it; the characters beyond
-  // GBK of the title, the publisher, the colophon and the centre column's
-  // foot are kept.
+  // GBK of the title, the publisher, the colophon, the centre column's foot
+  // and the chapters named in the contents are kept.
   void theFrontMatterAndSealsAsTheExportHasThem() {
     QTemporaryDir dir;
     QImage stamp(40, 40, QImage::Format_ARGB32);
@@ -226,6 +226,9 @@ class PictureDriverTest : public QObject {
       QVERIFY(shows(0, perLeaf, 0x20000));
       QVERIFY(shows(0, perLeaf, 0x20001));
       QVERIFY(shows(perLeaf, 2 * perLeaf, 0x20002));
+      // The contents name each chapter as its heading does ("卷𠀂1").
+      QVERIFY(shows(2 * perLeaf, 3 * perLeaf, 0x20002));
+      QVERIFY(!shows(2 * perLeaf, 3 * perLeaf, U'〓'));
       QVERIFY(shows(all.size() - perLeaf, all.size(), 0x20003));
       // Seals on the title leaf, the text's first leaf, the last.
       QStringList sealed;
