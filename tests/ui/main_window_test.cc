@@ -1276,11 +1276,15 @@ void MainWindowTest::draftSavedWhileTheTextChanges() {
   QVERIFY(window);
   const QString draftPath = QDir(dir_->path()).filePath(u("草稿.txt"));
   type(source(window.get()), u("甲"));
-  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(draftPath), 10000);
-  QFile draft(draftPath);
-  QVERIFY(draft.open(QIODevice::ReadOnly));
-  QCOMPARE(QString::fromUtf8(draft.readAll()),
-           source(window.get())->toPlainText());
+  // Written on a thread of its own: the file may be there a moment before
+  // its text is.
+  const auto draft = [&draftPath] {
+    QFile file(draftPath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                          : QString();
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(draft(), source(window.get())->toPlainText(),
+                            10000);
 }
 
 void MainWindowTest::unreadableDraftIsLeftAndTheSampleShown() {
