@@ -69,14 +69,17 @@ std::vector<std::string> listValues(const std::string& typed) {
   return values;
 }
 
+// The file a row of files names: its value without the place a seal's
+// value may give after "@" (a file whose name holds "@" is itself).
+QString fileOf(const QString& value) {
+  const qsizetype at = value.lastIndexOf(u'@');
+  return at > 0 && !QFileInfo::exists(value) ? value.left(at) : value;
+}
+
 // A file's picture at the size of an icon, for a row of files (a seal's
-// picture beside its field); empty when it cannot be read. A value may
-// name its place after "@".
+// picture beside its field); empty when it cannot be read.
 QIcon fileIcon(const QString& value) {
-  QString path = value;
-  const qsizetype at = path.lastIndexOf(u'@');
-  if (at > 0 && !QFileInfo::exists(path)) path.truncate(at);
-  QImageReader reader(path);
+  QImageReader reader(fileOf(value));
   if (!reader.canRead()) return {};
   const QSize size = reader.size();
   if (size.isValid() && !size.isEmpty())
@@ -358,11 +361,7 @@ void OptionPanel::showLook() {
       row.swatch->setText(icon.isNull() ? QStringLiteral("…") : QString());
       QString tip = text(row.spec->help);
       for (const QString& v : shown) {
-        QString path = v;
-        if (const qsizetype at = path.lastIndexOf(u'@');
-            at > 0 && !QFileInfo::exists(path))
-          path.truncate(at);
-        tip += u"<br><img src=\""_s + path.toHtmlEscaped() +
+        tip += u"<br><img src=\""_s + fileOf(v).toHtmlEscaped() +
                u"\" width=\"96\"> "_s + v.toHtmlEscaped();
       }
       row.swatch->setToolTip(tip);
